@@ -1,0 +1,45 @@
+// Serial ports by number (1..256), on termios.
+//
+// The suite names ports "COMn". A name is turned into a device path by the
+// port map (see portmap.h): the environment override first, then the map file
+// in the working folder, then the devices present on the machine.
+//
+// Every function returns a negative port error (-1..-999, listed below) on
+// failure. ComRd returns the number of bytes received before n bytes arrived
+// or the total time-out ran out (0 when nothing came).
+#pragma once
+#include <cstddef>
+
+// Port errors. Always within -1..-999 so that callers may shift them.
+enum ComError : int {
+    kComErrPortNumber = -2,     // port number outside 1..256
+    kComErrNotOpen = -3,        // the port is not open
+    kComErrUnknownName = -4,    // the "COMn" name has no device in the map
+    kComErrNoDevice = -5,       // the device path does not exist
+    kComErrPermission = -6,     // no rights on the device (user not in 'dialout')
+    kComErrBusy = -7,           // another program (or port number) holds the device
+    kComErrOpenFailed = -8,     // any other failure to open
+    kComErrBadParameter = -9,   // baud, parity, data or stop bits not supported
+    kComErrConfigFailed = -10,  // termios refused the settings
+    kComErrWrite = -11,         // write failed
+    kComErrRead = -12,          // read failed or the device went away
+    kComErrHangUp = -13,        // the other side hung up
+};
+
+// Opens a port. parity: 0 none, 1 odd, 2 even; dataBits 5..8; stopBits 1 or 2.
+// Queue sizes are accepted for compatibility; the kernel keeps its own.
+int OpenComConfig(int port, const char* deviceName, long baudRate, int parity,
+                  int dataBits, int stopBits, int inputQueueSize, int outputQueueSize);
+// Opens with 9600 8N1.
+int OpenCom(int port, const char* deviceName);
+int CloseCom(int port);  // harmless on a port that is not open (returns 0)
+int SetComTime(int port, double timeoutSeconds);  // total time-out of each ComRd
+int FlushInQ(int port);
+int FlushOutQ(int port);
+int ComWrt(int port, const void* buffer, int count);
+int ComRd(int port, void* buffer, int count);
+
+// A short English text for a port error, for messages and the log.
+const char* ComErrorText(int error);
+// The device path the last OpenComConfig of a port used ("" when none).
+const char* ComDevicePath(int port);

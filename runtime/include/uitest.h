@@ -1,0 +1,37 @@
+// Test interface of the UI layer: drive panels without a user.
+// In-process tests call these directly; a program started with the
+// environment variable KELMORA_AUTOMATION=<script> runs the script's steps
+// (see data/panels/README.md, "Automation scripts").
+#pragma once
+#include <string>
+#include <vector>
+
+struct PopupRecord {
+    std::string title;  // bytes as the program gave them
+    std::string text;
+};
+
+// When on, MessagePopup records the popup and returns at once (default: on
+// when the platform is "offscreen").
+void UiTest_SetAutoAnswerPopups(bool on);
+const std::vector<PopupRecord>& UiTest_Popups();
+void UiTest_ClearPopups();
+
+// Fires an event on a control (or on the panel itself with control 0), as the
+// user would cause it: value-changing events are delivered to the control's
+// callback, key presses go to the control's callback and then the panel's.
+int UiTest_FireEvent(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
+int UiTest_PressKey(int panel, int control, int keyCode);
+int UiTest_Commit(int panel, int control);      // EVENT_COMMIT
+int UiTest_RightClick(int panel, int control);  // EVENT_RIGHT_CLICK
+int UiTest_TickTimer(int panel, int timerControl);  // only when the timer is enabled; 1 if it ran
+int UiTest_SelectMenu(int menuBar, int menuItem);
+int UiTest_ClosePanel(int panel);  // EVENT_CLOSE to the panel callback
+
+// Last help request shown: the file shown ("" when none).
+std::string UiTest_LastHelpFile();
+// Whether QuitUserInterface was called, and its code.
+bool UiTest_QuitRequested(int* code = nullptr);
+void UiTest_ResetQuit();
+// Panel handles currently loaded (panels and tab pages).
+std::vector<int> UiTest_Panels();
