@@ -1,0 +1,34 @@
+// The program log (log.txt in the working folder), the debug and log print
+// switches, and the log hot-key commands.
+#pragma once
+#include <cstdio>
+
+extern FILE* _pgLog;   // absent (nullptr) until a program opens it
+extern int _gvdbgYN;   // debug print switch
+extern int _gvLogYN;   // log print switch
+
+// Log marks, written as their Big5 bytes.
+#define MARK_ACTION "\xA2\x69"     // action mark
+#define MARK_FAULT "\xA2\x70"      // fault mark
+#define MARK_TIMEOUT "\xA1\xBC"    // time-out mark
+#define MARK_EXCEPTION "\xA1\xB4"  // exception mark
+
+// printf into a stream that may be absent; nothing is written when it is.
+int LogPrintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Opens log.txt with the mode ("a" or "w") as _pgLog; closes a former one.
+// Returns 0, or -1 (and _pgLog stays absent) when it cannot be opened.
+int LogOpen(const char* mode);
+void LogClose();  // closes _pgLog when open; harmless otherwise
+
+int _dbgi(const char* format, int value);
+int _dbgf(const char* format, double value);
+int _dbgs(const char* format, const char* value);
+int _logi(const char* format, int value);
+int _logs(const char* format, const char* value);
+int _logf(const char* format, double value);
+
+int _fn_Open_Log_in_Running();  // Ctrl+Shift+O
+int _fn_Clear_Log();            // Ctrl+Shift+X
+// The four log hot keys of a configuration program's main panel. Returns 1
+// when the key was one of them.
+int LogHotKey(int keyCode);
