@@ -43,3 +43,16 @@ int ComRd(int port, void* buffer, int count);
 const char* ComErrorText(int error);
 // The device path the last OpenComConfig of a port used ("" when none).
 const char* ComDevicePath(int port);
+
+// Test hook: a port number served by an object instead of a device. While a
+// backend is installed the port counts as open; OpenComConfig on it succeeds
+// without touching a device and CloseCom leaves the backend installed.
+struct ComBackend {
+    virtual ~ComBackend() = default;
+    virtual int write(const unsigned char* data, int count) = 0;   // bytes written or negative
+    // Reads up to count bytes within timeoutSeconds (total); bytes read, 0 or negative.
+    virtual int read(unsigned char* data, int count, double timeoutSeconds) = 0;
+    virtual void flushIn() {}
+    virtual void flushOut() {}
+};
+void ComInstallBackend(int port, ComBackend* backend);  // nullptr removes it
