@@ -1,0 +1,92 @@
+// The program shell every program of the suite carries: File > Exit, the
+// language menu and language.txt, right-click help, the empty About item and
+// the double-Esc exit with its reset timer.
+//
+// The routines are written once. Each program fills one ProgShell with its own
+// literals and hooks, installs it at start (ShellInstall) and keeps the names
+// its panel file and its own code use as thin entries, for example
+//
+//   static const ProgShell kShell = {
+//       "Brenta",
+//       {"rsc\\Brenta_E.chm::", "rsc\\Brenta_T.chm::", "rsc\\Brenta_S.chm::"},
+//       &_vgLGG, &_vgExit, nullptr,       // _vgExit kept as a byte
+//       &_vhgG20, 3, 0xFF00FF, 0xECE9D8,  // main panel, Esc timer 3, magenta
+//       [] { _fn_Exit_G20(0); },          // exitProgram
+//       _fnLanguageG20,                   // loadTexts
+//       _fn_Change_Type_Label,            // beforeLanguage (optional)
+//       BrentaExitMenu,                   // exitMenu (optional)
+//       nullptr};                         // clickMenuLanguage (optional)
+//   ShellInstall(&kShell);
+//   int _fn_Help(int event, const char* topic) { return ShellHelp(event, topic); }
+//   int _fn_Esc_Esc_Exit() { return ShellEscEsc(); }
+//   RegisterCallbacks(...program's own entries..., then ShellCallbackEntries())
+//
+// One program runs per process, so one shell is installed at a time. All
+// routines do nothing (and return 0) when no shell is installed.
+#pragma once
+#include <vector>
+
+#include "userint.h"
+
+struct ProgShell {
+    const char* program;       // "Sondrel", "Brenta" ... (messages only)
+    // Help file prefixes by language 1, 2, 3 ("rsc\\SCAN_E.chm::" ...); the
+    // topic file name is appended.
+    const char* helpFiles[3];
+    unsigned char* language;   // the program's _vgLGG (1 English, 2 Big5, 3 GB2312)
+    // The program's _vgExit double-Esc countdown (2 idle, 1 armed, 0 exit):
+    // exactly one of the two is set, as the program keeps it as a byte or an int.
+    unsigned char* exitByte;
+    int* exitInt;
+    int* mainPanel;            // the program's main-panel handle (_vhgG1, _vhgG20 ...)
+    int escTimer;              // timer control of the main panel that closes the Esc window
+    int armedColour;           // background after the first Esc (Sondrel 0xECE9C0, others 0xFF00FF)
+    int idleColour;            // background restored by the timer (0xECE9D8)
+    void (*exitProgram)();     // _fn_Exit_G1, _fn_Exit_G20(0) ...: second Esc, File > Exit
+    void (*loadTexts)();       // _fnLanguage1, _fnLanguageG20, _fn_Language ...
+    // Optional hooks (nullptr: not used):
+    void (*beforeLanguage)();     // run by the language items before the language is stored
+    void (*exitMenu)();           // File > Exit in place of exitProgram (own log lines first)
+    void (*clickMenuLanguage)();  // the program's own form of _fn_click_menu_language
+};
+
+void ShellInstall(const ProgShell* shell);  // nullptr uninstalls
+const ProgShell* ShellInstalled();
+
+// _fn_Help (event, topic): on a right click (event 5) shows the topic of the
+// help file of the current language, then the contents. Returns the event when
+// it is not a right click, else the last ShowHtmlHelp result. A language
+// outside 1..3 shows nothing.
+int ShellHelp(int event, const char* topic);
+// _fn_click_menu_language (): writes the language number to language.txt
+// ("%d", no newline) and reloads the texts (or runs the program's own form).
+int ShellClickMenuLanguage();
+// Body of the language items _evM21/_evM22/_evM23: language = lang, the
+// beforeLanguage hook, then _fn_click_menu_language.
+void ShellSetLanguage(int lang);
+// _fn_Esc_Esc_Exit (): lowers the countdown; at 1 tints the main panel with
+// armedColour, at 0 runs exitProgram; otherwise enables the Esc timer.
+int ShellEscEsc();
+// _evT99 body: on a timer tick, countdown = 2, the callback's panel back to
+// idleColour, the callback's timer disabled. Returns 0.
+int ShellT99(int panel, int control, int event);
+// File > Exit (_evM11): exitMenu when set, else exitProgram.
+void ShellExitMenu();
+
+// Ready callbacks on the installed shell, with the names the panel files bind:
+// "_evM11" (File > Exit), "_evM21", "_evM22", "_evM23" (languages),
+// "_evM31", "_evAbout" (empty items), "_evT99" (Esc timer). A program with its
+// own form of one of them registers its entry in place of the shell's.
+void Shell_evM11(int menuBar, int menuItem, void* callbackData, int panel);
+void Shell_evM21(int menuBar, int menuItem, void* callbackData, int panel);
+void Shell_evM22(int menuBar, int menuItem, void* callbackData, int panel);
+void Shell_evM23(int menuBar, int menuItem, void* callbackData, int panel);
+void Shell_evEmpty(int menuBar, int menuItem, void* callbackData, int panel);
+int Shell_evT99(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+// The entries above. Names listed in `except` are left out.
+std::vector<CallbackEntry> ShellCallbackEntries(const std::vector<const char*>& except = {});
+
+// language.txt: the language number as the shell stores it.
+// Writes "%d" without newline; 0 or -1 when the file cannot be written.
+int ShellWriteLanguageFile(int lang);
