@@ -14,12 +14,17 @@ extern int _gvLogYN;   // log print switch
 #define MARK_EXCEPTION "\xA1\xB4"  // exception mark
 
 // printf into a stream that may be absent; nothing is written when it is.
+// Returns what vfprintf returned, or 0 when the stream is absent.
 int LogPrintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Opens log.txt with the mode ("a" or "w") as _pgLog; closes a former one.
-// Returns 0, or -1 (and _pgLog stays absent) when it cannot be opened.
+// Returns 0, or -1 (and _pgLog stays absent) when it cannot be opened or the
+// mode is not one of the two.
 int LogOpen(const char* mode);
 void LogClose();  // closes _pgLog when open; harmless otherwise
 
+// The six print helpers: when their switch (_gvdbgYN for _dbg*, _gvLogYN for
+// _log*) is 0 they write nothing and return 1; otherwise they print the format
+// with the value to _pgLog (dropped when the log is absent) and return 0.
 int _dbgi(const char* format, int value);
 int _dbgf(const char* format, double value);
 int _dbgs(const char* format, const char* value);
@@ -27,8 +32,14 @@ int _logi(const char* format, int value);
 int _logs(const char* format, const char* value);
 int _logf(const char* format, double value);
 
-int _fn_Open_Log_in_Running();  // Ctrl+Shift+O
-int _fn_Clear_Log();            // Ctrl+Shift+X
+// Ctrl+Shift+O: closes the log, starts the desktop's text editor on the full
+// path of log.txt (not waiting, not looking at the result) and reopens the log
+// for appending, which creates a missing file. Returns 0.
+int _fn_Open_Log_in_Running();
+// Ctrl+Shift+X: closes the log and reopens it emptied ("w"). Returns 0.
+int _fn_Clear_Log();
 // The four log hot keys of a configuration program's main panel. Returns 1
-// when the key was one of them.
+// when the key was one of them: 0x50044 Ctrl+Shift+D and 0x5004C Ctrl+Shift+L
+// switch _gvdbgYN / _gvLogYN (1 when it was not 1, else 0), 0x5004F
+// Ctrl+Shift+O and 0x50058 Ctrl+Shift+X run the two commands above.
 int LogHotKey(int keyCode);

@@ -1,0 +1,215 @@
+// The Modbus RTU master on serial port 1 (see Modbus.h for the contract).
+#include "Modbus.h"
+
+#include <cstring>
+
+#include "log.h"
+#include "rs232.h"
+
+namespace {
+
+constexpr int kPort = 1;
+constexpr int kReadReplySize = 105;  // 2 x 50 + 5: the largest read of _fn_Modbus_R
+constexpr int kShortReplySize = 8;   // the echo of a write, or a read of one word
+
+#define FAULT3 MARK_FAULT MARK_FAULT MARK_FAULT
+#define TIMEOUT3 MARK_TIMEOUT MARK_TIMEOUT MARK_TIMEOUT
+#define EXCEPTION3 MARK_EXCEPTION MARK_EXCEPTION MARK_EXCEPTION
+
+// Writes prefix, the bytes as "%02x " each, then suffix, as one write.
+void logFrame(FILE* log, const char* prefix, const unsigned char* bytes, int count,
+              const char* suffix) {
+    if (log == nullptr) return;
+    static const char hex[] = "0123456789abcdef";
+    char line[8 + 3 * 256 + 8];  // a frame is at most 255 bytes
+    std::size_t n = 0;
+    for (const char* p = prefix; *p != '\0'; ++p) line[n++] = *p;
+    for (int i = 0; i < count; ++i) {
+        line[n++] = hex[bytes[i] >> 4];
+        line[n++] = hex[bytes[i] & 0x0F];
+        line[n++] = ' ';
+    }
+    for (const char* p = suffix; *p != '\0'; ++p) line[n++] = *p;
+    std::fwrite(line, 1, n, log);
+}
+
+// Keeps a port error within -999..-1 (and a byte count within 0..999) so
+// that the shifted Modbus codes stay negative and apart from each other.
+int clampPortResult(int value) {
+    if (value < -999) return -999;
+    if (value > 999) return 999;
+    return value;
+}
+
+}  // namespace
+
+unsigned short _CRC16(unsigned short crc, unsigned char byte) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (crc & 1u)
+            crc = static_cast<unsigned short>((crc >> 1) ^ 0xA001u);
+        else
+            crc = static_cast<unsigned short>(crc >> 1);
+    }
+    return crc;
+}
+
+static unsigned short crcOver(const unsigned char* frame, int length) {
+    unsigned short crc = 0xFFFF;
+    for (int i = 0; i < length; ++i) crc = _CRC16(crc, frame[i]);
+    return crc;
+}
+
+void _GetCRC(unsigned char* frame, int length) {
+    if (frame == nullptr || length < 2) return;
+    const unsigned short crc = crcOver(frame, length - 2);
+    frame[length - 2] = static_cast<unsigned char>(crc & 0xFF);
+    frame[length - 1] = static_cast<unsigned char>(crc >> 8);
+}
+
+int _VerifyCRC(const unsigned char* frame, int length) {
+    if (frame == nullptr || length < 2) return 245;
+    const unsigned short crc = crcOver(frame, length - 2);
+    if (frame[length - 2] != (crc & 0xFF)) return 245;
+    if (frame[length - 1] != (crc >> 8)) return 244;
+    return 0;
+}
+
+int _fnSendMSG(unsigned char request[8], unsigned char* reply, int replySize, short* words,
+               int maxWords, FILE* log) {
+    if (request == nullptr) return MODBUS_REFUSED;
+    const int function = request[1];
+    const int field = request[4] * 256 + request[5];  // count of a read, value of a write
+    const bool isRead = function == 3 || function == 4;
+    const bool isWrite = function == 5 || function == 6;
+
+    // Work out the expected reply length and refuse, before anything goes out,
+    // a request whose reply or words the caller's buffers cannot hold. A read
+    // reply carries its byte count in one byte, so 125 words is the most a
+    // module can send.
+    int expected = 0;
+    bool refused = !isRead && !isWrite;
+    if (isRead) {
+        expected = 2 * field + 5;
+        refused = field < 1 || field > 125 || words == nullptr || maxWords < field;
+    } else if (isWrite) {
+        expected = 8;
+    }
+    if (reply == nullptr || replySize < expected) refused = true;
+    if (refused) {
+        LogPrintf(log, "\t" FAULT3 "Modbus request refused, nothing sent: function %d, count %d\n",
+                  function, field);
+        return MODBUS_REFUSED;
+    }
+
+    _GetCRC(request, 8);
+    logFrame(log, "\tS ", request, 8, "\n");
+    std::memset(reply, 0, static_cast<std::size_t>(expected));
+
+    FlushOutQ(kPort);
+    FlushInQ(kPort);
+    int w = ComWrt(kPort, request, 8);
+    if (w != 8) {
+        w = clampPortResult(w);
+        LogPrintf(log, "\t" FAULT3 "COM write NG, err code: %d\n", w);
+        LogPrintf(log, "\tcheck Help of LW.CVI\n");
+        return w - 1000;
+    }
+
+    int r = ComRd(kPort, reply, expected);
+    if (r == 0) {
+        LogPrintf(log, "\t" TIMEOUT3 "COM read Time-out\n");
+        return -2000;
+    }
+    if (r < 0) {
+        r = clampPortResult(r);
+        LogPrintf(log, "\t" FAULT3 "COM read NG, err code: %d\n", r);
+        LogPrintf(log, "\tcheck Help of LW.CVI\n");
+        return r - 2000;
+    }
+    const bool shortReply = r < expected;
+    if (shortReply) {
+        LogPrintf(log, "\t" EXCEPTION3 "\tModbus102.h : Exception 0930 occured after COM read, n=%d\n",
+                  r);
+        LogPrintf(log, "\tIf BAUD changed, this exception would occure, \n");
+        LogPrintf(log, "\tsince the return value of ComRd() is num of byte it received.\n\n");
+    }
+    FlushInQ(kPort);
+    logFrame(log, "\tR ", reply, expected, "\n\n");
+
+    // A short reply is never a success, whatever the CRC over the zero-filled
+    // length says: a complete shorter frame (an exception reply) padded with
+    // zeros passes the check.
+    if (shortReply) return -2755;
+
+    const int check = _VerifyCRC(reply, expected);
+    if (check != 0) {
+        LogPrintf(log, "\t" FAULT3 "CRC verify NG, err code: %d\n", check);
+        LogPrintf(log, "\tcheck Modbus.h VerifyCRC ()\n");
+        return check - 3000;
+    }
+
+    if (isRead) {
+        if (reply[2] != 2 * field) {
+            LogPrintf(log, "\t" FAULT3 "Modbus reply byte count NG: %d, expected %d\n", reply[2],
+                      2 * field);
+            return -2755;
+        }
+        for (int i = 0; i < field; ++i) {
+            const unsigned short word =
+                static_cast<unsigned short>(reply[3 + 2 * i] * 256 + reply[4 + 2 * i]);
+            words[i] = static_cast<short>(word);
+        }
+    }
+    return 0;
+}
+
+// Fills request bytes 0-5 from the arguments.
+static void buildRequest(unsigned char request[8], unsigned char slave, unsigned char function,
+                         unsigned short reg, short countOrValue) {
+    const unsigned short field = static_cast<unsigned short>(countOrValue);
+    request[0] = slave;
+    request[1] = function;
+    request[2] = static_cast<unsigned char>(reg >> 8);
+    request[3] = static_cast<unsigned char>(reg & 0xFF);
+    request[4] = static_cast<unsigned char>(field >> 8);
+    request[5] = static_cast<unsigned char>(field & 0xFF);
+    request[6] = 0;
+    request[7] = 0;
+}
+
+int _fn_Modbus_R(unsigned char slave, unsigned char function, unsigned short reg, short count,
+                 FILE* log, short* words) {
+    unsigned char request[8];
+    unsigned char reply[kReadReplySize];
+    std::memset(reply, 0, sizeof reply);
+    buildRequest(request, slave, function, reg, count);
+    // The caller's array holds count words; the buffer bounds the count to 50.
+    return _fnSendMSG(request, reply, kReadReplySize, words, count > 0 ? count : 0, log);
+}
+
+int _fn_Modbus_r(unsigned char slave, unsigned char function, unsigned short reg, short count,
+                 FILE* log) {
+    unsigned char request[8];
+    unsigned char reply[kShortReplySize];
+    short words[2] = {0, 0};
+    buildRequest(request, slave, function, reg, count);
+    return _fnSendMSG(request, reply, kShortReplySize, words, 2, log);
+}
+
+int _fn_Modbus_W(unsigned char slave, unsigned char function, unsigned short reg, short value,
+                 FILE* log) {
+    unsigned char request[8];
+    unsigned char reply[kShortReplySize];
+    short words[2] = {0, 0};
+    buildRequest(request, slave, function, reg, value);
+    return _fnSendMSG(request, reply, kShortReplySize, words, 2, log);
+}
+
+int _fn_Modbus_w(unsigned char slave, unsigned char function, unsigned short reg, short value,
+                 FILE* log, unsigned char reply[8]) {
+    unsigned char request[8];
+    short words[2] = {0, 0};
+    buildRequest(request, slave, function, reg, value);
+    return _fnSendMSG(request, reply, kShortReplySize, words, 2, log);
+}
