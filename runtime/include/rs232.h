@@ -6,7 +6,16 @@
 //
 // Every function returns a negative port error (-1..-999, listed below) on
 // failure. ComRd returns the number of bytes received before n bytes arrived
-// or the total time-out ran out (0 when nothing came).
+// or the total time-out ran out (0 when nothing came). Bytes that arrived
+// before a hang-up are returned first; the next ComRd reports the error.
+//
+// A device is held exclusively: a second port number, or another program of
+// the suite, that opens the same device gets kComErrBusy. Started programs
+// do not inherit open ports. A device that the user may not open gives
+// kComErrPermission, a line on stderr, and ComErrorText(kComErrPermission)
+// names the cure (the 'dialout' group).
+//
+// Call the port functions from one thread.
 #pragma once
 #include <cstddef>
 
@@ -33,7 +42,11 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity,
 // Opens with 9600 8N1.
 int OpenCom(int port, const char* deviceName);
 int CloseCom(int port);  // harmless on a port that is not open (returns 0)
-int SetComTime(int port, double timeoutSeconds);  // total time-out of each ComRd
+// Total time-out of each ComRd; 10 s after each open until it is set. 0
+// makes ComRd return what has already arrived. A stalled ComWrt waits this
+// long too, but at least 1 s. Negative or not finite: kComErrBadParameter.
+// The port must be open.
+int SetComTime(int port, double timeoutSeconds);
 int FlushInQ(int port);
 int FlushOutQ(int port);
 int ComWrt(int port, const void* buffer, int count);
@@ -43,6 +56,10 @@ int ComRd(int port, void* buffer, int count);
 const char* ComErrorText(int error);
 // The device path the last OpenComConfig of a port used ("" when none).
 const char* ComDevicePath(int port);
+// The last error of a port in words, with the device and the cause, e.g.
+// "/dev/ttyUSB0: No such file or directory"; "" after a good open.
+// The pointer stays valid until the next call on that port.
+const char* ComLastErrorDetail(int port);
 
 // Test hook: a port number served by an object instead of a device. While a
 // backend is installed the port counts as open; OpenComConfig on it succeeds

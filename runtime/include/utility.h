@@ -10,24 +10,44 @@
 //  file-explorer command lines ("notepad.exe <path>", "notepad2.exe <path>",
 //  "c:\\windows\\explorer.exe <path>") start the desktop's own editor ($VISUAL,
 //  $EDITOR or xdg-open) or file browser (xdg-open) with the path as one argument.
-// Returns 0 when the program was started, non-zero otherwise. Finished
-// children are reaped.
+//  Any other command line: the first word is the program (a trailing ".exe"
+//  is dropped; looked up in the suite folder, then in PATH; a word with '/'
+//  is a path), and everything after the first blank is passed as ONE
+//  argument, unsplit and uninterpreted. $VISUAL / $EDITOR may hold options
+//  ("code -w"); they are split at blanks, never by a shell.
+// Returns 0 when the program was started, non-zero (negative) when it was
+// not found, is not executable or could not be started. Finished children
+// are reaped; started programs do not inherit open serial ports.
 int LaunchExecutable(const char* commandLine);
-// The same with an explicit argument vector; argv[0] is the program.
+// The same with an explicit argument vector; argv[0] is the program, looked
+// up as above (suite folder, then PATH; a name with '/' is a path).
 int LaunchProgram(const std::vector<std::string>& argv);
 
-void Delay(double seconds);
-int SetDir(const char* path);      // 0 or negative
-int GetDir(char* buffer, std::size_t size);  // 0 or negative; bounded
+// Results of the folder and file functions.
+enum FileError : int {
+    kFileErrNotFound = -1,  // the file or a folder of the path does not exist
+    kFileErrIO = -3,        // any other failure
+    kFileErrExists = -5,    // MakeDir: the folder (or a file of that name) exists
+    kFileErrAccess = -6,    // no rights (or CVI_DeleteFile on a folder)
+    kFileErrTooLong = -9,   // the path does not fit the buffer
+};
+
+void Delay(double seconds);        // blocks; 0, negative or NaN return at once
+int SetDir(const char* path);      // 0 or a FileError
+int GetDir(char* buffer, std::size_t size);  // 0 or a FileError; bounded ("" on error)
 template <std::size_t N> int GetDir(char (&buffer)[N]) { return GetDir(buffer, N); }
-int MakeDir(const char* path);     // 0 or negative (exists: negative)
-// Full path of a file in the working folder of the program ("project" folder).
+int MakeDir(const char* path);     // 0 or a FileError (exists: kFileErrExists)
+// Full path of a file in the working folder of the program ("project" folder):
+// the folder that was current when the program started, whatever SetDir did
+// since. An absolute fileName is returned as it stands. 0 or a FileError
+// (kFileErrTooLong when it does not fit; the buffer then holds "").
 int GetFullPathFromProject(const char* fileName, char* buffer, std::size_t size);
 template <std::size_t N> int GetFullPathFromProject(const char* f, char (&b)[N]) {
     return GetFullPathFromProject(f, b, N);
 }
-int CVI_DeleteFile(const char* path);  // 0 or negative
-bool FileExists(const char* path);
+int CVI_DeleteFile(const char* path);  // 0 or a FileError; folders are not deleted
+bool FileExists(const char* path);     // a file or folder of that name exists
 
-// The folder of the running executable (the suite folder).
+// The folder of the running executable (the suite folder), from
+// /proc/self/exe; the environment variable KELMORA_SUITE_DIR overrides it.
 std::string SuiteFolder();

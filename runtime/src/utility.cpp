@@ -1,0 +1,324 @@
+// Program launching, delays, folders and files.
+//
+// Programs are started with posix_spawn and an argument vector, never through
+// a shell, and never waited for. The command lines that the programs use are
+// mapped to this system (see LaunchExecutable in utility.h):
+//
+//   "Name.exe" / "Name"              -> <suite folder>/Name
+//   "notepad.exe <path>"             -> $VISUAL, else $EDITOR, else xdg-open, + <path>
+//   "notepad2.exe <path>"            -> the same
+//   "c:\windows\explorer.exe <path>" -> xdg-open <path>
+//   "<program> <rest>"               -> <program> (suite folder, then PATH), + <rest>
+//
+// Everything after the first blank is ONE argument, passed as it stands: a
+// path with blanks, quotes, ';', '$' or '&' reaches the program unchanged.
+// $VISUAL and $EDITOR may carry options ("code -w"); they are split at blanks.
+//
+// Each started program is reaped by a small thread that waits for that one
+// process, so no zombie stays behind and waits on other children of the
+// program are not disturbed.
+#include "utility.h"
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// The working folder when the program started (static initialisation runs
+// before main, so later SetDir calls do not move it).
+std::string startFolder() {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) != nullptr) return buffer;
+    return "";
+}
+const std::string g_projectFolder = startFolder();
+
+// Children whose reaper thread could not be started; reaped at the next launch.
+constexpr std::size_t kMaxPending = 64;
+std::mutex g_pendingMutex;
+std::vector<pid_t> g_pending;
+
+void reapPending() {
+    std::lock_guard<std::mutex> lock(g_pendingMutex);
+    for (std::size_t i = 0; i < g_pending.size();) {
+        pid_t r = waitpid(g_pending[i], nullptr, WNOHANG);
+        if (r == g_pending[i] || (r < 0 && errno == ECHILD)) {
+            g_pending.erase(g_pending.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void watchChild(pid_t pid) {
+    try {
+        std::thread([pid] {
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> lock(g_pendingMutex);
+        if (g_pending.size() < kMaxPending) g_pending.push_back(pid);
+    }
+}
+
+bool iequals(const std::string& a, const char* b) {
+    std::size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string dropExe(const std::string& name) {
+    if (name.size() > 4 && iequals(name.substr(name.size() - 4), ".exe")) return name.substr(0, name.size() - 4);
+    return name;
+}
+
+bool isExecutableFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// A program name to an executable path: a name with '/' as it stands, else
+// the suite folder, then each folder of PATH. "" when none is found.
+std::string resolveProgram(const std::string& name, bool suiteFirst) {
+    if (name.empty()) return "";
+    if (name.find('/') != std::string::npos) return isExecutableFile(name) ? name : "";
+    if (suiteFirst) {
+        std::string sibling = SuiteFolder() + "/" + name;
+        if (isExecutableFile(sibling)) return sibling;
+    }
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (dir.empty()) dir = ".";
+        std::string candidate = dir + "/" + name;
+        if (isExecutableFile(candidate)) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::vector<std::string> splitBlanks(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// The desktop's text editor: $VISUAL, $EDITOR (split at blanks) or xdg-open.
+std::vector<std::string> editorCommand() {
+    for (const char* var : {"VISUAL", "EDITOR"}) {
+        const char* value = std::getenv(var);
+        if (value != nullptr) {
+            std::vector<std::string> words = splitBlanks(value);
+            if (!words.empty()) return words;
+        }
+    }
+    return {"xdg-open"};
+}
+
+// Starts argv[0] (already a path) with argv. 0 or negative.
+int spawn(const std::string& program, const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) return -3;
+    // The child starts with default signal handling and nothing blocked,
+    // whatever this program changed for itself.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return -3;
+    watchChild(pid);
+    return 0;
+}
+
+}  // namespace
+
+int LaunchProgram(const std::vector<std::string>& argv) {
+    reapPending();
+    if (argv.empty() || argv[0].empty()) return -1;
+    std::string program = resolveProgram(argv[0], true);
+    if (program.empty()) return -1;
+    return spawn(program, argv);
+}
+
+int LaunchExecutable(const char* commandLine) {
+    reapPending();
+    if (commandLine == nullptr) return -1;
+    std::string line = commandLine;
+    // Leading and trailing blanks are not part of the command.
+    std::size_t b = line.find_first_not_of(" \t");
+    if (b == std::string::npos) return -1;
+    std::size_t e = line.find_last_not_of(" \t\r\n");
+    line = line.substr(b, e - b + 1);
+
+    std::size_t gap = line.find(' ');
+    std::string first = gap == std::string::npos ? line : line.substr(0, gap);
+    std::string rest = gap == std::string::npos ? "" : line.substr(gap + 1);
+
+    std::vector<std::string> argv;
+    if (iequals(first, "notepad.exe") || iequals(first, "notepad2.exe")) {
+        argv = editorCommand();
+        if (!rest.empty()) argv.push_back(rest);
+        std::string program = resolveProgram(argv[0], false);
+        if (program.empty()) return -1;
+        return spawn(program, argv);
+    }
+    if (iequals(first, "c:\\windows\\explorer.exe")) {
+        argv = {"xdg-open"};
+        if (!rest.empty()) argv.push_back(rest);
+        std::string program = resolveProgram(argv[0], false);
+        if (program.empty()) return -1;
+        return spawn(program, argv);
+    }
+    argv.push_back(dropExe(first));
+    if (!rest.empty()) argv.push_back(rest);
+    return LaunchProgram(argv);
+}
+
+void Delay(double seconds) {
+    if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(seconds);
+    ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
+    if (ts.tv_nsec >= 1000000000L) ts.tv_nsec = 999999999L;
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+namespace {
+int fileError(int err) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR: return kFileErrNotFound;
+        case EEXIST: return kFileErrExists;
+        case EACCES:
+        case EPERM:
+        case EROFS: return kFileErrAccess;
+        case ENAMETOOLONG: return kFileErrTooLong;
+        default: return kFileErrIO;
+    }
+}
+}  // namespace
+
+int SetDir(const char* path) {
+    if (path == nullptr || path[0] == '\0') return kFileErrNotFound;
+    return chdir(path) == 0 ? 0 : fileError(errno);
+}
+
+int GetDir(char* buffer, std::size_t size) {
+    if (buffer == nullptr || size == 0) return kFileErrTooLong;
+    if (getcwd(buffer, size) != nullptr) return 0;
+    int err = errno;
+    buffer[0] = '\0';
+    return err == ERANGE ? kFileErrTooLong : fileError(err);
+}
+
+int MakeDir(const char* path) {
+    if (path == nullptr || path[0] == '\0') return kFileErrNotFound;
+    return mkdir(path, 0777) == 0 ? 0 : fileError(errno);
+}
+
+int GetFullPathFromProject(const char* fileName, char* buffer, std::size_t size) {
+    if (buffer == nullptr || size == 0) return kFileErrTooLong;
+    buffer[0] = '\0';
+    if (fileName == nullptr) return kFileErrNotFound;
+    std::string full;
+    if (fileName[0] == '/') {
+        full = fileName;
+    } else {
+        std::string folder = g_projectFolder;
+        if (folder.empty()) {
+            char cwd[PATH_MAX];
+            if (getcwd(cwd, sizeof cwd) == nullptr) return fileError(errno);
+            folder = cwd;
+        }
+        full = folder == "/" ? "/" + std::string(fileName) : folder + "/" + fileName;
+    }
+    if (full.size() + 1 > size) return kFileErrTooLong;
+    std::memcpy(buffer, full.c_str(), full.size() + 1);
+    return 0;
+}
+
+int CVI_DeleteFile(const char* path) {
+    if (path == nullptr || path[0] == '\0') return kFileErrNotFound;
+    struct stat st {};
+    if (lstat(path, &st) != 0) return fileError(errno);
+    if (S_ISDIR(st.st_mode)) return kFileErrAccess;  // only files are deleted
+    return unlink(path) == 0 ? 0 : fileError(errno);
+}
+
+bool FileExists(const char* path) {
+    if (path == nullptr || path[0] == '\0') return false;
+    struct stat st {};
+    return stat(path, &st) == 0;
+}
+
+std::string SuiteFolder() {
+    const char* over = std::getenv("KELMORA_SUITE_DIR");
+    if (over != nullptr && over[0] != '\0') return over;
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return ".";
+    buffer[n] = '\0';
+    std::string exe = buffer;
+    std::size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return exe.substr(0, slash);
+}
