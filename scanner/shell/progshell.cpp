@@ -43,6 +43,13 @@ int ShellHelp(int event, const char* topic) {
     return ShowHtmlHelp(path, HH_DISPLAY_TOC, nullptr);
 }
 
+int ShellHelpContents() {
+    if (!gShell || !gShell->language) return 0;
+    int lang = *gShell->language;
+    if (lang < 1 || lang > 3 || !gShell->helpFiles[lang - 1]) return 0;
+    return ShowHtmlHelp(gShell->helpFiles[lang - 1], HH_DISPLAY_TOC, nullptr);
+}
+
 int ShellClickMenuLanguage() {
     if (!gShell) return 0;
     if (gShell->clickMenuLanguage) {

@@ -72,6 +72,9 @@ int ShellEscEsc();
 int ShellT99(int panel, int control, int event);
 // File > Exit (_evM11): exitMenu when set, else exitProgram.
 void ShellExitMenu();
+// Help > Content: the contents page of the current language's help file.
+// Returns the ShowHtmlHelp result (0 when the language is outside 1..3).
+int ShellHelpContents();
 
 // Ready callbacks on the installed shell, with the names the panel files bind:
 // "_evM11" (File > Exit), "_evM21", "_evM22", "_evM23" (languages),
