@@ -1,0 +1,322 @@
+// The language number, the language database (text form, record form,
+// listing, look-up) and the panel character sets. See lang.h.
+#include "lang.h"
+
+#include <sys/types.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "userint.h"
+#include "utility.h"
+
+// ---------------------------------------------------------------- language.txt
+
+int ReadLanguageFile(bool createWhenMissing, bool* missing) {
+    FILE* f = std::fopen("language.txt", "r");
+    if (f == nullptr) {
+        if (missing != nullptr) *missing = true;
+        if (createWhenMissing) {
+            FILE* w = std::fopen("language.txt", "w");
+            if (w != nullptr) {
+                std::fprintf(w, "%d", 1);
+                std::fclose(w);
+            }
+        }
+        return 1;
+    }
+    if (missing != nullptr) *missing = false;
+    // One small number: read a few bytes, never the whole file.
+    char buffer[32] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    buffer[n] = '\0';
+    // "%d" as the programs read it: blanks, a sign, digits.
+    const long value = std::strtol(buffer, nullptr, 10);
+    if (value >= 1 && value <= 3) return static_cast<int>(value);
+    return 1;
+}
+
+// ---------------------------------------------------------------- record form
+
+namespace {
+
+void putInt32(unsigned char* p, int value) {
+    const unsigned int v = static_cast<unsigned int>(value);
+    p[0] = static_cast<unsigned char>(v & 0xFF);
+    p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+    p[2] = static_cast<unsigned char>((v >> 16) & 0xFF);
+    p[3] = static_cast<unsigned char>((v >> 24) & 0xFF);
+}
+
+int getInt32(const unsigned char* p) {
+    const unsigned int v = static_cast<unsigned int>(p[0]) | (static_cast<unsigned int>(p[1]) << 8) |
+                           (static_cast<unsigned int>(p[2]) << 16) |
+                           (static_cast<unsigned int>(p[3]) << 24);
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+int _fn_Random_RW_Lang_File(FILE* stream, int mode, Lang_Record* record) {
+    if (stream == nullptr || record == nullptr || record->number < 0) return -1;
+    const off_t offset = static_cast<off_t>(record->number) * LANG_RECORD_SIZE;
+    if (fseeko(stream, offset, SEEK_SET) != 0) return -1;
+    unsigned char raw[LANG_RECORD_SIZE];
+    if (mode == 0) {
+        if (std::fread(raw, 1, sizeof raw, stream) != sizeof raw) return -1;
+        record->number = getInt32(raw);
+        record->id = getInt32(raw + 4);
+        for (int i = 0; i < 3; ++i) {
+            std::memcpy(record->text[i], raw + 8 + i * LANG_TEXT_SIZE, LANG_TEXT_SIZE);
+            record->text[i][LANG_TEXT_SIZE - 1] = '\0';
+        }
+        return 0;
+    }
+    if (mode == 1) {
+        std::memset(raw, 0, sizeof raw);
+        putInt32(raw, record->number);
+        putInt32(raw + 4, record->id);
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t len = strnlen(record->text[i], LANG_TEXT_SIZE - 1);
+            std::memcpy(raw + 8 + i * LANG_TEXT_SIZE, record->text[i], len);
+        }
+        if (std::fwrite(raw, 1, sizeof raw, stream) != sizeof raw) return -1;
+        return 0;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- text form
+
+namespace {
+
+// Reads a decimal number at the stream's position: blanks, an optional sign,
+// up to ten digits. Stops before the first other character. false when no
+// digit came or the number does not fit an int.
+bool readNumber(FILE* f, int* value) {
+    int c = std::getc(f);
+    while (c == ' ') c = std::getc(f);
+    bool negative = false;
+    if (c == '-' || c == '+') {
+        negative = c == '-';
+        c = std::getc(f);
+    }
+    long long v = 0;
+    int digits = 0;
+    bool tooLong = false;
+    while (c >= '0' && c <= '9') {
+        if (digits < 10)
+            v = v * 10 + (c - '0');
+        else
+            tooLong = true;
+        ++digits;
+        c = std::getc(f);
+    }
+    if (c != EOF) std::ungetc(c, f);
+    if (negative) v = -v;
+    if (digits == 0 || tooLong || v > INT_MAX || v < INT_MIN) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// Skips to the next '#' that is followed by a number and reads that id.
+// false at the end of the file.
+bool nextEntry(FILE* f, int* id) {
+    for (;;) {
+        int c = std::getc(f);
+        while (c != '#' && c != EOF) c = std::getc(f);
+        if (c == EOF) return false;
+        if (readNumber(f, id)) return true;
+    }
+}
+
+enum class Line {
+    kText,          // "=n<TAB>text" read; the text ran to a newline
+    kTextAtEof,     // the same, but the file ended inside the text
+    kNoTab,         // the line ended before a TAB: empty text
+    kEofBeforeEq,   // the file ended before the next '='
+    kBoundary,      // the next '#' came before an '=' (left in the stream)
+    kEofBeforeTab,  // the file ended before the TAB
+};
+
+// One language line: skips up to and including the next '=', reads the
+// language number, skips to the TAB and reads the text to the end of its
+// line, keeping at most 255 bytes (the rest of the line is skipped). A CR
+// before the newline is dropped. out holds LANG_TEXT_SIZE bytes and is
+// always terminated.
+Line readLanguageLine(FILE* f, int* number, char* out) {
+    out[0] = '\0';
+    *number = 0;
+    int c = std::getc(f);
+    while (c != '=' && c != '#' && c != EOF) c = std::getc(f);
+    if (c == EOF) return Line::kEofBeforeEq;
+    if (c == '#') {
+        std::ungetc(c, f);
+        return Line::kBoundary;
+    }
+    if (!readNumber(f, number)) *number = 0;
+    c = std::getc(f);
+    while (c != '\t' && c != '\n' && c != EOF) c = std::getc(f);
+    if (c == EOF) return Line::kEofBeforeTab;
+    if (c == '\n') return Line::kNoTab;
+
+    std::size_t length = 0;  // bytes of the line's text seen (kept up to LANG_TEXT_SIZE)
+    char kept[LANG_TEXT_SIZE];
+    c = std::getc(f);
+    while (c != '\n' && c != EOF) {
+        if (length < sizeof kept) kept[length] = static_cast<char>(c);
+        ++length;
+        c = std::getc(f);
+    }
+    if (length > 0 && length <= sizeof kept && kept[length - 1] == '\r') --length;
+    if (length > LANG_TEXT_SIZE - 1) length = LANG_TEXT_SIZE - 1;
+    std::memcpy(out, kept, length);
+    out[length] = '\0';
+    return c == EOF ? Line::kTextAtEof : Line::kText;
+}
+
+void padded(FILE* f, const char* text, int width) {
+    std::fprintf(f, "%-*.*s\t", width, LANG_TEXT_SIZE - 1, text);
+}
+
+}  // namespace
+
+int _fn_Lang_File_1301_txt_to_dat(const char* textForm, const char* recordForm) {
+    FILE* in = textForm != nullptr ? std::fopen(textForm, "r") : nullptr;
+    if (in == nullptr) {
+        MessagePopup("", "1188 : open file NG");
+        return -1;
+    }
+    FILE* out = recordForm != nullptr ? std::fopen(recordForm, "wb") : nullptr;
+    if (out == nullptr) {
+        std::fclose(in);
+        MessagePopup("", "1188 : open file NG");
+        return -1;
+    }
+    int result = 0;
+    int n = 1;
+    int id = 0;
+    while (nextEntry(in, &id) && id != -1) {
+        Lang_Record record;
+        record.number = n;
+        record.id = id;
+        bool complete = true;
+        bool boundary = false;
+        for (int i = 0; i < 3 && complete; ++i) {
+            int language = 0;
+            const Line line = readLanguageLine(in, &language, record.text[i]);
+            if (line == Line::kBoundary) boundary = true;
+            if (line == Line::kBoundary || line == Line::kEofBeforeEq || line == Line::kEofBeforeTab)
+                complete = false;
+        }
+        if (!complete) {
+            if (boundary) continue;  // the next entry starts at that '#'
+            break;
+        }
+        if (_fn_Random_RW_Lang_File(out, 1, &record) != 0) result = -1;
+        ++n;
+    }
+    Lang_Record closing;
+    closing.number = n;
+    closing.id = -1;
+    if (_fn_Random_RW_Lang_File(out, 1, &closing) != 0) result = -1;
+    std::fclose(in);
+    if (std::fclose(out) != 0) result = -1;
+    return result;
+}
+
+int _fn_Lang_File_1301_dat_to_txt(const char* recordForm, const char* listing) {
+    FILE* in = recordForm != nullptr ? std::fopen(recordForm, "rb") : nullptr;
+    if (in == nullptr) {
+        MessagePopup("", "3388 : open file NG");
+        return -1;
+    }
+    FILE* out = listing != nullptr ? std::fopen(listing, "w") : nullptr;
+    if (out == nullptr) {
+        std::fclose(in);
+        MessagePopup("", "3388 : open file NG");
+        return -1;
+    }
+    for (int n = 1; n < INT_MAX; ++n) {
+        Lang_Record record;
+        record.number = n;
+        if (_fn_Random_RW_Lang_File(in, 0, &record) != 0) break;  // no closing record
+        if (n > 1) std::fputs("\n", out);
+        std::fprintf(out, "%4d\t%8d\t", record.number, record.id);
+        padded(out, record.text[0], 40);
+        padded(out, record.text[1], 30);
+        padded(out, record.text[2], 30);
+        if (record.id == -1) break;
+    }
+    std::fclose(in);
+    const int closed = std::fclose(out);
+    return closed == 0 ? 0 : -1;
+}
+
+int _fn_Lang_File_1301(const char* textForm, const char* recordForm, const char* listing) {
+    char before[4096] = {};
+    const bool known = GetDir(before) == 0;
+    if (SetDir("lang") < 0) {
+        MessagePopup("", "3699 : cd dir NG");
+        return -1;
+    }
+    _fn_Lang_File_1301_txt_to_dat(textForm, recordForm);
+    _fn_Lang_File_1301_dat_to_txt(recordForm, listing);
+    // Back to the very folder we came from ("lang" may be a link).
+    if (!known || SetDir(before) < 0) SetDir("..");
+    return 0;
+}
+
+int _fn_Lang_File_1301_Query(FILE* recordForm, int id, int language, char* out) {
+    for (int n = 1; n < INT_MAX; ++n) {
+        Lang_Record record;
+        record.number = n;
+        if (_fn_Random_RW_Lang_File(recordForm, 0, &record) != 0) break;  // end of file
+        if (record.id == id) {
+            if (language >= 1 && language <= 3 && out != nullptr)
+                std::snprintf(out, LANG_TEXT_SIZE, "%s", record.text[language - 1]);
+            return 0;
+        }
+        if (record.id == -1) break;
+    }
+    MessagePopup("", "language text not found");
+    return -1;
+}
+
+int _fn_Read_Lang_File_1210(FILE* textForm, int language, int id, char* out) {
+    if (textForm == nullptr || out == nullptr) return -511;
+    std::rewind(textForm);
+    int found = 0;
+    for (;;) {
+        if (!nextEntry(textForm, &found)) return -511;
+        if (found == id) break;
+        if (found == -1) return -512;
+    }
+    for (;;) {
+        int number = 0;
+        char text[LANG_TEXT_SIZE];
+        const Line line = readLanguageLine(textForm, &number, text);
+        if (line == Line::kEofBeforeEq || line == Line::kBoundary) return -521;
+        if (number != language) {
+            if (line == Line::kTextAtEof || line == Line::kEofBeforeTab) return -521;
+            continue;
+        }
+        if (line == Line::kEofBeforeTab || line == Line::kNoTab) return -531;
+        std::memcpy(out, text, LANG_TEXT_SIZE);
+        return line == Line::kTextAtEof ? 111 : 0;
+    }
+}
+
+// ---------------------------------------------------------------- character sets
+
+int _fn_Set_Panel_Char_Set(int panel, int language) {
+    switch (language) {
+    case 1: SetPanelCharacterSet(panel, CHARSET_DEFAULT); break;
+    case 2: SetPanelCharacterSet(panel, CHARSET_BIG5); break;
+    case 3: SetPanelCharacterSet(panel, CHARSET_GB2312); break;
+    default: break;
+    }
+    return 0;
+}
