@@ -1,0 +1,236 @@
+// Read From Device: the block of 26 holding registers into the panel, the
+// dump, the range checks; and the routines that bring dependent fields up
+// to date.
+#include <set>
+
+#include "brenta.h"
+#include "Modbus.h"
+#include "log.h"
+#include "userint.h"
+#include "utility.h"
+
+namespace {
+const DumpLiterals kDump = {"mG20.c", 0x19, 26, "parameter_Brenta.dat"};
+std::set<int> g_unshown;    // configuration-page controls holding no module value
+bool g_faultItemRemoved = false;
+bool g_modeItemsRemoved = false;
+
+// Shows a register value in a ring, list or switch; a value it cannot show
+// marks the control red and keeps the field out of the write.
+void showChoice(int control, int value, bool isSwitch) {
+    bool ok;
+    if (isSwitch) {
+        ok = value == 0 || value == 1;
+    } else {
+        int index = -1;
+        ok = GetIndexFromValue(_vgP1, control, &index, value) >= 0 && index >= 0;
+    }
+    if (ok) {
+        SetCtrlVal(_vgP1, control, value);
+        BrentaFieldChosen(control);
+    } else {
+        g_unshown.insert(control);
+        SetCtrlAttribute(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_RED);
+    }
+}
+
+void removeItemsOnce(int control, int index, int count, bool* done) {
+    if (*done) return;
+    int n = 0;
+    GetNumListItems(_vgP1, control, &n);
+    if (index < n) DeleteListItem(_vgP1, control, index, count < n - index ? count : n - index);
+    *done = true;
+}
+}  // namespace
+
+bool BrentaFieldUnshown(int control) { return g_unshown.count(control) != 0; }
+void BrentaFieldChosen(int control) {
+    if (g_unshown.erase(control))
+        SetCtrlAttribute(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_WHITE);
+}
+
+// ---- button -----------------------------------------------------------------------------
+int _ev20Read(int panel, int control, int event, void*, int eventData1, int) {
+    _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
+    if (event == EVENT_COMMIT) {
+        LogPrintf(_pgLog, MARK_ACTION " user click button Read From Device \n");
+        _fnModbus_Button_Toggle_G20(0);
+        if (_fn_if_Device_replace() >= 0) {
+            _fn_Click_Button_Read();
+            _fnModbus_Button_Toggle_G20(1);
+        }
+    }
+    _fn_Help(event, "212_read_write_device.htm");
+    return 0;
+}
+
+int _fn_Click_Button_Read() {
+    ConfStatus(1);
+    ProcessSystemEvents();
+    Delay(0.1);
+    if (_fn_Dump_EEPROM() < 0) return -1;
+    _fn_Affected_by_Type_Unit();
+    _fn_Affected_by_Type_only();
+    _ff_20_Formula__Toggle_SQRT();
+    _fn_Brenta_info__gen();
+    _ff_20_OP1Mode__PVS_Mode();
+    _fn_OOR_All();
+    _fn_Highlight_Active_ERR(ConfGetInt(_vgP1, P1_FAULT));
+    _fn_Highlight_Active_DIR(ConfGetInt(_vgP1, P1_DIR));
+    ConfStatus(2);
+    return 0;
+}
+
+int _fn_Dump_EEPROM() {
+    LogPrintf(_pgLog, "\tModbus Read (dump) EEPROM 26 words \n");
+    short w[26] = {};
+    int m = _fn_Modbus_R(_vgID, 3, 0, 26, _pgLog, w);
+    if (m < 0) {
+        ConfStatus(3);
+        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION
+                  " fn_Dump_EEPROM () : Modbus read 26 words fial \n\n");
+        MessagePopup("Read From Device", "Modbus read fail, try again");
+        return -1;
+    }
+    _fn_Log_Dump_EEPROM(w);
+
+    // Items older firmware does not offer go first, so that a value the
+    // module holds is judged against the list as the firmware has it.
+    if (_vgFW < 4) {
+        bool before = g_faultItemRemoved;
+        removeItemsOnce(P1_FAULT, 2, 1, &g_faultItemRemoved);
+        if (!before) SetCtrlAttribute(_vgP1, P1_FAULT, ATTR_HEIGHT, 31);
+    }
+    if (_vgFW < 6) removeItemsOnce(P1_MODE, 2, 2, &g_modeItemsRemoved);
+
+    showChoice(P1_TYPE, w[0], false);
+    showChoice(P1_UNIT, w[1], false);
+    _mf_20_IRng__usr_fr_FILE_to_GUI(w[2], w[3]);
+    _gvCH = 1;
+    _mf_20_OS__usr_fr_FILE_to_GUI(w[6]);
+    _gvCH = 2;
+    _mf_20_OS__usr_fr_FILE_to_GUI(w[7]);
+    showChoice(P1_DIR, w[8], true);
+    showChoice(P1_FAULT, w[9], false);
+    SetCtrlVal(_vgP1, P1_CNT1_4, w[10]);
+    SetCtrlVal(_vgP2, 30, w[10]);
+    SetCtrlVal(_vgP1, P1_CNT1_20, w[11]);
+    SetCtrlVal(_vgP2, 29, w[11]);
+    SetCtrlVal(_vgP1, P1_CNT2_4, w[12]);
+    SetCtrlVal(_vgP2, 16, w[12]);
+    SetCtrlVal(_vgP1, P1_CNT2_20, w[13]);
+    SetCtrlVal(_vgP2, 15, w[13]);
+    _mf_20_Coeff__fr_File_to_GUI(w[14], w[15], w[16]);
+    showChoice(P1_MODE, w[17], false);
+    showChoice(P1_SQRT, w[18], true);
+
+    _ff_20_ORng__rat_MRoR();
+    _ff_20_ORng__usr_fr_FILE_to_GUI(w[4], w[5]);
+
+    if (_vgFW >= 5) {
+        SetCtrlAttribute(_vgP1, P1_ID, ATTR_VISIBLE, 1);
+        SetCtrlAttribute(_vgP1, P1_BAUD, ATTR_VISIBLE, 1);
+        SetCtrlVal(_vgP1, P1_ID, w[19]);
+        showChoice(P1_BAUD, w[20], false);
+    }
+    if (_vgFW >= 11) {
+        SetCtrlAttribute(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
+        showChoice(P1_FILTER, w[23], false);
+    }
+    return 0;
+}
+
+void _fn_Log_Dump_EEPROM(const short* words) { ConfLogDump(kDump, words); }
+
+int _fn_OOR_All() {
+    int sum = _mf_20_IRng__usr_OOR();
+    _gvCH = 1;
+    sum += _mf_20_OS__usr_OOR();
+    _gvCH = 2;
+    sum += _mf_20_OS__usr_OOR();
+    sum += _mf_20_Coeff__OOR();
+    if (_mf_20_OP1Mode__GV() == 1) sum += _ff_20_ORng__usr_rat_OOL_OOR();
+    for (int c : {P1_CNT1_4, P1_CNT1_20, P1_CNT2_4, P1_CNT2_20})
+        sum += _fn_OOR_other(_vgP1, c, ConfGetInt(_vgP1, c), 0, 32767);
+    sum += _fn_OOR_other(_vgP1, P1_ID, ConfGetInt(_vgP1, P1_ID), 1, 255);
+    return sum;
+}
+
+void _fn_Highlight_Active_Type() {
+    for (int c = 97; c <= 109; c++) {
+        SetCtrlAttribute(_vgP1, c, ATTR_VISIBLE, 0);
+        SetCtrlAttribute(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLACK);
+    }
+    SetCtrlAttribute(_vgP1, P1_TYPE, ATTR_ZPLANE_POSITION, 0);
+    int type = _mf_20_Type__GV();
+    if (type >= 0 && type <= 12) {
+        SetCtrlAttribute(_vgP1, 97 + type, ATTR_VISIBLE, 1);
+        SetCtrlAttribute(_vgP1, 97 + type, ATTR_ZPLANE_POSITION, 0);
+    }
+}
+
+void _fn_Highlight_Active_Unit() {
+    int type = _mf_20_Type__GV();
+    int unit = _mf_20_Unit__GV();
+    bool plain = type == 9 || type == 11 || type == 12;
+    int picture = plain ? (unit == 0 ? 83 : 84) : (unit == 0 ? 81 : 82);
+    SetCtrlAttribute(_vgP1, picture, ATTR_ZPLANE_POSITION, 0);
+}
+
+// ---- fields that follow the type and unit ------------------------------------------------------
+void _fn_Affected_by_Type_only() {
+    _mf_20_Type__GV();
+    _fn_Highlight_Active_Type();
+    _fn_Change_Type_Label();
+    _ff_20_IRng__Set_Precision();
+    _ff_20_ORng__Set_Precision();
+    for (int ch = 1; ch <= 2; ch++) {
+        _gvCH = ch;
+        _ff_20_OS__Set_Precision();
+    }
+}
+
+void _fn_Affected_by_Type_Unit() {
+    _fn_Highlight_Active_Unit();
+    _ff_20_IRng__rat_MRiR();
+    _ff_20_OS__rat_MRsR();
+    _mf_20_US__Change_Unit_Symbol();
+    _mf_20_IRng__usr_OOR();
+    for (int ch = 1; ch <= 2; ch++) {
+        _gvCH = ch;
+        _mf_20_OS__usr_OOR();
+    }
+}
+
+void _fn_Highlight_Active_ERR(int index) {
+    for (int c : {15, 16, 17}) {
+        SetCtrlAttribute(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLUE);
+        SetCtrlAttribute(_vgP1, c, ATTR_VISIBLE, 0);
+    }
+    SetCtrlAttribute(_vgP1, P1_FAULT, ATTR_ZPLANE_POSITION, 0);
+    int mark = index == 0 ? 17 : index == 1 ? 16 : index == 2 ? 15 : 0;
+    if (mark) {
+        SetCtrlAttribute(_vgP1, mark, ATTR_VISIBLE, 1);
+        SetCtrlAttribute(_vgP1, mark, ATTR_ZPLANE_POSITION, 0);
+    }
+}
+
+void _fn_Highlight_Active_DIR(int value) {
+    for (int c : {13, 14}) {
+        SetCtrlAttribute(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLUE);
+        SetCtrlAttribute(_vgP1, c, ATTR_VISIBLE, 0);
+    }
+    SetCtrlAttribute(_vgP1, P1_DIR, ATTR_ZPLANE_POSITION, 0);
+    int mark = value == 0 ? 13 : value == 1 ? 14 : 0;
+    if (mark) {
+        SetCtrlAttribute(_vgP1, mark, ATTR_VISIBLE, 1);
+        SetCtrlAttribute(_vgP1, mark, ATTR_ZPLANE_POSITION, 0);
+    }
+}
+
+void _fnModbus_Button_Toggle_G20(int flag) {
+    int dim = flag == 1 ? 0 : 1;
+    for (int c : {int(P1_READ), int(P1_WRITE), int(P1_MEASURE), 54, 53, 52, 51, 50, 49})
+        SetCtrlAttribute(_vgP1, c, ATTR_DIMMED, dim);
+    for (int c : {8, 26, 25, 24, 12, 13, 14, 8}) SetCtrlAttribute(_vgP2, c, ATTR_DIMMED, dim);
+}

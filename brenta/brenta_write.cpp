@@ -1,0 +1,177 @@
+// Write To Device: the panel's fields, each only when its check passes, into
+// Para_W_tmp.txt, then register by register to the module, the baud-rate
+// register last.
+#include <string>
+
+#include "brenta.h"
+#include "Modbus.h"
+#include "log.h"
+#include "rs232.h"
+#include "userint.h"
+
+namespace {
+// Set by _fn_Write_Para_2 when register 20 asked for another speed than the
+// port runs at: the module now answers at that speed.
+bool g_baudChanged = false;
+
+void exceptionNoBaud() {
+    LogPrintf(_pgLog, "\t" MARK_EXCEPTION MARK_EXCEPTION MARK_EXCEPTION
+              "\tException 20.0293 occurred when Modbus write parameters\n\n");
+    MessagePopup("", "Exception 20.0293");
+}
+}  // namespace
+
+int _ev20Write(int panel, int control, int event, void*, int eventData1, int) {
+    _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
+    if (event == EVENT_COMMIT) {
+        LogPrintf(_pgLog, MARK_ACTION "user click button Write To Device \n");
+        LogPrintf(_pgLog, "mG20.c :: ev20Write () \n\n");
+        _fn_W_para__click();
+    }
+    _fn_Help(event, "212_read_write_device.htm");
+    return 0;
+}
+
+int _fn_Collect_Data_2() {
+    FILE* f = std::fopen(kParaFile, "w");
+    if (!f) return 0;  // the writing step reports the missing file
+    if (_vgFW >= 11 && !BrentaFieldUnshown(P1_FILTER))
+        ConfParaLine(f, 23, ConfGetInt(_vgP1, P1_FILTER));
+    if (!BrentaFieldUnshown(P1_TYPE)) ConfParaLine(f, 0, ConfGetInt(_vgP1, P1_TYPE));
+    if (!BrentaFieldUnshown(P1_UNIT)) ConfParaLine(f, 1, ConfGetInt(_vgP1, P1_UNIT));
+    short lo = 0, hi = 0;
+    if (_mf_20_IRng__usr_fr_GUI_to_FILE(&lo, &hi) == 0) {
+        ConfParaLine(f, 2, lo);
+        ConfParaLine(f, 3, hi);
+    }
+    if (_ff_20_ORng__usr_fr_GUI_to_FILE(&lo, &hi) == 0) {
+        ConfParaLine(f, 4, lo);
+        ConfParaLine(f, 5, hi);
+    }
+    for (int ch = 1; ch <= 2; ch++) {
+        _gvCH = ch;
+        short w = 0;
+        if (_mf_20_OS__usr_fr_GUI_to_FILE(&w) == 0) ConfParaLine(f, 5 + ch, w);
+    }
+    if (!BrentaFieldUnshown(P1_DIR)) ConfParaLine(f, 8, ConfGetInt(_vgP1, P1_DIR));
+    if (!BrentaFieldUnshown(P1_FAULT)) ConfParaLine(f, 9, ConfGetInt(_vgP1, P1_FAULT));
+    if (_mf_20_Coeff__OOR() == 0) {
+        short a = 0, b = 0, c = 0;
+        _mf_20_Coeff__fr_GUI_to_File(&a, &b, &c);
+        ConfParaLine(f, 14, a);
+        ConfParaLine(f, 15, b);
+        ConfParaLine(f, 16, c);
+    }
+    if (!BrentaFieldUnshown(P1_MODE)) ConfParaLine(f, 17, ConfGetInt(_vgP1, P1_MODE));
+    if (!BrentaFieldUnshown(P1_SQRT)) ConfParaLine(f, 18, ConfGetInt(_vgP1, P1_SQRT));
+    // Firmware below 5 has no address and baud registers on the panel.
+    if (_vgFW >= 5) {
+        int id = ConfGetInt(_vgP1, P1_ID);
+        if (_fn_OOR_other(_vgP1, P1_ID, id, 1, 255) == 0) ConfParaLine(f, 19, id);
+        if (!BrentaFieldUnshown(P1_BAUD)) ConfParaLine(f, 20, ConfGetInt(_vgP1, P1_BAUD));
+    }
+    std::fclose(f);
+    return 0;
+}
+
+int _fn_Write_Para_2() {
+    g_baudChanged = false;
+    FILE* f = std::fopen(kParaFile, "r");
+    if (!f) {
+        exceptionNoBaud();
+        return 3;
+    }
+    unsigned char function = 5;
+    int reg = 0, value = 0;
+    while (ConfParaReadLine(f, &reg, &value) == 1) {
+        if (reg == 20) function = 6;
+        unsigned char reply[8] = {};
+        if (reg == 20 && value != _vgBR) {
+            // The module switches its speed at once, so its reply cannot be
+            // read at the old speed: one try, judged after the port follows.
+            int m = _fn_Modbus_w(_vgID, function, 20, static_cast<short>(value), _pgLog, reply);
+            if (m < 0) LogPrintf(_pgLog, "Baud changed. aRx[] must be un-recognized.CRC must err.\n\n");
+            g_baudChanged = true;
+            std::fclose(f);
+            return 0;
+        }
+        int m = -1;
+        for (int i = 0; i < 3; i++) {
+            m = _fn_Modbus_w(_vgID, function, static_cast<unsigned short>(reg),
+                             static_cast<short>(value), _pgLog, reply);
+            if (m == 0) {
+                if (reg == 19) _vgID = static_cast<unsigned char>(value);
+                break;
+            }
+        }
+        if (m != 0) {
+            LogPrintf(_pgLog, "\t" MARK_FAULT MARK_FAULT MARK_FAULT "\tModbus write parameter fail\n");
+            LogPrintf(_pgLog, "err code : %d \n\n", m);
+            ConfStatus(6);
+            MessagePopup("ev20Write()", "Modbus write parameter to device fail.");
+            std::fclose(f);
+            return -1;
+        }
+        if (reg == 20) {
+            std::fclose(f);
+            return 0;
+        }
+    }
+    std::fclose(f);
+    if (_vgFW < 5) return 0;  // no baud register to end the write
+    exceptionNoBaud();
+    return 3;
+}
+
+int _fn_W_para__click() {
+    _fn_Collect_Data_2();
+    ConfStatus(4);
+    int r = _fn_Write_Para_2();
+    if (r != 0) return r < 0 ? r : -3;
+    _fn_Brenta_info__gen();
+    if (_vgFW < 5) {
+        // The port stays as it is: nothing changed its speed.
+        ConfStatus(5);
+        return 0;
+    }
+    LogPrintf(_pgLog, "Close COM\n\n");
+    CloseCom(1);
+    int index = ConfGetInt(_vgP1, P1_BAUD);
+    long rate = ConfBaudOfIndex(index);
+    LogPrintf(_pgLog, "Baud = %ld bps \n\n", rate);
+    std::string name;
+    int comIndex = 0;
+    if (ConfReadComFile(&name, &comIndex) < 0) {
+        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Open file \"COM.txt\" fail \n\n");
+        MessagePopup("", "Open file \"COM.txt\" fail");
+        return -4;
+    }
+    LogPrintf(_pgLog, "Currently COMx: %s \n", name.c_str());
+    LogPrintf(_pgLog, "Open COM\t -- re-open after write BAUD\n");
+    int o = OpenComConfig(1, name.c_str(), rate, 0, 8, 1, 512, 512);
+    if (o < 0) {
+        LogPrintf(_pgLog, "Open COM fail, err code: %d \n\n", o);
+        MessagePopup("ev20Write()", "re-open COM fail.");
+        return -5;
+    }
+    LogPrintf(_pgLog, "ev20Write () :: re-Open COM success\n\n");
+    SetComTime(1, 0.2);
+    LogPrintf(_pgLog, "Set COM Time-out vTM3: %f\n", 0.2);
+    _vgBR = static_cast<unsigned char>(index);
+    if (g_baudChanged) {
+        // The baud write went out unconfirmed; the module must now answer at
+        // the new speed before the write counts as done.
+        int m = ConfTries(3, [] { return _fn_Modbus_r(_vgID, 3, 0, 1, _pgLog); });
+        if (m != 0) {
+            LogPrintf(_pgLog, "\t" MARK_FAULT MARK_FAULT MARK_FAULT
+                      "\tno answer at %ld bps after the baud change, err code : %d \n\n", rate, m);
+            ConfStatus(6);
+            MessagePopup("ev20Write()",
+                         "The module does not answer at the new baud rate.\n"
+                         "Check the module, then Read From Device.");
+            return -6;
+        }
+    }
+    ConfStatus(5);
+    return 0;
+}

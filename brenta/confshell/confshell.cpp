@@ -1,0 +1,374 @@
+#include "confshell.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "Modbus.h"
+#include "common_adapter.h"
+#include "log.h"
+#include "progshell.h"
+#include "rs232.h"
+#include "userint.h"
+#include "utility.h"
+
+int _vgP1 = 0, _vgP2 = 0, _vgPLOG = 0;
+FILE* _pFg_CAo = nullptr;
+FILE* _pFg_CAi = nullptr;
+unsigned char _vgLGG = 1;
+int _gvUser = 0;
+unsigned char _vgExit = 2;
+unsigned char _vgFW = 0;
+unsigned char _vgID = 1;
+unsigned char _vgBR = 2;
+int _gvCH = 1;
+
+namespace {
+const ConfProgram* g_program = nullptr;
+ConfEndHook g_endHook = nullptr;
+
+// Reads one white-space separated word of any length (bounded by the file).
+bool readWord(FILE* f, std::string* out) {
+    out->clear();
+    int c;
+    while ((c = std::fgetc(f)) != EOF && std::isspace(c)) {
+    }
+    while (c != EOF && !std::isspace(c)) {
+        out->push_back(static_cast<char>(c));
+        c = std::fgetc(f);
+    }
+    return !out->empty();
+}
+}  // namespace
+
+void ConfInstall(const ConfProgram* program) { g_program = program; }
+const ConfProgram* ConfInstalled() { return g_program; }
+
+void ConfSetEndHook(ConfEndHook hook) { g_endHook = hook; }
+void ConfEndProcess(int code) {
+    if (g_endHook) g_endHook(code);
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+// ---- COM.txt ---------------------------------------------------------------------
+int ConfReadComFile(std::string* name, int* index) {
+    FILE* f = std::fopen("COM.txt", "r");
+    if (!f) return -1;
+    std::string word;
+    bool haveName = readWord(f, &word);
+    int idx = -1;
+    int n = haveName ? std::fscanf(f, "%d", &idx) : 0;
+    std::fclose(f);
+    if (!haveName || n != 1 || idx < 0 || idx > 3) return -1;
+    *name = word;
+    *index = idx;
+    return 0;
+}
+
+long ConfBaudOfIndex(int index) {
+    long rate = 2400;
+    for (int i = 0; i <= index; i++) rate *= 2;
+    return rate;
+}
+
+// ---- the shell ---------------------------------------------------------------------
+void _fn_Open_COM() {
+    const ConfProgram* p = g_program;
+    std::string name;
+    int index = 0;
+    if (ConfReadComFile(&name, &index) < 0) {
+        LogPrintf(_pgLog, "Open file \"COM.txt\" fail\n\n");
+        MessagePopup("", p->comMissingPopup);
+        _fn_To_G1();
+    }
+    long rate = ConfBaudOfIndex(index);
+    LogPrintf(_pgLog, "Open %s\t  %ld bps\n\n", name.c_str(), rate);
+    int r = OpenComConfig(1, name.c_str(), rate, 0, 8, 1, 512, 512);
+    if (r < 0) {
+        LogPrintf(_pgLog, "open COM fail, err code= %d \n\n", r);
+        LogPrintf(_pgLog, MARK_EXCEPTION MARK_EXCEPTION MARK_EXCEPTION "\tException %s\n",
+                  p->portFailException);
+        MessagePopup(p->portFailException, p->portFailText);
+        _fn_To_G1();
+    }
+    _vgBR = static_cast<unsigned char>(index);
+    SetComTime(1, 0.2);
+    LogPrintf(_pgLog, p->timeoutLogLine, 0.2);
+}
+
+void _fn_To_G1() {
+    const ConfProgram* p = g_program;
+    CloseCom(1);
+    LogClose();
+    if (p && p->menuBar && *p->menuBar > 0) DiscardMenuBar(*p->menuBar);
+    if (p && p->mainPanel && *p->mainPanel > 0) DiscardPanel(*p->mainPanel);
+    if (p && p->menuBar) *p->menuBar = 0;
+    if (p && p->mainPanel) *p->mainPanel = 0;
+    if (LaunchExecutable("Sondrel.exe") != 0) MessagePopup("", "Launch Sondrel.exe fail");
+    ConfEndProcess(0);
+}
+
+int ConfMainPanelEvent(int /*panel*/, int event, int keyCode) {
+    const ConfProgram* p = g_program;
+    if (!p) return 0;
+    if (event == EVENT_CLOSE) {
+        if (p->closeEventLog) LogPrintf(_pgLog, MARK_ACTION "%s", p->closeEventLog);
+        p->exitProgram();
+        return 0;
+    }
+    if (event != EVENT_KEYPRESS) return 0;
+    if (keyCode == KEY_ESC) {
+        ShellEscEsc();
+        return 0;
+    }
+    if (LogHotKey(keyCode)) return 0;
+    if (p->extraKey) p->extraKey(keyCode);
+    return 0;
+}
+
+int _evT88(int panel, int control, int event, void*, int, int) {
+    const ConfProgram* p = g_program;
+    if (event != EVENT_TIMER_TICK || !p) return 0;
+    if (p->noticeControl) SetCtrlAttribute(_vgP1, p->noticeControl, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panel, control, ATTR_ENABLED, 0);
+    return 0;
+}
+
+void _evM41(int, int, void*, int) {}
+
+int _evLogTG(int panel, int control, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    if (ConfGetInt(panel, control) == 0) SetCtrlAttribute(_vgPLOG, 5, ATTR_1237, 1);
+    return 0;
+}
+
+int _fn_Tab_Next_Ctrl(int event, int keyCode, int panel, int control) {
+    const ConfProgram* p = g_program;
+    if (!p || event != EVENT_KEYPRESS || keyCode != KEY_ENTER) return 0;
+    const std::vector<int>* list = nullptr;
+    if (panel == _vgP1) list = &p->focusP1;
+    else if (panel == _vgP2) list = &p->focusP2;
+    if (!list || list->empty()) return 0;
+    for (std::size_t i = 0; i < list->size(); i++) {
+        if ((*list)[i] == control) {
+            SetActiveCtrl(panel, (*list)[(i + 1) % list->size()]);
+            break;
+        }
+    }
+    return 0;
+}
+
+int ConfReadLanguage() {
+    FILE* f = std::fopen("language.txt", "r");
+    if (!f) return 0;
+    int lang = 1;
+    if (std::fscanf(f, "%d", &lang) != 1) lang = 1;
+    std::fclose(f);
+    if (lang < 1 || lang > 3) lang = 1;
+    return lang;
+}
+
+void ConfStatus(int state) {
+    if (g_program) _fn_Status_TEXT(state, _vgP1, g_program->statusControl);
+}
+
+// ---- retry pattern ----------------------------------------------------------------------
+int ConfTries(int tries, const std::function<int()>& exchange) {
+    int m = -1;
+    for (int i = 0; i < tries; i++) {
+        m = exchange();
+        if (m == 0) return 0;
+    }
+    return m;
+}
+
+int ConfRetry2x3(const std::function<int()>& exchange, const RetryTexts& t) {
+    int m = -1;
+    for (int series = 0; series < 2; series++) {
+        for (int i = 0; i < 3; i++) {
+            m = exchange();
+            if (m == 0) return 0;
+            LogPrintf(_pgLog, "\tm=%d\n", m);
+        }
+        if (t.seriesLog) LogPrintf(_pgLog, "%s", t.seriesLog);
+        if (t.seriesTitle) MessagePopup(t.seriesTitle, t.seriesText);
+    }
+    if (t.finalLog) LogPrintf(_pgLog, "%s", t.finalLog);
+    if (t.finalTitle) MessagePopup(t.finalTitle, t.finalText);
+    return m < 0 ? m : -1;
+}
+
+// ---- identity ---------------------------------------------------------------------------
+int ConfReadHwFile(int words[4]) {
+    FILE* f = std::fopen("HW.txt", "r");
+    if (!f) return -1;
+    int w[4] = {0, 0, 0, 0};
+    int n = std::fscanf(f, "%d %d %d %d", &w[0], &w[1], &w[2], &w[3]);
+    std::fclose(f);
+    if (n != 4) return -1;
+    for (int i = 0; i < 4; i++) words[i] = w[i];
+    return 0;
+}
+
+std::string ConfFirmwareText(unsigned char firmware) {
+    char text[8];
+    std::snprintf(text, sizeof text, "V%c%c", '0' + (firmware / 10) % 10, '0' + firmware % 10);
+    return text;
+}
+
+std::string ConfSerialText(int high, int low) {
+    unsigned int v = ((static_cast<unsigned int>(high) & 0xFFFFu) << 16) |
+                     (static_cast<unsigned int>(low) & 0xFFFFu);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(v));
+    return text;
+}
+
+// ---- saved address and baud -------------------------------------------------------------
+int ConfReadSavedPair(const RecoveryTexts& t, short words[2]) {
+    LogPrintf(_pgLog, "%s", t.readLog);
+    RetryTexts rt{t.readSeriesLog,
+                  "Read ID_b, BAUD_b",
+                  "Modbus has fail for 3 times, Program will try 3 more times",
+                  nullptr,
+                  "",
+                  "Modbus has read fail for 6 times. \nProgram will return to scan device."};
+    short w[2] = {0, 0};
+    int m = ConfRetry2x3([&] { return _fn_Modbus_R(1, 3, t.savedPairRegister, 2, _pgLog, w); },
+                         rt);
+    if (m != 0) return -1;
+    words[0] = w[0];
+    words[1] = w[1];
+    return 0;
+}
+
+int ConfWriteSavedId(const RecoveryTexts& t, int idB) {
+    LogPrintf(_pgLog, "%s", t.writeIdLog);
+    RetryTexts rt{t.writeIdSeriesLog,
+                  "Write ID_b to ID",
+                  "Modbus write fail for 3 times.\nProgram will try 3 more times.",
+                  nullptr,
+                  "",
+                  "Modbus has write fail for 6 times. \nProgram will return to scan device."};
+    int m = ConfRetry2x3(
+        [&] { return _fn_Modbus_W(1, 5, 19, static_cast<short>(idB), _pgLog); }, rt);
+    return m == 0 ? 0 : -1;
+}
+
+int ConfWriteSavedBaud(const RecoveryTexts& t, int idB, int baudB) {
+    LogPrintf(_pgLog, "%s", t.writeBaudLog);
+    if (baudB == 2)
+        LogPrintf(_pgLog, "\tBaud == 19200, aRx[] must be recognized\n");
+    else
+        LogPrintf(_pgLog, "\tBaud != 19200, aRx[] must be un-recognized, CRC must err\n");
+    for (int i = 0; i < 4; i++) {
+        unsigned char reply[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        int m = _fn_Modbus_w(static_cast<unsigned char>(idB), 6, 20, static_cast<short>(baudB),
+                             _pgLog, reply);
+        if (baudB == 2) {
+            if (m == 0) return 0;
+        } else if (reply[0] != 0) {
+            return 1;
+        }
+    }
+    return 2;
+}
+
+int ConfProbeRead(const RecoveryTexts& t, int slave) {
+    LogPrintf(_pgLog, "%s", t.probeLog);
+    RetryTexts rt{t.probeSeriesLog,
+                  t.probeSeriesTitle,
+                  "Modbus has fail for 3 times, Program will try 3 more times",
+                  nullptr,
+                  "",
+                  "Modbus has write fail for 6 times. \nProgram will return to scan device."};
+    int m = ConfRetry2x3(
+        [&] { return _fn_Modbus_r(static_cast<unsigned char>(slave), 3, 0, 1, _pgLog); }, rt);
+    return m == 0 ? 0 : -1;
+}
+
+// ---- block dump -------------------------------------------------------------------------
+bool ConfReadRegisterNames(const char* file, int count, std::vector<std::string>* names) {
+    names->assign(static_cast<std::size_t>(count > 0 ? count : 0), std::string());
+    FILE* f = std::fopen(file, "r");
+    if (!f) return false;
+    std::string word;
+    for (int i = 0; i < count && readWord(f, &word); i++) {
+        if (word.size() > 19) word.resize(19);
+        (*names)[static_cast<std::size_t>(i)] = word;
+    }
+    std::fclose(f);
+    return true;
+}
+
+void ConfLogDump(const DumpLiterals& d, const short* words) {
+    FILE* f = std::fopen("dump_EEPROM.txt", "a");
+    std::vector<std::string> names;
+    if (!ConfReadRegisterNames(d.nameFile, d.count, &names)) {
+        std::string text = std::string("Open file \"") + d.nameFile + "\" fail";
+        MessagePopup("", text.c_str());
+    }
+    if (!f) return;
+    std::fprintf(f, "===================================================\n");
+    std::fprintf(f, "%s\tfnLog_Dump_EEPROM() open this file\n", d.source);
+    std::fprintf(f, "===================================================\n\n");
+    std::fprintf(f, "addr 0x0000 ~ 0x%04x \n", d.lastAddress);
+    for (int i = 0; i < d.count; i++)
+        std::fprintf(f, "0x00%02x \t%6d \t\t%s\n", i, static_cast<int>(words[i]),
+                     names[static_cast<std::size_t>(i)].c_str());
+    std::fclose(f);
+}
+
+// ---- range marking ----------------------------------------------------------------------
+int _fn_OOR_other(int panel, int control, int value, int min, int max) {
+    short v = static_cast<short>(value), lo = static_cast<short>(min),
+          hi = static_cast<short>(max);
+    bool in = v >= lo && v <= hi;
+    SetCtrlAttribute(panel, control, ATTR_TEXT_BGCOLOR, in ? COLOR_WHITE : COLOR_RED);
+    return in ? 0 : -1;
+}
+
+// ---- Para_W_tmp.txt ---------------------------------------------------------------------
+void ConfParaLine(FILE* f, int reg, int value) {
+    if (f) std::fprintf(f, "%04x\t%d\n", reg & 0xFFFF, value);
+}
+
+int ConfParaReadLine(FILE* f, int* reg, int* value) {
+    char line[64];
+    if (!f || !std::fgets(line, sizeof line, f)) return 0;
+    if (!std::strchr(line, '\n') && !std::feof(f)) return -1;  // overlong line
+    unsigned int r = 0;
+    int v = 0;
+    if (std::sscanf(line, "%x\t%d", &r, &v) != 2 || r > 0xFFFF) return -1;
+    *reg = static_cast<int>(r);
+    *value = v;
+    return 1;
+}
+
+// ---- small control helpers --------------------------------------------------------------
+int ConfGetInt(int panel, int control) {
+    int v = 0;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+double ConfGetDouble(int panel, int control) {
+    double v = 0;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+std::string ConfGetText(int panel, int control) {
+    std::string s;
+    if (GetCtrlVal(panel, control, &s) < 0) return std::string();
+    return s;
+}
+
+std::string ConfGetSelectedLabel(int panel, int control) {
+    int index = -1;
+    if (GetCtrlIndex(panel, control, &index) < 0 || index < 0) return std::string();
+    char label[256] = "";
+    if (GetLabelFromIndex(panel, control, index, label) < 0) return std::string();
+    return label;
+}

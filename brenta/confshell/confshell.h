@@ -1,0 +1,170 @@
+// The pieces every configuration program (Brenta, Calvo, Dorvik, Felsk_R,
+// Felsk_M) carries around its own work, written once:
+//  - the program-wide globals they share by name (_vgP1, _vgID, _vgFW ...);
+//  - the start-up frame: port opening from COM.txt, return to the scanner,
+//    the main-panel callback with the close event, Esc and the log hot keys,
+//    the notice timer, the focus order of the two main tab pages;
+//  - the retry pattern (two series of three tries) and the identity, saved
+//    address and baud steps built on it;
+//  - the block dump to dump_EEPROM.txt with the register-name list, the red
+//    and white range marking of plain fields, and Para_W_tmp.txt.
+//
+// Each program fills one ConfProgram with its literals and installs it at
+// start (ConfInstall); one program runs per process. Routines whose names are
+// the same in every program keep that name here (_fn_Open_COM, _fn_To_G1,
+// _fn_OOR_other ...); the program's own names are thin entries in its code.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// ---- program-wide state shared by name ------------------------------------
+extern int _vgP1, _vgP2, _vgPLOG;   // tab pages 0, 1, 2 of the main tab control
+extern FILE* _pFg_CAo;              // CALIBRATION_o.txt
+extern FILE* _pFg_CAi;              // CALIBRATION_i.txt
+extern unsigned char _vgLGG;        // language 1..3
+extern int _gvUser;                 // access level 0..3
+extern unsigned char _vgExit;       // double-Esc countdown (2 idle)
+extern unsigned char _vgFW;         // firmware byte
+extern unsigned char _vgID;         // slave address of every request
+extern unsigned char _vgBR;         // baud index 0..3 the port runs at now
+extern int _gvCH;                   // selector of the per-field helpers
+
+// ---- literals of one program ----------------------------------------------
+struct ConfProgram {
+    int panelNumber;                // 20, 32, 31, 3, 2
+    const char* source;             // "mG20.c"
+    const char* panelFile;          // "G20.uir"
+    int* mainPanel;                 // the program's _vhgG20 ...
+    int* menuBar;                   // the program's _vhgMenu20 ...
+    int tabControl;                 // main tab control (2)
+    int escTimer;                   // main-panel timer closing the Esc window (3)
+    int statusControl;              // status text on page 0 (74)
+    int noticeControl;              // notice hidden by _evT88 (112), 0: none
+    int quitCode;                   // QuitUserInterface code of the exit (20)
+    const char* comMissingPopup;    // popup when COM.txt cannot be read
+    const char* portFailException;  // "20.1001"
+    const char* portFailText;       // "G20 open COM port fail, ..."
+    const char* timeoutLogLine;     // "Set COM Time-out vTM5: %f\n\n"
+    const char* closeEventLog;      // after the action mark; nullptr: none
+    void (*exitProgram)();          // _fn_Exit_G20 ...
+    // Focus order (0x400 key) of the configuration and calibration pages.
+    std::vector<int> focusP1;
+    std::vector<int> focusP2;
+    // Further keys of the main panel (Felsk_R's Ctrl+Shift+U); 1 when handled.
+    int (*extraKey)(int keyCode);
+};
+void ConfInstall(const ConfProgram* program);
+const ConfProgram* ConfInstalled();
+
+// How the process ends (_fn_Exit_Gxx, _fn_To_G1). The default is exit(code);
+// tests install a hook that unwinds instead. The hook must not return.
+using ConfEndHook = void (*)(int code);
+void ConfSetEndHook(ConfEndHook hook);
+[[noreturn]] void ConfEndProcess(int code);
+
+// ---- COM.txt ----------------------------------------------------------------
+// Reads the port name (a word of any length) and the baud index. Returns 0, or
+// -1 when the file is missing, the name is empty or the index is not 0..3.
+int ConfReadComFile(std::string* name, int* index);
+// 2400 doubled (index + 1) times: 0 -> 4800 ... 3 -> 38400.
+long ConfBaudOfIndex(int index);
+
+// ---- the shell ---------------------------------------------------------------
+// Opens port 1 as COM.txt says; on failure returns to the scanner.
+void _fn_Open_COM();
+// Closes the port and the log, discards the panel, starts Sondrel, ends.
+[[noreturn]] void _fn_To_G1();
+// Main-panel callback body: close event, Esc, log hot keys.
+int ConfMainPanelEvent(int panel, int event, int keyCode);
+// Notice timer: hides the notice on the first tick and stops itself.
+int _evT88(int panel, int control, int event, void* callbackData, int eventData1,
+           int eventData2);
+// Empty menu item shared by the configuration programs.
+void _evM41(int menuBar, int menuItem, void* callbackData, int panel);
+// The log switch of the log page.
+int _evLogTG(int panel, int control, int event, void* callbackData, int eventData1,
+             int eventData2);
+// Focus order of the two main pages on the 0x400 key. Returns 0.
+int _fn_Tab_Next_Ctrl(int event, int keyCode, int panel, int control);
+// language.txt as the configuration programs read it at start: 1..3, or 0
+// when the file cannot be opened (anything but 1, 2, 3 counts as 1).
+int ConfReadLanguage();
+// Status text of the installed program's status control on page 0.
+void ConfStatus(int state);
+
+// ---- retry pattern -------------------------------------------------------------
+struct RetryTexts {
+    const char* seriesLog;    // log line after each failed series (nullptr: none)
+    const char* seriesTitle;  // popup after each failed series (nullptr: none)
+    const char* seriesText;
+    const char* finalLog;     // log lines after the last failed series (nullptr: none)
+    const char* finalTitle;   // final popup (nullptr: none)
+    const char* finalText;
+};
+// Two series of up to three tries of one exchange. Each failed try logs
+// "\tm=%d\n". Returns 0 at the first success, else the last (negative) code.
+int ConfRetry2x3(const std::function<int()>& exchange, const RetryTexts& texts);
+// One series of up to `tries` tries, no messages. Returns 0 or the last code.
+int ConfTries(int tries, const std::function<int()>& exchange);
+
+// ---- identity ---------------------------------------------------------------------
+// The first four numbers of HW.txt. Returns 0, or -1 when the file is missing
+// or holds fewer than four numbers.
+int ConfReadHwFile(int words[4]);
+std::string ConfFirmwareText(unsigned char firmware);   // "V08"
+std::string ConfSerialText(int high, int low);          // signed 32-bit decimal
+
+// ---- saved address and baud (newer families) -----------------------------------------
+struct RecoveryTexts {
+    unsigned short savedPairRegister;  // ID_b register (24 Brenta, 30 Calvo/Dorvik)
+    const char* readLog;               // "\tModbus Read ID_b, BR_b\n"
+    const char* readSeriesLog;         // "mG20.c :: read ID_b, BAUD_b : fail.\n"
+    const char* writeIdLog;            // "\tModbus Write ID_b to ID\n"
+    const char* writeIdSeriesLog;      // "mG20.c :: Write ID_b to ID : fail.\n"
+    const char* writeBaudLog;          // "\tModbus Write BR_b to BR\n"
+    const char* probeLog;              // "\tModbus try read 1 word\n"
+    const char* probeSeriesLog;        // "mG20.c :: Try to read : fail\n\n"
+    const char* probeSeriesTitle;      // "fn_Read_0x0000_20 ()"
+};
+// Reads ID_b and BAUD_b at slave 1 (function 3, 2 words) in two series of
+// three tries. Returns 0 (words filled) or -1. Does not touch _vgID.
+int ConfReadSavedPair(const RecoveryTexts& t, short words[2]);
+// Writes ID_b into register 19 at slave 1 with function 5. 0 or -1.
+int ConfWriteSavedId(const RecoveryTexts& t, int idB);
+// Writes BAUD_b into register 20 at slave idB with function 6, up to 4 tries
+// with the raw reply. 0 clean echo at 19200, 1 something came back, 2 nothing.
+int ConfWriteSavedBaud(const RecoveryTexts& t, int idB, int baudB);
+// One-word read of register 0 at the slave in two series of three tries. 0 or -1.
+int ConfProbeRead(const RecoveryTexts& t, int slave);
+
+// ---- block dump ---------------------------------------------------------------------
+struct DumpLiterals {
+    const char* source;    // "mG20.c"
+    int lastAddress;       // 0x19
+    int count;             // 26
+    const char* nameFile;  // "parameter_Brenta.dat"
+};
+// Register names, one word each, at most 19 characters kept; missing names
+// are empty. Returns false when the file cannot be opened.
+bool ConfReadRegisterNames(const char* file, int count, std::vector<std::string>* names);
+// Appends one dump to dump_EEPROM.txt.
+void ConfLogDump(const DumpLiterals& d, const short* words);
+
+// ---- range marking -------------------------------------------------------------------
+// Compares as signed 16-bit numbers; background white and 0 inside, red and -1 outside.
+int _fn_OOR_other(int panel, int control, int value, int min, int max);
+
+// ---- Para_W_tmp.txt --------------------------------------------------------------------
+constexpr const char* kParaFile = "Para_W_tmp.txt";
+void ConfParaLine(FILE* f, int reg, int value);  // "%04x\t%d\n"
+// Reads one line: 1 with reg and value, 0 at the end, -1 for a malformed line.
+int ConfParaReadLine(FILE* f, int* reg, int* value);
+
+// ---- small control helpers -------------------------------------------------------------
+int ConfGetInt(int panel, int control);
+double ConfGetDouble(int panel, int control);
+std::string ConfGetText(int panel, int control);
+// Label of the selected item of a ring or list ("" when none).
+std::string ConfGetSelectedLabel(int panel, int control);
