@@ -1,0 +1,424 @@
+// kelmora_sim: one simulated Kelmora module on a pseudo-terminal.
+//
+// The first line on stdout is the device path a program opens; with
+// --print-env the second is "KELMORA_PORTS=COMn=<device>". Commands come on
+// stdin (and on a FIFO with --control-fifo), one per line; every answer ends
+// with the line "end". SIGTERM, SIGINT or "quit" end the program, which then
+// prints the state, the registers, the frames received and the calibration
+// log. See sim/README.md.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim.h"
+
+namespace {
+
+constexpr size_t kMaxLine = 4096;
+constexpr size_t kMaxMapFile = 1 << 20;
+
+int gSignalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    char c = 1;
+    ssize_t n = ::write(gSignalPipe[1], &c, 1);
+    (void)n;
+}
+
+void usage(FILE* to) {
+    std::fputs(
+        "usage: kelmora_sim [options]\n"
+        "  --family NAME        brenta, calvo, dorvik, pellin, felsk_r, felsk_m (default brenta)\n"
+        "  --model BYTE         model byte (0x21, 0x3F, ...); the family follows from it\n"
+        "  --firmware N         firmware byte\n"
+        "  --serial N           serial number\n"
+        "  --word1 N            identity word 1\n"
+        "  --address N          slave address 1..255 (newer families; the Felsk family answers at 1)\n"
+        "  --baud CODE|RATE     0..3 or 4800, 9600, 19200, 38400 (the Felsk family runs at 4800)\n"
+        "  --saved-address N    saved pair (ID_b) of the newer families\n"
+        "  --saved-baud CODE    saved pair (BAUD_b) of the newer families\n"
+        "  --set HR:REG=VAL     a holding register (IR:REG=VAL an input register); repeatable\n"
+        "  --open N             measured value N (1..3) reads as an open sensor; repeatable\n"
+        "  --jitter N           noise of measured values and raw words, +-N counts (default 2)\n"
+        "  --line-timing        replies take 10 bit times per byte at the current rate\n"
+        "  --turnaround MS      pause before each reply (default 2)\n"
+        "  --fault SPEC         KIND[:COUNT[:ARG]] for the first frames; repeatable\n"
+        "  --register-as COMn   put \"COMn <device>\" into ports.map (removed again at exit)\n"
+        "  --map-dir DIR        folder of ports.map (default: the working folder)\n"
+        "  --print-env          print KELMORA_PORTS=COMn=<device> as the second line\n"
+        "  --control-fifo PATH  also take commands from this FIFO (created when missing)\n"
+        "  --help\n"
+        "commands on stdin: help, state, regs, frames, clear-frames, cal, hr REG, ir REG,\n"
+        "  set HR:REG=VAL, open N 0|1, jitter N, fault SPEC, faults, clear-faults, hangup, quit\n",
+        to);
+}
+
+bool parseLong(const std::string& text, long* out) {
+    if (text.empty() || text.size() > 32) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 0);
+    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
+    *out = v;
+    return true;
+}
+
+int portNumber(const std::string& name) {
+    if (name.size() < 4 || name.size() > 6) return 0;
+    if (std::toupper(static_cast<unsigned char>(name[0])) != 'C' || std::toupper(static_cast<unsigned char>(name[1])) != 'O' ||
+        std::toupper(static_cast<unsigned char>(name[2])) != 'M')
+        return 0;
+    long n = 0;
+    std::string digits = name.substr(3);
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+    if (!parseLong(digits, &n) || n < 1 || n > 256 || digits[0] == '0') return 0;
+    return static_cast<int>(n);
+}
+
+// The port number a map line names (0 for comments, blank and bad lines), and its device.
+int mapLineNumber(const std::string& line, std::string* device) {
+    std::string s = line.substr(0, line.find('#'));
+    std::istringstream in(s);
+    std::string name, dev;
+    if (!(in >> name >> dev)) return 0;
+    if (device) *device = dev;
+    return portNumber(name);
+}
+
+bool readMap(const std::string& path, std::vector<std::string>* lines) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return errno == ENOENT;
+    std::string line;
+    size_t total = 0;
+    while (std::getline(in, line)) {
+        total += line.size() + 1;
+        if (total > kMaxMapFile) return false;
+        lines->push_back(line);
+    }
+    return true;
+}
+
+bool writeMap(const std::string& path, const std::vector<std::string>& lines) {
+    std::string tmp = path + ".tmp." + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        for (const std::string& l : lines) out << l << "\n";
+        if (!out.good()) {
+            ::unlink(tmp.c_str());
+            return false;
+        }
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes or replaces "COMn <device>" in the port map of the folder.
+bool registerPort(const std::string& folder, int number, const std::string& device) {
+    std::string path = (folder.empty() ? std::string(".") : folder) + "/ports.map";
+    std::vector<std::string> lines;
+    if (!readMap(path, &lines)) return false;
+    if (lines.empty()) lines.push_back("# Kelmora port map: one line per port, \"COMn <device path>\"");
+    std::string entry = "COM" + std::to_string(number) + " " + device;
+    bool replaced = false;
+    for (std::string& l : lines) {
+        if (mapLineNumber(l, nullptr) == number) {
+            l = entry;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced) lines.push_back(entry);
+    return writeMap(path, lines);
+}
+
+// Removes the entry again when it still names our device.
+void unregisterPort(const std::string& folder, int number, const std::string& device) {
+    std::string path = (folder.empty() ? std::string(".") : folder) + "/ports.map";
+    std::vector<std::string> lines, kept;
+    if (!readMap(path, &lines)) return;
+    bool removed = false;
+    for (const std::string& l : lines) {
+        std::string dev;
+        if (mapLineNumber(l, &dev) == number && dev == device) {
+            removed = true;
+            continue;
+        }
+        kept.push_back(l);
+    }
+    if (removed) writeMap(path, kept);
+}
+
+void say(const std::string& s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fflush(stdout);
+}
+
+// Reads lines from a descriptor; a line longer than kMaxLine is dropped.
+struct LineReader {
+    int fd = -1;
+    std::string buf;
+    bool skipping = false;
+    bool eof = false;
+
+    // Appends complete lines; false at end of file.
+    bool pump(std::vector<std::string>* lines) {
+        char tmp[1024];
+        ssize_t n = ::read(fd, tmp, sizeof tmp);
+        if (n == 0) {
+            eof = true;
+            return false;
+        }
+        if (n < 0) return errno == EAGAIN || errno == EINTR;
+        for (ssize_t i = 0; i < n; ++i) {
+            char c = tmp[i];
+            if (c == '\n') {
+                if (skipping) lines->push_back("\x01too-long");
+                else lines->push_back(buf);
+                buf.clear();
+                skipping = false;
+            } else if (!skipping) {
+                if (c != '\r') buf += c;
+                if (buf.size() > kMaxLine) {
+                    buf.clear();
+                    skipping = true;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string familyName, registerAs, mapDir, fifoPath;
+    long model = -1, firmware = -1, serial = -1, word1 = -1, address = -1, baud = -1, savedAddress = -1, savedBaud = -1;
+    long jitter = -1, turnaround = -1;
+    bool lineTiming = false, printEnv = false;
+    std::vector<std::string> sets, faults;
+    std::vector<int> opens;
+
+    auto fail = [](const std::string& e) {
+        std::fprintf(stderr, "kelmora_sim: %s\n", e.c_str());
+        return 2;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        auto number = [&](long* out, long lo, long hi) {
+            std::string v;
+            if (!value(&v) || !parseLong(v, out) || *out < lo || *out > hi) return false;
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (a == "--family") {
+            if (!value(&familyName)) return fail("--family needs a name");
+        } else if (a == "--model") {
+            if (!number(&model, 0, 255)) return fail("--model needs a byte 0..255");
+        } else if (a == "--firmware") {
+            if (!number(&firmware, 0, 255)) return fail("--firmware needs a byte 0..255");
+        } else if (a == "--serial") {
+            if (!number(&serial, 0, 0xFFFFFFFFL)) return fail("--serial needs 0..4294967295");
+        } else if (a == "--word1") {
+            if (!number(&word1, 0, 0xFFFF)) return fail("--word1 needs 0..65535");
+        } else if (a == "--address") {
+            if (!number(&address, 1, 255)) return fail("--address needs 1..255");
+        } else if (a == "--baud") {
+            if (!number(&baud, 0, 38400)) return fail("--baud needs a code 0..3 or a rate");
+            if (baud > 3) baud = SimCodeOfBaud(baud);
+            if (baud < 0) return fail("--baud: only 4800, 9600, 19200 and 38400 bit/s");
+        } else if (a == "--saved-address") {
+            if (!number(&savedAddress, 0, 0xFFFF)) return fail("--saved-address needs 0..65535");
+        } else if (a == "--saved-baud") {
+            if (!number(&savedBaud, 0, 0xFFFF)) return fail("--saved-baud needs 0..65535");
+        } else if (a == "--set") {
+            if (!value(&v)) return fail("--set needs HR:REG=VAL");
+            sets.push_back(v);
+        } else if (a == "--open") {
+            long n = 0;
+            if (!number(&n, 1, 3)) return fail("--open needs 1..3");
+            opens.push_back(static_cast<int>(n));
+        } else if (a == "--jitter") {
+            if (!number(&jitter, 0, 1000)) return fail("--jitter needs 0..1000");
+        } else if (a == "--line-timing") {
+            lineTiming = true;
+        } else if (a == "--turnaround") {
+            if (!number(&turnaround, 0, 10000)) return fail("--turnaround needs 0..10000 ms");
+        } else if (a == "--fault") {
+            if (!value(&v)) return fail("--fault needs KIND[:COUNT[:ARG]]");
+            faults.push_back(v);
+        } else if (a == "--register-as") {
+            if (!value(&registerAs) || portNumber(registerAs) == 0) return fail("--register-as needs COM1..COM256");
+        } else if (a == "--map-dir") {
+            if (!value(&mapDir)) return fail("--map-dir needs a folder");
+        } else if (a == "--print-env") {
+            printEnv = true;
+        } else if (a == "--control-fifo") {
+            if (!value(&fifoPath)) return fail("--control-fifo needs a path");
+        } else {
+            usage(stderr);
+            return fail("unknown option \"" + a + "\"");
+        }
+    }
+    if (printEnv && registerAs.empty()) return fail("--print-env needs --register-as COMn");
+
+    // The module.
+    SimFamily family = SimFamily::Brenta;
+    uint8_t familyModel = 0;
+    bool haveFamily = !familyName.empty();
+    if (haveFamily && !SimFamilyFromName(familyName, &family, &familyModel))
+        return fail("unknown family \"" + familyName + "\"");
+    SimModule m;
+    if (model >= 0) {
+        SimFamily of;
+        if (SimFamilyOfModel(static_cast<uint8_t>(model), &of) && haveFamily && of != family)
+            return fail("model byte does not belong to the family");
+        m = SimModule::ForModel(static_cast<uint8_t>(model), static_cast<int>(firmware));
+        if (haveFamily && !SimFamilyOfModel(static_cast<uint8_t>(model), &of)) {
+            // A model byte no program serves, on the given family's registers.
+            SimModule base = SimModule::Make(family);
+            base.model = static_cast<uint8_t>(model);
+            if (firmware >= 0) base.firmware = static_cast<uint8_t>(firmware);
+            base.resetRegisters();
+            m = base;
+        }
+    } else {
+        m = SimModule::Make(family);
+        if (familyModel) m.model = familyModel;
+        if (firmware >= 0) m.firmware = static_cast<uint8_t>(firmware);
+        m.resetRegisters();
+    }
+    bool felsk = SimLayoutOf(m.family).regId < 0;
+    if (felsk && ((address >= 0 && address != 1) || (baud >= 0 && baud != 0)))
+        return fail("the Felsk family answers at address 1 and 4800 bit/s only");
+    if (serial >= 0) m.serial = static_cast<uint32_t>(serial);
+    if (word1 >= 0) m.word1 = static_cast<uint16_t>(word1);
+    if (!felsk) {
+        if (address >= 0) m.address = static_cast<uint8_t>(address);
+        if (baud >= 0) m.baudCode = static_cast<int>(baud);
+        if (savedAddress >= 0) m.savedAddress = static_cast<int>(savedAddress);
+        if (savedBaud >= 0) m.savedBaudCode = static_cast<int>(savedBaud);
+    } else if (savedAddress >= 0 || savedBaud >= 0) {
+        return fail("the Felsk family has no saved address and speed");
+    }
+    for (const std::string& s : sets) {
+        std::string e;
+        if (!SimApplySet(&m, s, &e)) return fail(e);
+    }
+    for (int o : opens) m.open[o - 1] = true;
+    if (jitter >= 0) m.jitter = static_cast<int>(jitter);
+    if (turnaround >= 0) m.turnaroundMs = static_cast<int>(turnaround);
+    m.lineTiming = lineTiming;
+
+    SimServer server(m);
+    for (const std::string& f : faults) {
+        SimFault fault;
+        std::string e;
+        if (!SimParseFault(f, &fault, &e)) return fail(e);
+        server.injectFault(fault);
+    }
+
+    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    int rc = server.start();
+    if (rc != 0) return fail(std::string("cannot open a pseudo-terminal: ") + std::strerror(-rc));
+    const std::string device = server.devicePath();
+    say(device + "\n");
+
+    int portNo = registerAs.empty() ? 0 : portNumber(registerAs);
+    if (portNo) {
+        if (!registerPort(mapDir, portNo, device)) {
+            server.stop();
+            return fail("cannot write ports.map in \"" + (mapDir.empty() ? std::string(".") : mapDir) + "\"");
+        }
+        if (printEnv) say("KELMORA_PORTS=COM" + std::to_string(portNo) + "=" + device + "\n");
+    }
+
+    LineReader in;
+    in.fd = STDIN_FILENO;
+    LineReader fifo;
+    if (!fifoPath.empty()) {
+        struct stat st {};
+        if (::stat(fifoPath.c_str(), &st) != 0) {
+            if (::mkfifo(fifoPath.c_str(), 0600) != 0) {
+                server.stop();
+                if (portNo) unregisterPort(mapDir, portNo, device);
+                return fail("cannot create the FIFO \"" + fifoPath + "\": " + std::strerror(errno));
+            }
+        } else if (!S_ISFIFO(st.st_mode)) {
+            server.stop();
+            if (portNo) unregisterPort(mapDir, portNo, device);
+            return fail("\"" + fifoPath + "\" is not a FIFO");
+        }
+        // Opened for reading and writing, so that it never reports end of file.
+        fifo.fd = ::open(fifoPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fifo.fd < 0) {
+            server.stop();
+            if (portNo) unregisterPort(mapDir, portNo, device);
+            return fail("cannot open the FIFO \"" + fifoPath + "\": " + std::strerror(errno));
+        }
+    }
+
+    bool quit = false;
+    while (!quit) {
+        pollfd fds[3] = {{gSignalPipe[0], POLLIN, 0}, {in.eof ? -1 : in.fd, POLLIN, 0}, {fifo.fd, POLLIN, 0}};
+        int r = ::poll(fds, 3, -1);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents & POLLIN) break;
+        std::vector<std::string> lines;
+        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) in.pump(&lines);
+        if (fds[2].revents & POLLIN) fifo.pump(&lines);
+        for (const std::string& l : lines) {
+            std::string answer;
+            if (l == "\x01too-long") {
+                say("error: line too long\nend\n");
+                continue;
+            }
+            if (!SimControlCommand(server, l, &answer)) quit = true;
+            say(answer);
+            if (quit) break;
+        }
+    }
+
+    server.stop();
+    say("=== state\n" + server.dumpState() + "=== registers\n" + server.dumpRegisters() + "=== frames\n" +
+        server.dumpFrames() + "=== cal\n" + server.dumpCal() + "=== end\n");
+    if (portNo) unregisterPort(mapDir, portNo, device);
+    if (fifo.fd >= 0) ::close(fifo.fd);
+    return 0;
+}
