@@ -66,3 +66,7 @@ std::vector<PortCandidate> PortMapScanDevices(const std::string& devRoot = "/dev
 // ("detected"), sorted by number.
 std::vector<PortMapEntry> PortMapAssign(const std::vector<PortMapEntry>& fixed,
                                         const std::vector<PortCandidate>& present);
+// PortMapRefresh with given devices and map folder ("" = working folder):
+// appends an entry for each device that neither KELMORA_PORTS nor the file
+// maps yet. 0 or kComErrWrite.
+int PortMapAppend(const std::string& folder, const std::vector<PortCandidate>& present);

@@ -190,12 +190,13 @@ bool detectionEnabled() {
     return v == nullptr || std::strcmp(v, "0") != 0;
 }
 
-std::vector<PortMapEntry> fixedEntries() {
+// The entries of KELMORA_PORTS and of the map file.
+std::vector<PortMapEntry> fixedEntries(const std::string& mapFile = kPortMapFileName) {
     std::vector<PortMapEntry> entries;
     if (const char* env = std::getenv("KELMORA_PORTS")) {
         for (const PortMapEntry& e : PortMapParseEnv(env)) addEntry(entries, e.number, e.device, "env");
     }
-    for (const PortMapEntry& e : PortMapParseFile(kPortMapFileName))
+    for (const PortMapEntry& e : PortMapParseFile(mapFile))
         addEntry(entries, e.number, e.device, "file");
     return entries;
 }
@@ -369,13 +370,15 @@ std::string PortMapLookup(const std::string& name) {
     return "";
 }
 
-int PortMapRefresh() {
+int PortMapAppend(const std::string& folder, const std::vector<PortCandidate>& present) {
+    const std::string path = mapFilePath(folder);
+    std::vector<PortMapEntry> fixed = fixedEntries(path);
     std::vector<std::string> lines;
-    if (!readLines(kPortMapFileName, &lines)) return kComErrWrite;
+    if (!readLines(path, &lines)) return kComErrWrite;
     bool added = false;
     if (lines.empty())
         for (const char* h : kMapFileHeader) lines.push_back(h);
-    for (const PortMapEntry& e : PortMapList()) {
+    for (const PortMapEntry& e : PortMapAssign(fixed, present)) {
         if (e.source != "detected") continue;
         char line[kPortMapMaxLine];
         std::snprintf(line, sizeof line, "COM%d %s", e.number, e.device.c_str());
@@ -383,7 +386,12 @@ int PortMapRefresh() {
         added = true;
     }
     if (!added) return 0;
-    return writeLines(kPortMapFileName, lines);
+    return writeLines(path, lines);
+}
+
+int PortMapRefresh() {
+    if (!detectionEnabled()) return 0;
+    return PortMapAppend("", PortMapScanDevices());
 }
 
 int PortMapSet(const std::string& folder, int number, const std::string& device) {

@@ -124,7 +124,9 @@ int configure(int fd, speed_t speed, int parity, int dataBits, int stopBits) {
     if (parity == 1) tio.c_cflag |= PARENB | PARODD;
     if (parity == 2) tio.c_cflag |= PARENB;
     if (stopBits == 2) tio.c_cflag |= CSTOPB;
-    tio.c_cc[VMIN] = 0;
+    // VMIN 1 on a non-blocking descriptor: "no data yet" is EAGAIN, and a
+    // read of 0 bytes means the line hung up.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0) return kComErrConfigFailed;
     if (tcsetattr(fd, TCSANOW, &tio) != 0) return kComErrConfigFailed;
