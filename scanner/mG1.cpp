@@ -1115,11 +1115,17 @@ int _fn_Open_Com_Dev(int port, int baudCode, int parity, int dataBits, int stopB
     long baud = _fn_BR_to_Baud(baudCode);
     Log("Open COM ( P%d, %-6s, %6ld, %d, %d, %d ) \t", 1, name, baud, parity, dataBits, stopBits);
     if (show == 1) {
+        // The table shows texts: the parity by the name of its setting.
+        static const char* const kParity[5] = {"None", "Odd", "Even", "Mark", "Space"};
+        char cell[3][16];
+        std::snprintf(cell[0], sizeof cell[0], "%ld", baud);
+        std::snprintf(cell[1], sizeof cell[1], "%d", dataBits);
+        std::snprintf(cell[2], sizeof cell[2], "%d", stopBits);
         SetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, 1), name);
-        SetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, 2), static_cast<int>(baud));
-        SetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, 3), parity);
-        SetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, 4), dataBits);
-        SetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, 5), stopBits);
+        SetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, 2), cell[0]);
+        SetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, 3), kParity[parity]);
+        SetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, 4), cell[1]);
+        SetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, 5), cell[2]);
     }
     int r = OpenComConfig(1, name, baud, parity, dataBits, stopBits, 0, 0);
     if (r < 0) return r;

@@ -1,0 +1,264 @@
+// The program shell as Sondrel carries it: double Esc, right-click help, the
+// language menu and language.txt, File > Exit; and the shell with another
+// program's literals.
+#include <gtest/gtest.h>
+
+#include "mG1.h"
+#include "progshell.h"
+#include "scan_fixture.h"
+#include "uitest.h"
+#include "userint.h"
+
+using namespace scantest;
+
+namespace {
+
+class ShellTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        UiTest_SetAutoAnswerPopups(true);
+        UiTest_ClearPopups();
+        UiTest_ResetQuit();
+    }
+    void StartScanner() { ASSERT_EQ(_fn_Startup_G1(), 0); }
+    void TearDown() override {
+        _fn_Exit_G1();
+        UiTest_ResetQuit();
+        TempDirTest::TearDown();
+    }
+    int Background() {
+        int c = 0;
+        GetPanelAttribute(_vhgG1, ATTR_BACKCOLOR, &c);
+        return c;
+    }
+    int TimerOn() {
+        int on = 0;
+        GetCtrlAttribute(_vhgG1, G1_T99, ATTR_ENABLED, &on);
+        return on;
+    }
+    std::string Label(int panel, int control) {
+        char buf[256] = "";
+        GetCtrlAttribute(panel, control, ATTR_LABEL_TEXT, buf, sizeof buf);
+        return buf;
+    }
+    std::string Value(int panel, int control) {
+        char buf[256] = "";
+        GetCtrlVal(panel, control, buf, sizeof buf);
+        return buf;
+    }
+};
+
+TEST_F(ShellTest, TwoEscWithinTheIntervalEndTheProgram) {
+    StartScanner();
+    UiTest_PressKey(_vhgG1, 0, KEY_ESC);
+    EXPECT_EQ(_vgExit, 1);
+    EXPECT_EQ(Background(), 0xECE9C0);
+    EXPECT_EQ(TimerOn(), 1);
+    EXPECT_FALSE(UiTest_QuitRequested());
+    UiTest_PressKey(_vhgG1, 0, KEY_ESC);
+    int code = 0;
+    EXPECT_TRUE(UiTest_QuitRequested(&code));
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(_vhgG1, 0);  // panel discarded
+    EXPECT_NE(ReadFile("log.txt").find("Close COM (fn_Exit_G1) \n"
+                                       "mG1.c must release COM port, such that the next window could use this COM port \n\n"
+                                       "mG1.c :: Unload GUI G1\n\n"),
+              std::string::npos);
+}
+
+TEST_F(ShellTest, EscAfterTheResetTimerStartsAgain) {
+    StartScanner();
+    UiTest_PressKey(_vhgG1, 0, KEY_ESC);
+    EXPECT_EQ(UiTest_TickTimer(_vhgG1, G1_T99), 1);
+    EXPECT_EQ(_vgExit, 2);
+    EXPECT_EQ(Background(), 0xECE9D8);
+    EXPECT_EQ(TimerOn(), 0);
+    UiTest_PressKey(_vhgG1, 0, KEY_ESC);
+    EXPECT_FALSE(UiTest_QuitRequested());
+    EXPECT_EQ(Background(), 0xECE9C0);
+    EXPECT_EQ(_vgExit, 1);
+}
+
+TEST_F(ShellTest, RightClickOpensTheTopicAndLeftClickDoesNot) {
+    StartScanner();
+    UiTest_FireEvent(_vhgG1, G1_LIST, EVENT_COMMIT);
+    UiTest_FireEvent(_vhgG1, G1_BAUD, EVENT_COMMIT);
+    EXPECT_EQ(UiTest_LastHelpFile(), "");
+    UiTest_RightClick(_vhgG1, G1_START);
+    std::string shown = UiTest_LastHelpFile();
+    EXPECT_NE(shown.find("SCAN_E"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("100_intro.htm"), std::string::npos) << shown;
+    EXPECT_FALSE(Exists("COM__Exist.txt"));  // a right click runs no scan
+
+    UiTest_SelectMenu(_vhgMenu1, MENU_SIMPLIFIED);
+    UiTest_RightClick(_vhgG1, G1_PORT);
+    shown = UiTest_LastHelpFile();
+    EXPECT_NE(shown.find("SCAN_S"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("202_current_com.htm"), std::string::npos) << shown;
+}
+
+TEST_F(ShellTest, HelpPathsByLanguageAndTopic) {
+    StartScanner();
+    struct Case {
+        int lang;
+        int control;
+        const char* file;
+        const char* topic;
+    };
+    const Case cases[] = {{1, G1_LIST, "SCAN_E", "201_available_com.htm"},
+                          {2, G1_BAUD, "SCAN_T", "203_current_baud.htm"},
+                          {3, G1_START, "SCAN_S", "100_intro.htm"}};
+    for (const Case& c : cases) {
+        _vgLGG = static_cast<unsigned char>(c.lang);
+        UiTest_RightClick(_vhgG1, c.control);
+        std::string shown = UiTest_LastHelpFile();
+        EXPECT_NE(shown.find(c.file), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.topic), std::string::npos) << shown;
+    }
+    EXPECT_EQ(_fn_Help(EVENT_COMMIT, "100_intro.htm"), EVENT_COMMIT);
+}
+
+TEST_F(ShellTest, FirstStartCreatesLanguageFileAndShowsEnglish) {
+    ASSERT_FALSE(Exists("language.txt"));
+    StartScanner();
+    EXPECT_EQ(ReadFile("language.txt"), "1");
+    EXPECT_EQ(_vgLGG, 1);
+    EXPECT_EQ(Label(_gvtpScan, SCAN_AUTO), "Auto Scan");
+    EXPECT_EQ(Value(_vhgG1, G1_STATUS), "Press Start");
+    char version[64] = "";
+    GetMenuBarAttribute(_vhgMenu1, MENU_VERSION, ATTR_ITEM_NAME, version, sizeof version);
+    EXPECT_STREQ(version, "Ver.2017-11-22.A");
+    EXPECT_EQ(ReadFile("log.txt"), std::string(75, '#') + "\n\n");
+}
+
+TEST_F(ShellTest, LanguageSwitchWritesTheFileAndChangesTheTexts) {
+    StartScanner();
+    UiTest_SelectMenu(_vhgMenu1, MENU_TRADITIONAL);
+    EXPECT_EQ(ReadFile("language.txt"), "2");
+    EXPECT_EQ(_vgLGG, 2);
+    EXPECT_EQ(Label(_gvtpScan, SCAN_AUTO), "\xA6\xDB\xB0\xCA\xB1\xBD\xB4y");  // 自動掃描
+    EXPECT_EQ(Value(_vhgG1, G1_STATUS), "");  // emptied in Traditional Chinese
+    char item[64] = "";
+    GetMenuBarAttribute(_vhgMenu1, MENU_EXIT, ATTR_ITEM_NAME, item, sizeof item);
+    EXPECT_STREQ(item, "\xC2\xF7\xB6}(__X)");  // 離開
+    int charset = 0;
+    GetPanelAttribute(_vhgG1, ATTR_CHARSET, &charset);
+    EXPECT_EQ(charset, CHARSET_BIG5);
+
+    UiTest_SelectMenu(_vhgMenu1, MENU_SIMPLIFIED);
+    EXPECT_EQ(ReadFile("language.txt"), "3");
+    EXPECT_EQ(Label(_gvtpScan, SCAN_AUTO), "\xD7\xD4\xB6\xAF\xC9\xA8\xC3\xE8");  // 自动扫描
+    EXPECT_EQ(Value(_vhgG1, G1_STATUS), "\xC7\xEB\xB0\xB4\xBF\xAA\xCA\xBC");  // 请按开始
+    char ring[128] = "";
+    GetLabelFromIndex(_gvtpSet, SET_METHOD, 2, ring, sizeof ring);
+    EXPECT_STREQ(ring, "\xD6\xBB\xC1\xD0\xB3\xF6 Prolific USB-to-Serial \xB4\xAE\xBF\xDA");
+    int value = 0;
+    GetValueFromIndex(_gvtpSet, SET_METHOD, 2, &value);
+    EXPECT_EQ(value, 11);
+
+    UiTest_SelectMenu(_vhgMenu1, MENU_ENGLISH);
+    EXPECT_EQ(ReadFile("language.txt"), "1");
+    EXPECT_EQ(Label(_gvtpScan, SCAN_AUTO), "Auto Scan");
+    EXPECT_EQ(Value(_vhgG1, G1_STATUS), "Press Start");
+}
+
+TEST_F(ShellTest, StatusTextsFollowTheLanguageFile) {
+    StartScanner();
+    WriteFile("language.txt", "2");
+    _fn_G1_Status(2);
+    EXPECT_EQ(Value(_vhgG1, G1_STATUS), "\xA7\xE4\xA4\xA3\xA8\xEC\xB8\xCB\xB8m");  // 找不到裝置
+    int colour = 0;
+    GetCtrlAttribute(_vhgG1, G1_STATUS, ATTR_TEXT_COLOR, &colour);
+    EXPECT_EQ(colour, 0xFF0000);
+    _fn_G1_Status_1116(4);
+    EXPECT_EQ(Value(_gvtpScan, SCAN_STATUS), "\xBD\xD0\xB8\xD5\xA8\xE4\xA5\xA6USB\xB1\xB5\xA4" "f");
+    // A file that holds no language means English.
+    WriteFile("language.txt", "7");
+    _fn_G1_Status_1116(1);
+    EXPECT_EQ(Value(_gvtpScan, SCAN_STATUS), "Scanning");
+    GetCtrlAttribute(_gvtpScan, SCAN_STATUS, ATTR_TEXT_COLOR, &colour);
+    EXPECT_EQ(colour, 0x0000FF);
+    std::filesystem::remove("language.txt");
+    _fn_G1_Status(0);
+    EXPECT_EQ(Value(_vhgG1, G1_STATUS), "Press Start");
+    EXPECT_EQ(ReadFile("language.txt"), "1");
+}
+
+TEST_F(ShellTest, FileExitAndCloseEndTheProgram) {
+    StartScanner();
+    UiTest_SelectMenu(_vhgMenu1, MENU_EXIT);
+    EXPECT_TRUE(UiTest_QuitRequested());
+    EXPECT_EQ(_vhgG1, 0);
+    UiTest_ResetQuit();
+    StartScanner();
+    UiTest_ClosePanel(_vhgG1);
+    EXPECT_TRUE(UiTest_QuitRequested());
+    EXPECT_EQ(_vhgG1, 0);
+}
+
+TEST_F(ShellTest, MainPanelKeys) {
+    StartScanner();
+    UiTest_PressKey(_vhgG1, 0, KEY_MOD_CTRL | 'P');
+    int page = -1;
+    GetActiveTabPage(_vhgG1, G1_TAB, &page);
+    EXPECT_EQ(page, 1);
+    // F5 stops a timer scan.
+    SetCtrlAttribute(_gvtpScan, SCAN_T235, ATTR_ENABLED, 1);
+    UiTest_PressKey(_vhgG1, 0, KEY_F5);
+    int on = 1;
+    GetCtrlAttribute(_gvtpScan, SCAN_T235, ATTR_ENABLED, &on);
+    EXPECT_EQ(on, 0);
+    // F7 lists the ports by the stored method.
+    UiTest_PressKey(_vhgG1, 0, KEY_F7);
+    EXPECT_TRUE(Exists("COM__Exist.txt"));
+    EXPECT_EQ(ReadFile("Get_COM_method.txt"), "20");
+}
+
+// The shell with a configuration program's literals: magenta, an int
+// countdown, its own timer and exit.
+int gExitCalls = 0;
+int gTextsLoaded = 0;
+int gBefore = 0;
+int gExitInt = 2;
+unsigned char gLang = 1;
+int gPanel = 0;
+const ProgShell kOtherShell = {
+    "Other",
+    {"rsc\\Other_E.chm::", "rsc\\Other_T.chm::", "rsc\\Other_S.chm::"},
+    &gLang, nullptr, &gExitInt, &gPanel, G1_T99, 0xFF00FF, 0xECE9D8,
+    [] { ++gExitCalls; },
+    [] { ++gTextsLoaded; },
+    [] { ++gBefore; },
+    nullptr,
+    nullptr,
+};
+
+TEST_F(ShellTest, OtherProgramsLiterals) {
+    StartScanner();
+    gPanel = _vhgG1;
+    ShellInstall(&kOtherShell);
+    ShellEscEsc();
+    EXPECT_EQ(gExitInt, 1);
+    EXPECT_EQ(Background(), 0xFF00FF);
+    ShellEscEsc();
+    EXPECT_EQ(gExitInt, 0);
+    EXPECT_EQ(gExitCalls, 1);
+    ShellT99(_vhgG1, G1_T99, EVENT_TIMER_TICK);
+    EXPECT_EQ(gExitInt, 2);
+    EXPECT_EQ(Background(), 0xECE9D8);
+
+    ShellSetLanguage(3);
+    EXPECT_EQ(gLang, 3);
+    EXPECT_EQ(gBefore, 1);
+    EXPECT_EQ(gTextsLoaded, 1);
+    EXPECT_EQ(ReadFile("language.txt"), "3");
+    ShellHelp(EVENT_RIGHT_CLICK, "210_topic.htm");
+    EXPECT_NE(UiTest_LastHelpFile().find("Other_S"), std::string::npos);
+    Shell_evM11(0, 0, nullptr, 0);
+    EXPECT_EQ(gExitCalls, 2);
+    EXPECT_EQ(ShellCallbackEntries({"_evM11"}).size(), 6u);
+    ShellInstall(&kSondrelShell);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The scanner's parsers and files: port numbers from device names, the
+// Prolific rule, the helper's records, device descriptions, COM.txt, HW.txt.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "devinfo.h"
+#include "mG1.h"
+#include "scan_fixture.h"
+#include "uitest.h"
+
+using namespace scantest;
+
+struct ComNameCase {
+    const char* text;
+    int number;
+};
+
+TEST(FindComNumber, TableOfNames) {
+    const ComNameCase cases[] = {
+        {"Prolific USB-to-Serial Comm Port (COM3)", 3},
+        {"Communications Port (COM1)", 1},
+        {"USB Serial Port (COM300)", 0},
+        {"USB Serial Port", 0},
+        {"(COM256)", 256},
+        {"(COM257)", 0},
+        {"(COM0)", 0},
+        {"(COM)", 0},
+        {"(COM1234)", 0},  // more than three digits is no port name
+        {"(COM7", 0},      // no closing parenthesis
+        {"Hub (port 2) (COM12)", 12},
+        {"x(yCzOwM5)", 5},  // the letters only need to come in order
+        {"(com3)", 0},      // the letters are capitals
+        {"", 0},
+    };
+    for (const ComNameCase& c : cases) EXPECT_EQ(_fn_find_COMx_3092(c.text), c.number) << c.text;
+    EXPECT_EQ(_fn_find_COMx_3092(nullptr), 0);
+}
+
+TEST(FindProlific, PatternRestartsWithoutComparingAgain) {
+    const ComNameCase cases[] = {
+        {"Prolific USB-to-Serial Comm Port (COM3)", 1},
+        {"xxProlificxx", 1},
+        {"prolific", 0},     // case-sensitive
+        {"Prolifi", 0},      // incomplete
+        {"PProlific", 0},    // the second P is not compared with "P" again
+        {"ProProlific", 0},  // the same at the fourth letter
+        {"Pro Prolific", 1},
+        {"", 0},
+    };
+    for (const ComNameCase& c : cases) EXPECT_EQ(_fn_find_COMx_Prolific(c.text), c.number) << c.text;
+}
+
+TEST(ComRecord, LittleEndianLayoutAndTerminatedText) {
+    ComListRecord r;
+    r.index = 1;
+    r.prolific = 1;
+    r.port = 3;
+    std::snprintf(r.text, sizeof r.text, "Prolific USB-to-Serial Comm Port (COM3)");
+    unsigned char raw[kComRecordSize];
+    PackComRecord(r, raw);
+    const unsigned char head[12] = {1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(raw, head, 12), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(raw + 12), r.text);
+
+    r.port = kComRecordEnd;
+    PackComRecord(r, raw);
+    const unsigned char end[4] = {0x9d, 0xff, 0xff, 0xff};
+    EXPECT_EQ(std::memcmp(raw + 8, end, 4), 0);
+
+    // A text field without a zero keeps 119 characters and is terminated.
+    std::memset(raw + 12, 'A', kComRecordTextSize);
+    ComListRecord back;
+    UnpackComRecord(raw, &back);
+    EXPECT_EQ(back.port, kComRecordEnd);
+    EXPECT_EQ(std::strlen(back.text), static_cast<size_t>(kComRecordTextSize - 1));
+}
+
+TEST(DeviceText, CleanedOfControlsAndParentheses) {
+    EXPECT_EQ(CleanDeviceText("  FT232R USB UART (COM9)\n"), "FT232R USB UART [COM9]");
+    EXPECT_EQ(CleanDeviceText("a\tb\x01" "c\xff"), "a b c");
+    EXPECT_EQ(CleanDeviceText(std::string(300, 'x')).size(), 80u);
+}
+
+class DeviceInfoTest : public TempDirTest {
+protected:
+    // A fake sysfs: ttyUSB0 on a Prolific adapter, ttyUSB1 on an FTDI adapter
+    // whose product string tries to name another port, a USB mouse.
+    void MakeSysfs() {
+        namespace fs = std::filesystem;
+        std::string root = dir_ + "/sys";
+        auto usbDevice = [&](const std::string& bus, const std::string& vendor, const std::string& product,
+                             const std::string& tty) {
+            std::string devdir = root + "/devices/pci0/usb1/" + bus;
+            fs::create_directories(devdir);
+            WriteFile(devdir + "/idVendor", vendor + "\n");
+            WriteFile(devdir + "/product", product + "\n");
+            fs::create_directories(root + "/bus/usb/devices");
+            fs::create_directory_symlink(devdir, root + "/bus/usb/devices/" + bus);
+            if (!tty.empty()) {
+                std::string intf = devdir + "/" + bus + ":1.0/" + tty;
+                fs::create_directories(intf);
+                fs::create_directories(root + "/class/tty/" + tty);
+                fs::create_directory_symlink(intf, root + "/class/tty/" + tty + "/device");
+            }
+        };
+        usbDevice("1-1", "067b", "USB-Serial Controller", "ttyUSB0");
+        usbDevice("1-2", "0403", "FT232R USB UART (COM9)", "ttyUSB1");
+        usbDevice("1-3", "046d", "USB Optical Mouse", "");
+        ::setenv("KELMORA_SYSFS_ROOT", root.c_str(), 1);
+    }
+};
+
+TEST_F(DeviceInfoTest, DescriptionsFromSysfs) {
+    MakeSysfs();
+    bool prolific = false;
+    EXPECT_EQ(DescribeSerialDevice("/dev/ttyUSB0", &prolific), "Prolific USB-to-Serial Comm Port");
+    EXPECT_TRUE(prolific);
+    EXPECT_EQ(DescribeSerialDevice("/dev/ttyUSB1", &prolific), "FT232R USB UART [COM9]");
+    EXPECT_FALSE(prolific);
+    EXPECT_EQ(DescribeSerialDevice("/dev/ttyS0", &prolific), "Communications Port");
+    EXPECT_EQ(DescribeSerialDevice("/dev/pts/7", &prolific), "Virtual Serial Port");
+}
+
+TEST_F(DeviceInfoTest, FriendlyNamesCarryThePortMapNames) {
+    MakeSysfs();
+    ::setenv("KELMORA_PORTS", "COM5=/dev/ttyUSB1;COM3=/dev/ttyUSB0", 1);
+    std::vector<SerialDeviceInfo> list = ListSerialDevices();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].friendlyName, "Prolific USB-to-Serial Comm Port (COM3)");
+    EXPECT_TRUE(list[0].prolific);
+    EXPECT_EQ(list[1].friendlyName, "FT232R USB UART [COM9] (COM5)");
+    // The cleaned product string cannot pose as another port.
+    EXPECT_EQ(_fn_find_COMx_3092(list[1].friendlyName.c_str()), 5);
+
+    std::vector<std::string> all;
+    EXPECT_EQ(ListDeviceFriendlyNames(&all), 0);
+    ASSERT_EQ(all.size(), 3u);  // two ports and the mouse; the adapters only once
+    EXPECT_EQ(all[2], "USB Optical Mouse");
+}
+
+TEST_F(DeviceInfoTest, HelperFileHoldsOneRecordPerPortAndTheEnd) {
+    MakeSysfs();
+    ::setenv("KELMORA_PORTS", "COM3=/dev/ttyUSB0;COM5=/dev/ttyUSB1", 1);
+    ASSERT_EQ(WriteComListFile(kComListFile, ListSerialDevices()), 0);
+    std::string data = ReadFile(kComListFile);
+    ASSERT_EQ(data.size(), 4u * kComRecordSize);  // header, two ports, end
+    ComListRecord r;
+    UnpackComRecord(reinterpret_cast<const unsigned char*>(data.data()) + kComRecordSize, &r);
+    EXPECT_EQ(r.port, 3);
+    EXPECT_EQ(r.prolific, 1);
+    EXPECT_STREQ(r.text, "Prolific USB-to-Serial Comm Port (COM3)");
+    UnpackComRecord(reinterpret_cast<const unsigned char*>(data.data()) + 2 * kComRecordSize, &r);
+    EXPECT_EQ(r.port, 5);
+    EXPECT_EQ(r.prolific, 0);
+    UnpackComRecord(reinterpret_cast<const unsigned char*>(data.data()) + 3 * kComRecordSize, &r);
+    EXPECT_EQ(r.port, kComRecordEnd);
+    EXPECT_FALSE(Exists(std::string(kComListFile) + ".tmp"));
+}
+
+using HandOverFiles = TempDirTest;
+
+TEST_F(HandOverFiles, HwTxtByteExact) {
+    const short words[4] = {0x2105, 0, 0x0001, static_cast<short>(0xE240)};
+    ASSERT_EQ(_fn_Write_HW_txt(words), 0);
+    EXPECT_EQ(ReadFile("HW.txt"), "8453\n0\n1\n57920\n\n0x2105\n0x0000\n0x0001\n0xe240\n");
+}
+
+TEST_F(HandOverFiles, ComTxtByteExact) {
+    ASSERT_EQ(_fn_Write_COM_txt("COM4", 0), 0);
+    EXPECT_EQ(ReadFile("COM.txt"), "COM4\n0");
+    ASSERT_EQ(_fn_Write_COM_txt("COM12", 2), 0);
+    EXPECT_EQ(ReadFile("COM.txt"), "COM12\n2");
+}
+
+TEST_F(HandOverFiles, UnwritableFilesAreNamedInTheMessage) {
+    UiTest_SetAutoAnswerPopups(true);
+    UiTest_ClearPopups();
+    std::filesystem::create_directory("COM.txt");
+    std::filesystem::create_directory("HW.txt");
+    EXPECT_EQ(_fn_Write_COM_txt("COM4", 0), -1);
+    const short words[4] = {1, 2, 3, 4};
+    EXPECT_EQ(_fn_Write_HW_txt(words), -1);
+    ASSERT_EQ(UiTest_Popups().size(), 2u);
+    EXPECT_EQ(UiTest_Popups()[0].text, "open file NG :: COM.txt");
+    EXPECT_EQ(UiTest_Popups()[1].text, "open file NG :: HW.txt");
+}
+
+TEST(ModelCode, HighByteExceptFelskE) {
+    EXPECT_EQ(_fn_Model_Code(0x0C26), 1);
+    EXPECT_EQ(_fn_Model_Code(0x0C27), 12);
+    EXPECT_EQ(_fn_Model_Code(0x2205), 0x22);
+    EXPECT_EQ(_fn_Model_Code(0xFFFF), 255);
+}
