@@ -21,6 +21,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -49,6 +50,14 @@ Port g_ports[kMaxPort + 1];
 std::string g_permissionText;
 
 bool validPort(int port) { return port >= 1 && port <= kMaxPort; }
+
+// Milliseconds for poll(), rounded up and kept within an int.
+int pollMillis(double seconds) {
+    double ms = std::ceil(seconds * 1000.0);
+    if (ms < 0) return 0;
+    if (ms > 86400000.0) return 86400000;  // a day per round; the loop goes on
+    return static_cast<int>(ms);
+}
 
 double monotonicSeconds() {
     timespec ts{};
@@ -97,6 +106,24 @@ bool isPtySlave(int fd) {
     return maj >= 136 && maj <= 143;
 }
 
+// Only terminals are opened: a path from a file or the environment must not
+// make us open (and so trigger) some other device, e.g. a watchdog. A
+// character device whose sysfs entry names another subsystem is refused;
+// pseudo-terminal slaves have no sysfs entry and are accepted.
+bool isTerminalDevice(const struct stat& st) {
+    if (!S_ISCHR(st.st_mode)) return false;
+    unsigned int maj = major(st.st_rdev);
+    if (maj >= 136 && maj <= 143) return true;
+    char link[128];
+    std::snprintf(link, sizeof link, "/sys/dev/char/%u:%u/subsystem", maj, minor(st.st_rdev));
+    char target[PATH_MAX];
+    ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0) return true;  // no sysfs to ask: the open and isatty decide
+    target[n] = '\0';
+    const char* slash = std::strrchr(target, '/');
+    return std::strcmp(slash != nullptr ? slash + 1 : target, "tty") == 0;
+}
+
 void closeDevice(Port& p) {
     if (p.fd < 0) return;
     if (p.exclusive) ioctl(p.fd, TIOCNXCL);
@@ -113,7 +140,7 @@ int configure(int fd, speed_t speed, int parity, int dataBits, int stopBits) {
     cfmakeraw(&tio);
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | ISTRIP);
     tio.c_iflag |= IGNBRK;
-    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
     tio.c_cflag |= CLOCAL | CREAD;
     switch (dataBits) {
         case 5: tio.c_cflag |= CS5; break;
@@ -192,6 +219,9 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     if (rc != 0) return rc;
     p.device = path;
 
+    struct stat before {};
+    if (stat(path.c_str(), &before) == 0 && !isTerminalDevice(before))
+        return setError(port, kComErrOpenFailed, path + " is not a serial device");
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
@@ -212,7 +242,8 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
             return setError(port, kComErrBusy, path + " is in use by another program or port");
         return setError(port, kComErrOpenFailed, path + ": lock failed: " + std::strerror(err));
     }
-    if (!isatty(fd)) {
+    struct stat after {};
+    if (!isatty(fd) || fstat(fd, &after) != 0 || !isTerminalDevice(after)) {
         close(fd);
         return setError(port, kComErrOpenFailed, path + " is not a serial device");
     }
@@ -303,7 +334,7 @@ int ComWrt(int port, const void* buffer, int count) {
         double left = deadline - monotonicSeconds();
         if (left <= 0) break;
         pollfd pfd{p.fd, POLLOUT, 0};
-        int pr = poll(&pfd, 1, static_cast<int>(std::ceil(left * 1000.0)));
+        int pr = poll(&pfd, 1, pollMillis(left));
         if (pr < 0 && errno != EINTR) return done > 0 ? done : kComErrWrite;
         if (pr > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (pfd.revents & POLLOUT) == 0) {
             setError(port, kComErrHangUp, p.device + ": the line hung up");
@@ -344,7 +375,7 @@ int ComRd(int port, void* buffer, int count) {
         double left = deadline - monotonicSeconds();
         if (left <= 0) break;
         pollfd pfd{p.fd, POLLIN, 0};
-        int pr = poll(&pfd, 1, static_cast<int>(std::ceil(left * 1000.0)));
+        int pr = poll(&pfd, 1, pollMillis(left));
         if (pr < 0) {
             if (errno == EINTR) continue;
             setError(port, kComErrRead, p.device + ": poll: " + std::strerror(errno));

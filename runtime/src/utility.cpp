@@ -233,6 +233,7 @@ int LaunchExecutable(const char* commandLine) {
 
 void Delay(double seconds) {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
+    if (seconds > 1e9) seconds = 1e9;  // keeps the conversion to time_t defined
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(seconds);
     ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);

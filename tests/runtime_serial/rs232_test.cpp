@@ -234,6 +234,9 @@ TEST_F(SerialTest, MissingDeviceAndUnknownNameFail) {
     // A file that is not a serial device.
     writeFile(dir / "plain", "x");
     EXPECT_EQ(OpenCom(1, (dir / "plain").c_str()), kComErrOpenFailed);
+    EXPECT_EQ(OpenCom(1, dir.path().c_str()), kComErrOpenFailed);
+    EXPECT_EQ(OpenCom(1, "/dev/null"), kComErrOpenFailed);  // a device, but no terminal
+    EXPECT_NE(std::string(ComLastErrorDetail(1)).find("not a serial device"), std::string::npos);
     unsigned char b = 0;
     EXPECT_EQ(ComRd(1, &b, 1), kComErrNotOpen);
 }
