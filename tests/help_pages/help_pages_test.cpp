@@ -31,6 +31,12 @@ struct HelpSet {
 
 const HelpSet kSets[] = {
     {"SCAN", {"100_intro.htm", "201_available_com.htm", "202_current_com.htm", "203_current_baud.htm"}},
+    {"Brenta",
+     {"211_device_info.htm", "212_read_write_device.htm", "213_id_baud.htm", "220_input.htm", "221_type.htm",
+      "222_unit.htm", "223_input_range.htm", "230_measure.htm", "231_offset_correction.htm",
+      "232_measuring_value.htm", "233_filter.htm", "240_output.htm", "241_output_calibration.htm",
+      "242_output_dir.htm", "243_fault.htm", "244_output_function.htm", "244_output_function.htm#Output-1_Mode",
+      "244_output_function.htm#Coefficient_C", "244_output_function.htm#Output-1_Range"}},
 };
 
 const struct Language {
