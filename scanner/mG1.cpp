@@ -452,12 +452,6 @@ int _fn_Get_COM_Port() {
     return 0;
 }
 
-int _fn_Rnd_R_File(FILE* stream, int i, unsigned char record[132]) {
-    if (!stream || i < 0) return -1;
-    if (std::fseek(stream, static_cast<long>(i) * kComRecordSize, SEEK_SET) != 0) return -1;
-    return std::fread(record, 1, kComRecordSize, stream) == static_cast<size_t>(kComRecordSize) ? 0 : -1;
-}
-
 int _fn_Get_COM_Port_710() {
     Log("fn_Get_COM_Port_710 () :: Read Sys Device Info \n");
     // The helper writes its file in one step; an old file must not pass for
@@ -576,43 +570,6 @@ int _fn_Get_Windows_Device_Manager_data(const char* fileName) {
     ListDeviceFriendlyNames(&names);
     for (const std::string& n : names) std::fprintf(f, "%s\n", n.c_str());
     std::fclose(f);
-    return 0;
-}
-
-int _fn_find_COMx_3092(const char* text) {
-    if (!text) return 0;
-    static const char kPattern[] = "(COM";
-    int state = 0;  // 0..3: waiting for "(", "C", "O", "M"; 4: digits
-    int digits = 0, value = 0;
-    for (const char* p = text; *p; ++p) {
-        char c = *p;
-        if (state < 4) {
-            if (c == kPattern[state]) ++state;
-            continue;
-        }
-        if (c == ')') {
-            if (digits == 0 || digits > 3 || value < 1 || value > kMaxPorts) return 0;
-            return value;
-        }
-        if (c >= '0' && c <= '9') {
-            ++digits;
-            if (digits <= 3) value = value * 10 + (c - '0');
-        }
-    }
-    return 0;
-}
-
-int _fn_find_COMx_Prolific(const char* text) {
-    if (!text) return 0;
-    static const char kPattern[] = "Prolific";
-    int k = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p == kPattern[k]) {
-            if (++k == 8) return 1;
-        } else {
-            k = 0;  // start again; this character is not compared with "P"
-        }
-    }
     return 0;
 }
 
