@@ -69,12 +69,17 @@ void _fn_Highlight_Active_Unit();
 // and keeps that field out of the write until the user sets it.
 bool BrentaFieldUnshown(int control);
 void BrentaFieldChosen(int control);
+// A new run: nothing marked, no list items removed yet.
+void BrentaResetRun();
 
 // ---- write road ---------------------------------------------------------------------------------
 int _ev20Write(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int _fn_W_para__click();
 int _fn_Collect_Data_2();
 int _fn_Write_Para_2();
+// After the register writes: the port follows the written baud rate, and a
+// changed rate is confirmed by a read at the new speed. 0 or negative.
+int BrentaFollowBaud();
 
 // ---- callbacks, dimming (used by the read and write roads) ------------------------------------
 void _fn_Affected_by_Type_only();

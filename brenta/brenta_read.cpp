@@ -43,6 +43,12 @@ void removeItemsOnce(int control, int index, int count, bool* done) {
 }
 }  // namespace
 
+void BrentaResetRun() {
+    g_unshown.clear();
+    g_faultItemRemoved = false;
+    g_modeItemsRemoved = false;
+}
+
 bool BrentaFieldUnshown(int control) { return g_unshown.count(control) != 0; }
 void BrentaFieldChosen(int control) {
     if (g_unshown.erase(control))

@@ -79,6 +79,8 @@ void _fn_Startup() {
     // The log is not open at start; it opens with Ctrl+Shift+O or Ctrl+Shift+X.
     _pgLog = nullptr;
     BrentaInstall();
+    BrentaResetRun();
+    _vgID = 1;
     BrentaRegisterCallbacks();
     _vhgG20 = LoadPanel(0, "G20.uir", 1);
     if (_vhgG20 < 0) {

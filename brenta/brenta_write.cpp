@@ -134,6 +134,13 @@ int _fn_W_para__click() {
         ConfStatus(5);
         return 0;
     }
+    int f = BrentaFollowBaud();
+    if (f < 0) return f;
+    ConfStatus(5);
+    return 0;
+}
+
+int BrentaFollowBaud() {
     LogPrintf(_pgLog, "Close COM\n\n");
     CloseCom(1);
     int index = ConfGetInt(_vgP1, P1_BAUD);
@@ -172,6 +179,5 @@ int _fn_W_para__click() {
             return -6;
         }
     }
-    ConfStatus(5);
     return 0;
 }

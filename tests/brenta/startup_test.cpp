@@ -1,0 +1,207 @@
+// Start-up: COM.txt and HW.txt, identity, recovery from firmware 8, the one
+// automatic read, and every road back to the scanner.
+#include "brenta_fixture.h"
+
+using namespace bt;
+
+TEST_F(BrentaTest, StartShowsIdentityAndReadsOnce) {
+    SimModule m = Module(11);
+    m.serial = 0x0001E240;  // 123456
+    StartBrenta(m);
+    EXPECT_EQ(ConfGetText(_vgP1, P1_MODEL), "Mardo-Brenta");
+    EXPECT_EQ(ConfGetText(_vgP1, P1_FW), "V11");
+    EXPECT_EQ(ConfGetText(_vgP1, P1_SERIAL), "123456");
+    EXPECT_EQ(Status(), "Read Success");
+    // Firmware 11 runs the recovery, then exactly one block read.
+    std::vector<std::vector<uint8_t>> req = Requests();
+    ASSERT_FALSE(req.empty());
+    EXPECT_EQ(req.back(), SimRequest(1, 3, 0, 26));
+    int blockReads = 0;
+    for (auto& r : req)
+        if (r == SimRequest(_vgID, 3, 0, 26)) blockReads++;
+    EXPECT_EQ(blockReads, 1);
+    EXPECT_FALSE(WaitForFile(marker, 50));
+}
+
+TEST_F(BrentaTest, RecoveryFromFirmware8RestoresAddressAndSpeed) {
+    SimModule m = Module(8);
+    m.savedAddress = 7;
+    m.savedBaudCode = 1;  // 9600 bit/s
+    StartBrenta(m);
+    std::vector<SimFrame> f = sim->frames();
+    ASSERT_EQ(f.size(), 5u) << sim->dumpFrames();
+    EXPECT_EQ(f[0].bytes, SimRequest(1, 3, 24, 2));   // ID_b, BAUD_b
+    EXPECT_EQ(f[1].bytes, SimRequest(1, 5, 19, 7));   // ID_b into ID
+    EXPECT_EQ(f[2].bytes, SimRequest(7, 6, 20, 1));   // BAUD_b into BR, at the new address
+    EXPECT_EQ(f[3].bytes, SimRequest(7, 3, 0, 1));    // probe at the restored speed
+    EXPECT_EQ(f[4].bytes, SimRequest(7, 3, 0, 26));   // the automatic read
+    for (int i = 0; i < 3; i++) EXPECT_EQ(f[i].lineBaud, 19200) << i;
+    EXPECT_EQ(f[3].lineBaud, 9600);
+    EXPECT_EQ(f[4].lineBaud, 9600);
+    EXPECT_EQ(sim->address(), 7);
+    EXPECT_EQ(sim->baudCode(), 1);
+    EXPECT_EQ(_vgID, 7);
+    EXPECT_EQ(Int(P1_ID), 7);
+    EXPECT_EQ(Status(), "Read Success");
+}
+
+TEST_F(BrentaTest, Firmware7SkipsTheRecovery) {
+    SimModule m = Module(7);
+    m.savedAddress = 7;
+    m.savedBaudCode = 1;
+    StartBrenta(m);
+    std::vector<SimFrame> f = sim->frames();
+    ASSERT_EQ(f.size(), 1u) << sim->dumpFrames();
+    EXPECT_EQ(f[0].bytes, SimRequest(1, 3, 0, 26));
+    EXPECT_EQ(_vgID, 1);
+}
+
+TEST_F(BrentaTest, SavedPairOutOfRangeIsNotFollowed) {
+    struct Case {
+        int idB, baudB;
+    };
+    for (Case c : {Case{0, 1}, Case{256, 1}, Case{7, 4}}) {
+        SCOPED_TRACE(std::to_string(c.idB) + "/" + std::to_string(c.baudB));
+        SimModule m = Module(8);
+        StartSim(m);
+        sim->setHolding(24, static_cast<uint16_t>(c.idB));
+        sim->setHolding(25, static_cast<uint16_t>(c.baudB));
+        WriteCom("COM9\n2");
+        WriteHwFor(m);
+        ASSERT_EQ(Startup(), -1);
+        std::vector<SimFrame> f = sim->frames();
+        ASSERT_EQ(f.size(), 2u) << sim->dumpFrames();
+        EXPECT_EQ(f[0].bytes, SimRequest(1, 3, 24, 2));
+        EXPECT_EQ(f[1].bytes, SimRequest(1, 3, 0, 26));
+        EXPECT_EQ(sim->address(), 1);
+        EXPECT_EQ(sim->baudCode(), 2);
+        EXPECT_EQ(Status(), "Read Success");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(BrentaTest, ComIndexGivesTheSpeed) {
+    struct Case {
+        int index;
+        long baud;
+    };
+    for (Case c : {Case{0, 4800}, Case{3, 38400}}) {
+        SCOPED_TRACE(c.index);
+        SimModule m = Module(7);
+        m.baudCode = c.index;
+        StartSim(m);
+        WriteCom("COM9\n" + std::to_string(c.index));
+        WriteHwFor(m);
+        ASSERT_EQ(Startup(), -1);
+        ASSERT_EQ(sim->frames().size(), 1u);
+        EXPECT_EQ(sim->frames()[0].lineBaud, c.baud);
+        EXPECT_EQ(Status(), "Read Success");
+        TearDown();
+        SetUp();
+    }
+}
+
+// Every start-up failure returns to the scanner with its message.
+struct StartFailure {
+    const char* name;
+    const char* com;  // nullptr: no COM.txt
+    const char* hw;   // nullptr: no HW.txt; "" : the module's
+    const char* title;
+    const char* text;
+};
+
+class StartFailureTest : public BrentaTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartFailureTest, ReturnsToTheScanner) {
+    const StartFailure& c = GetParam();
+    SimModule m = Module(7);
+    StartSim(m);
+    if (c.com) WriteCom(c.com);
+    if (c.hw && !*c.hw) WriteHwFor(m);
+    else if (c.hw) WriteFile("HW.txt", c.hw);
+    EXPECT_EQ(Startup(), 0);
+    EXPECT_TRUE(PopupShown(c.text, c.title)) << c.name;
+    EXPECT_TRUE(WaitForFile(marker)) << "Sondrel was not started";
+    EXPECT_EQ(_vhgG20, 0) << "the panel is discarded";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brenta, StartFailureTest,
+    ::testing::Values(
+        StartFailure{"no_com", nullptr, "", "", "Open file \"COM.txt\" fail"},
+        StartFailure{"empty_com", "", "", "", "Open file \"COM.txt\" fail"},
+        StartFailure{"name_only", "COM9\n", "", "", "Open file \"COM.txt\" fail"},
+        StartFailure{"index_4", "COM9\n4", "", "", "Open file \"COM.txt\" fail"},
+        StartFailure{"index_negative", "COM9\n-1", "", "", "Open file \"COM.txt\" fail"},
+        StartFailure{"index_text", "COM9\nx", "", "", "Open file \"COM.txt\" fail"},
+        StartFailure{"port_unknown", "COM77\n2", "", "20.1001",
+                     "G20 open COM port fail, Program will return to scan device"},
+        StartFailure{"no_hw", "COM9\n2", nullptr, "", "Open file \"HW.txt\" fail"},
+        StartFailure{"short_hw", "COM9\n2", "8453\n0\n1\n", "", "Open file \"HW.txt\" fail"}),
+    [](const ::testing::TestParamInfo<StartFailure>& i) { return std::string(i.param.name); });
+
+TEST_F(BrentaTest, LongPortNameIsReadWhole) {
+    // A port name longer than the historic 7 characters reaches the port map.
+    SimModule m = Module(7);
+    StartSim(m, "COM200");
+    WriteCom("COM200\n2");
+    WriteHwFor(m);
+    ASSERT_EQ(Startup(), -1);
+    EXPECT_EQ(Status(), "Read Success");
+}
+
+TEST_F(BrentaTest, SilentModuleDuringRecoveryReturnsToTheScanner) {
+    SimModule m = Module(8);
+    StartSim(m);
+    WriteCom("COM9\n2");
+    WriteHwFor(m);
+    sim->injectFault(SimFault{SimFaultKind::Silent, 6, 0});
+    EXPECT_EQ(Startup(), 0);
+    EXPECT_TRUE(PopupShown("Modbus has fail for 3 times, Program will try 3 more times",
+                           "Read ID_b, BAUD_b"));
+    EXPECT_TRUE(PopupShown("Modbus has read fail for 6 times. \nProgram will return to scan device.", ""));
+    EXPECT_TRUE(WaitForFile(marker));
+}
+
+TEST_F(BrentaTest, DoubleEscWithinTheIntervalEnds) {
+    StartBrenta(Module(7));
+    UiTest_PressKey(_vhgG20, 0, KEY_ESC);
+    int bg = 0;
+    GetPanelAttribute(_vhgG20, ATTR_BACKCOLOR, &bg);
+    EXPECT_EQ(bg, 0xFF00FF);
+    // The Esc window closes: the panel turns back and one more Esc does not end.
+    UiTest_TickTimer(_vhgG20, 3);
+    GetPanelAttribute(_vhgG20, ATTR_BACKCOLOR, &bg);
+    EXPECT_EQ(bg, 0xECE9D8);
+    UiTest_PressKey(_vhgG20, 0, KEY_ESC);
+    EXPECT_GT(_vhgG20, 0);
+    bool ended = false;
+    try {
+        UiTest_PressKey(_vhgG20, 0, KEY_ESC);
+    } catch (const ProcessEnded& e) {
+        ended = e.code == 0;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(WaitForFile(marker, 50)) << "the exit does not start the scanner";
+}
+
+TEST_F(BrentaTest, FocusKeyFollowsThePageLists) {
+    StartBrenta(Module(7));
+    UiTest_PressKey(_vgP1, 60, KEY_ENTER);
+    EXPECT_EQ(GetActiveCtrl(_vgP1), 44);
+    UiTest_PressKey(_vgP1, 44, KEY_ENTER);
+    EXPECT_EQ(GetActiveCtrl(_vgP1), 46);
+}
+
+TEST_F(BrentaTest, NoticeTimerHidesTheNoticeOnce) {
+    StartBrenta(Module(7));
+    int visible = 0;
+    GetCtrlAttribute(_vgP1, P1_NOTICE, ATTR_VISIBLE, &visible);
+    EXPECT_EQ(visible, 1);
+    // The notice timer is control 4 of the main panel.
+    EXPECT_EQ(UiTest_TickTimer(_vhgG20, 4), 1);
+    GetCtrlAttribute(_vgP1, P1_NOTICE, ATTR_VISIBLE, &visible);
+    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(UiTest_TickTimer(_vhgG20, 4), 0) << "the timer stopped itself";
+}
