@@ -606,8 +606,9 @@ struct SimServer::Impl {
     }
 
     void run() {
+        // Bytes waiting for a frame, each with the line's speed when it came.
         std::vector<uint8_t> pend;
-        long pendBaud = 0;
+        std::vector<long> pendSpeed;
         std::vector<uint8_t> dropped;
         size_t droppedTotal = 0;
         long droppedBaud = 0;
@@ -625,7 +626,7 @@ struct SimServer::Impl {
             int timeout = -1;
             long silence = 0;
             if (!pend.empty() || droppedTotal) {
-                long rate = pendBaud > 0 ? pendBaud : 9600;
+                long rate = !pendSpeed.empty() && pendSpeed.back() > 0 ? pendSpeed.back() : 9600;
                 silence = std::max<long>(cfg.silenceMs, (35L * 1000 + rate - 1) / rate);
                 long since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte).count();
                 timeout = static_cast<int>(std::max<long>(1, silence - since));
@@ -643,19 +644,21 @@ struct SimServer::Impl {
                 ssize_t n = ::read(masterFd, buf, sizeof buf);
                 if (n > 0) {
                     gotBytes = true;
-                    if (pend.empty()) pendBaud = readLineBaud();
+                    long speed = readLineBaud();
                     pend.insert(pend.end(), buf, buf + n);
+                    pendSpeed.insert(pendSpeed.end(), static_cast<size_t>(n), speed);
                     lastByte = Clock::now();
                     while (pend.size() >= 8 && !stopFlag && !hangUpFlag && masterFd >= 0) {
                         std::vector<uint8_t> head(pend.begin(), pend.begin() + 8);
                         if (SimCrcOk(head)) {
                             flushDropped();
-                            long baud = pendBaud;
+                            long baud = pendSpeed.front();   // the speed when the frame started
                             pend.erase(pend.begin(), pend.begin() + 8);
+                            pendSpeed.erase(pendSpeed.begin(), pendSpeed.begin() + 8);
                             handleFrame(head.data(), baud);
-                            if (!pend.empty()) pendBaud = baud;
                         } else {
-                            if (!droppedTotal) droppedBaud = pendBaud;
+                            if (!droppedTotal) droppedBaud = pendSpeed.front();
+                            pendSpeed.erase(pendSpeed.begin());
                             if (dropped.size() < kMaxDroppedBytes) dropped.push_back(pend[0]);
                             ++droppedTotal;
                             pend.erase(pend.begin());
@@ -674,12 +677,15 @@ struct SimServer::Impl {
                 long since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte).count();
                 if (since >= silence) {
                     flushDropped();
-                    size_t total = pend.size();
-                    recordBytes(pend, pendBaud, SimFrameStatus::Partial, total);
+                    if (!pend.empty()) {
+                        size_t total = pend.size();
+                        recordBytes(pend, pendSpeed.front(), SimFrameStatus::Partial, total);
+                    }
+                    pendSpeed.clear();
                 }
             }
         }
-        if (!pend.empty()) recordBytes(pend, pendBaud, SimFrameStatus::Partial, pend.size());
+        if (!pend.empty()) recordBytes(pend, pendSpeed.front(), SimFrameStatus::Partial, pend.size());
         flushDropped();
     }
 
