@@ -10,9 +10,11 @@
 // Usage: modbus_bench [exchanges per master, default 1000]
 #include <modbus.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "Modbus.h"
 #include "libmodbus_slave.h"
@@ -31,6 +33,15 @@ struct Tally {
     double cpu = 0;
     int done = 0;
     int failed = 0;
+    std::vector<double> blocks;  // wall time per exchange of each block
+
+    double median() const {
+        std::vector<double> sorted = blocks;
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted.empty()) return 0;
+        const std::size_t m = sorted.size() / 2;
+        return sorted.size() % 2 != 0 ? sorted[m] : (sorted[m - 1] + sorted[m]) / 2;
+    }
 };
 
 template <typename Exchange>
@@ -41,8 +52,10 @@ void Run(Tally& tally, int count, Exchange exchange) {
         if (!exchange()) ++tally.failed;
     }
     tally.cpu += Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
-    tally.wall += Seconds(CLOCK_MONOTONIC) - wall0;
+    const double wall = Seconds(CLOCK_MONOTONIC) - wall0;
+    tally.wall += wall;
     tally.done += count;
+    tally.blocks.push_back(wall / count);
 }
 
 }  // namespace
@@ -73,18 +86,26 @@ int main(int argc, char** argv) {
 
     short words[26];
     uint16_t registers[26];
+    FILE* devNull = std::fopen("/dev/null", "w");
     auto ours = [&] { return _fn_Modbus_R(1, 3, 0, 26, nullptr, words) == 0 && words[25] == 0x1019; };
+    // The same with the traffic log written (to /dev/null), as when log.txt is open.
+    auto oursLogged = [&] {
+        return _fn_Modbus_R(1, 3, 0, 26, devNull, words) == 0 && words[25] == 0x1019;
+    };
     auto theirs = [&] {
         return modbus_read_registers(master, 0, 26, registers) == 26 && registers[25] == 0x1019;
     };
-    auto runOurs = [&](Tally& tally, int n) {
+    auto runOurs = [&](Tally& tally, int n, bool logged) {
         const int rc = OpenComConfig(1, slave.path().c_str(), 9600, 0, 8, 1, 512, 512);
         if (rc != 0) {
             std::fprintf(stderr, "port open failed: %s\n", ComErrorText(rc));
             std::exit(1);
         }
         SetComTime(1, 2.0);
-        Run(tally, n, ours);
+        if (logged)
+            Run(tally, n, oursLogged);
+        else
+            Run(tally, n, ours);
         CloseCom(1);
     };
     auto runTheirs = [&](Tally& tally, int n) {
@@ -98,26 +119,34 @@ int main(int argc, char** argv) {
 
     // Warm up both roads.
     Tally warm;
-    runOurs(warm, 20);
+    runOurs(warm, 20, false);
     runTheirs(warm, 20);
 
-    Tally a, b;
+    Tally a, b, c;
     const int block = total < 100 ? total : 100;
     for (int left = total; left > 0; left -= block) {
         const int n = left < block ? left : block;
-        runOurs(a, n);
+        runOurs(a, n, false);
         runTheirs(b, n);
+        runOurs(c, n, true);
     }
     modbus_free(master);
+    if (devNull != nullptr) std::fclose(devNull);
 
-    const double oursUs = a.wall / a.done * 1e6;
-    const double theirsUs = b.wall / b.done * 1e6;
-    std::printf("reads of 26 registers over a pty, %d per master\n", total);
-    std::printf("  _fn_Modbus_R           %8.1f us per exchange, CPU %6.1f us (%d failed)\n", oursUs,
-                a.cpu / a.done * 1e6, a.failed);
-    std::printf("  modbus_read_registers  %8.1f us per exchange, CPU %6.1f us (%d failed)\n",
-                theirsUs, b.cpu / b.done * 1e6, b.failed);
-    std::printf("  ratio ours / libmodbus %8.3f (target at most 1.05)\n", oursUs / theirsUs);
-    std::printf("  our CPU per exchange   %8.1f us (target under 50)\n", a.cpu / a.done * 1e6);
-    return a.failed + b.failed + warm.failed == 0 ? 0 : 1;
+    std::printf("reads of 26 registers over a pty, %d per master, in blocks of %d\n", total, block);
+    std::printf("  %-26s %10s %10s %10s %7s\n", "", "mean us", "median us", "CPU us", "failed");
+    const struct {
+        const char* name;
+        const Tally& tally;
+    } rows[] = {{"_fn_Modbus_R", a}, {"modbus_read_registers", b}, {"_fn_Modbus_R, log written", c}};
+    for (const auto& row : rows) {
+        std::printf("  %-26s %10.1f %10.1f %10.1f %7d\n", row.name, row.tally.wall / row.tally.done * 1e6,
+                    row.tally.median() * 1e6, row.tally.cpu / row.tally.done * 1e6, row.tally.failed);
+    }
+    // The median of the blocks is the figure least moved by other load.
+    std::printf("  ratio ours / libmodbus: %.3f by block medians, %.3f by means (target at most 1.05)\n",
+                a.median() / b.median(), a.wall / b.wall);
+    std::printf("  our CPU per exchange: %.1f us, this thread only (target under 50)\n",
+                a.cpu / a.done * 1e6);
+    return a.failed + b.failed + c.failed + warm.failed == 0 ? 0 : 1;
 }

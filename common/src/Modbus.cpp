@@ -22,6 +22,7 @@ void logFrame(FILE* log, const char* prefix, const unsigned char* bytes, int cou
     if (log == nullptr) return;
     static const char hex[] = "0123456789abcdef";
     char line[8 + 3 * 256 + 8];  // a frame is at most 255 bytes
+    if (count > 255) count = 255;
     std::size_t n = 0;
     for (const char* p = prefix; *p != '\0'; ++p) line[n++] = *p;
     for (int i = 0; i < count; ++i) {
