@@ -49,7 +49,7 @@ TEST(InputTypeTest, KeysSelectTheirTypes) {
         EXPECT_EQ(InputTypeOfKey(keys[i]), i);
         EXPECT_EQ(InputTypeOfKey(keys[i] + 32), i) << "lower case";
     }
-    for (int k : {'X', 'x', 'A', '1', KEY_ENTER, 0x5004B /* Ctrl+Shift+K */})
+    for (int k : {int('X'), int('x'), int('A'), int('1'), int(KEY_ENTER), 0x5004B /* Ctrl+Shift+K */})
         EXPECT_EQ(InputTypeOfKey(k), -1) << k;
 }
 

@@ -174,7 +174,9 @@ TEST_F(BrentaTest, FirmwareDecidesTheShownFields) {
         EXPECT_EQ(v, c.idVisible ? 1 : 0);
         GetCtrlAttribute(_vgP1, P1_FILTER, ATTR_VISIBLE, &v);
         EXPECT_EQ(v, c.filterVisible ? 1 : 0);
-        if (c.filterVisible) EXPECT_EQ(Int(P1_FILTER), sim->holding(23));
+        if (c.filterVisible) {
+            EXPECT_EQ(Int(P1_FILTER), sim->holding(23));
+        }
         TearDown();
         SetUp();
     }
