@@ -1,0 +1,214 @@
+// Brenta against the simulator with line timing at 9600 bit/s:
+//  1. Read From Device (button) in-process, beside its floor: the 0.1 s pause
+//     plus the wire time of the identity read and of the block read;
+//  2. the time from starting the Brenta program to its first "Read Success";
+//  3. the peak memory (VmHWM) of the Brenta process.
+// Meaningful figures need a build without sanitizers (-DSUITE_SANITIZE=OFF).
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "brenta.h"
+#include "lang.h"
+#include "log.h"
+#include "rs232.h"
+#include "sim.h"
+#include "uitest.h"
+#include "userint.h"
+
+extern char** environ;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+SimModule BenchModule() {
+    SimModule m = SimModule::Make(SimFamily::Brenta);
+    m.model = 0x21;
+    m.firmware = 7;  // no recovery: the start goes straight to the read
+    m.serial = 123456;
+    m.address = 1;
+    m.baudCode = 1;  // 9600 bit/s
+    m.resetRegisters();
+    m.jitter = 0;
+    m.lineTiming = true;
+    return m;
+}
+
+void PrepareFolder(const std::string& dir, const SimModule& m) {
+    std::filesystem::create_directories(dir + "/lang");
+    WriteFile(dir + "/COM.txt", "COM9\n1");
+    char hw[128];
+    std::snprintf(hw, sizeof hw, "%u\n0\n%u\n%u\n", m.mcode(), m.serial >> 16, m.serial & 0xFFFF);
+    WriteFile(dir + "/HW.txt", hw);
+    WriteFile(dir + "/language.txt", "1");
+    WriteFile(dir + "/parameter_Brenta.dat", ReadFile(SOURCE_DIR "/data/parameter_Brenta.dat"));
+    std::string lng = ReadFile(SUITE_DIR "/lang/Wenlo_lang.lng");
+    if (!lng.empty()) {
+        WriteFile(dir + "/lang/Wenlo_lang.lng", lng);
+        std::string cwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        _fn_Lang_File_1301_txt_to_dat("lang/Wenlo_lang.lng", "lang/Wenlo_lang.dat");
+        std::filesystem::current_path(cwd);
+    }
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+[[noreturn]] void Ended(int code) { throw code; }
+
+// 1. Read From Device in-process.
+void BenchRead(const std::string& dir, int rounds) {
+    SimModule m = BenchModule();
+    SimServer sim(m);
+    if (sim.start() != 0) {
+        std::printf("simulator did not start\n");
+        return;
+    }
+    std::string ports = "COM9=" + sim.devicePath();
+    setenv("KELMORA_PORTS", ports.c_str(), 1);
+    setenv("KELMORA_PORTS_DETECT", "0", 1);
+    setenv("KELMORA_PANEL_DIR", SOURCE_DIR "/data/panels", 1);
+    PrepareFolder(dir, m);
+    std::filesystem::current_path(dir);
+    UiTest_SetAutoAnswerPopups(true);
+    ConfSetEndHook(Ended);
+    try {
+        _fn_Startup();
+    } catch (int) {
+        std::printf("Brenta ended during the start-up\n");
+        return;
+    }
+    std::vector<double> times;
+    int ok = 0;
+    for (int i = 0; i < rounds; i++) {
+        auto t0 = Clock::now();
+        UiTest_Commit(_vgP1, P1_READ);
+        auto t1 = Clock::now();
+        times.push_back(std::chrono::duration<double>(t1 - t0).count());
+        if (ConfGetText(_vgP1, P1_STATUS) == "Read Success") ok++;
+    }
+    const double bitTime = 10.0 / 9600.0;
+    const double wire = (8 + 13 + 8 + 57) * bitTime;  // identity read and block read
+    const double floorTime = 0.1 + wire;
+    double med = Median(times);
+    double best = *std::min_element(times.begin(), times.end());
+    std::printf("Read From Device at 9600 bit/s, %d rounds (%d ended in Read Success)\n", rounds, ok);
+    std::printf("  floor (0.1 s pause + %.1f ms wire time): %.1f ms\n", wire * 1000, floorTime * 1000);
+    std::printf("  measured: median %.1f ms, best %.1f ms\n", med * 1000, best * 1000);
+    std::printf("  ratio median / floor: %.3f (target at most 1.05)\n", med / floorTime);
+    std::printf("  (the simulator adds a turnaround of %d ms to each of the two replies)\n",
+                m.turnaroundMs);
+    DiscardMenuBar(_vhgMenu20);
+    DiscardPanel(_vhgG20);
+    _vhgG20 = _vhgMenu20 = 0;
+    CloseCom(1);
+    if (_pFg_CAo) std::fclose(_pFg_CAo);
+    if (_pFg_CAi) std::fclose(_pFg_CAi);
+    _pFg_CAo = _pFg_CAi = nullptr;
+    ConfSetEndHook(nullptr);
+    sim.stop();
+}
+
+// 2 and 3. The program as a process.
+void BenchProcess(const std::string& dir) {
+    SimModule m = BenchModule();
+    SimServer sim(m);
+    if (sim.start() != 0) return;
+    PrepareFolder(dir, m);
+    std::string program = std::string(SUITE_DIR) + "/Brenta";
+    std::string script = dir + "/bench.auto", transcript = dir + "/bench.transcript";
+    WriteFile(script, "wait_contains G20:1/2:0 74 Success 30\nlog first-read-success\nsleep 0.5\nquit\n");
+    std::remove(transcript.c_str());
+    std::vector<std::string> env;
+    for (char** e = environ; *e; e++) env.push_back(*e);
+    env.push_back("KELMORA_PORTS=COM9=" + sim.devicePath());
+    env.push_back("KELMORA_PORTS_DETECT=0");
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("KELMORA_AUTOMATION=" + script);
+    env.push_back("KELMORA_AUTOMATION_LOG=" + transcript);
+    std::vector<char*> envp;
+    for (auto& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    char* argv[] = {program.data(), nullptr};
+    std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    pid_t pid = 0;
+    auto t0 = Clock::now();
+    int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data());
+    std::filesystem::current_path(cwd);
+    if (rc != 0) {
+        std::printf("cannot start %s\n", program.c_str());
+        return;
+    }
+    double firstRead = -1;
+    long hwmKb = 0;
+    for (int i = 0; i < 60000; i++) {
+        if (firstRead < 0 && ReadFile(transcript).find("first-read-success") != std::string::npos)
+            firstRead = std::chrono::duration<double>(Clock::now() - t0).count();
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0) hwmKb = std::max(hwmKb, std::atol(line.c_str() + 6));
+        int st = 0;
+        if (waitpid(pid, &st, WNOHANG) == pid) {
+            pid = 0;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    std::printf("Brenta as a process (offscreen, 9600 bit/s, line timing)\n");
+    if (firstRead >= 0)
+        std::printf("  start to first Read Success: %.1f ms (seen through the automation transcript)\n",
+                    firstRead * 1000);
+    else
+        std::printf("  no Read Success seen; transcript:\n%s\n", ReadFile(transcript).c_str());
+    std::printf("  peak memory (VmHWM): %.1f MB (target under 80 MB)\n", hwmKb / 1024.0);
+    sim.stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
+    char tmpl[] = "/tmp/brenta_bench_XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    std::string base = tmpl;
+    std::string home = std::filesystem::current_path();
+    BenchProcess(base + "/process");
+    std::filesystem::current_path(home);
+    BenchRead(base + "/inprocess", rounds);
+    std::filesystem::current_path(home);
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+    return 0;
+}
