@@ -1,0 +1,276 @@
+// Wenlo in a folder of its own: the files it prepares, the popups of its
+// failures and the start of Sondrel (a stand-in script that leaves a mark).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "lang.h"
+#include "mG0.h"
+#include "uitest.h"
+#include "userint.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+// Polls for a file another process writes; generous for a loaded machine.
+bool WaitForFile(const std::string& path, double seconds = 60.0) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (fs::exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return fs::exists(path);
+}
+
+// How many of this process's descriptors are open on the file.
+int OpenDescriptorsOn(const std::string& path) {
+    std::error_code ec;
+    fs::path target = fs::canonical(path, ec);
+    if (ec) return 0;
+    int n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code ec2;
+        fs::path p = fs::read_symlink(e.path(), ec2);
+        if (!ec2 && p == target) ++n;
+    }
+    return n;
+}
+
+const char kHeader[] =
+    "=======================================\n"
+    "Log of Wenlo 4.00\n"
+    "=======================================\n\n"
+    "mG0.c  main()  open this file\n\n"
+    "Launch Sondrel.exe ( mG1.c ) \n\n";
+
+// A small text form: two entries and the closing one.
+const char kTextForm[] =
+    "#50100\n=1\tRead From Device\n=2\tBig5 text\n=3\tGB text\n"
+    "#50101\n=1\tWrite To Device\n=2\tB2\n=3\tG2\n"
+    "#-1\n";
+
+bool HasPopup(const std::string& title, const std::string& text) {
+    for (const PopupRecord& p : UiTest_Popups())
+        if (p.title == title && p.text == text) return true;
+    return false;
+}
+
+// A fresh working folder with the panel files and the language text form, and
+// a suite folder of its own in which "Sondrel" is a stand-in that leaves
+// started_Sondrel in the working folder.
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/launcher_test_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        oldDir_ = fs::current_path();
+        fs::current_path(dir_);
+        fs::create_symlink(std::string(SOURCE_DIR) + "/data/panels", dir_ + "/panels");
+        fs::create_directory(dir_ + "/lang");
+        WriteFile(dir_ + "/lang/Wenlo_lang.lng", kTextForm);
+        suite_ = dir_ + "/suite";
+        fs::create_directory(suite_);
+        WriteFile(suite_ + "/Sondrel", "#!/bin/sh\necho started > started_Sondrel\n");
+        ::chmod((suite_ + "/Sondrel").c_str(), 0755);
+        ::setenv("KELMORA_SUITE_DIR", suite_.c_str(), 1);
+        UiTest_SetAutoAnswerPopups(true);
+        UiTest_ClearPopups();
+    }
+    void TearDown() override {
+        fs::current_path(oldDir_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        ::unsetenv("KELMORA_SUITE_DIR");
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string dir_, suite_;
+    fs::path oldDir_;
+};
+
+TEST_F(LauncherTest, FreshFolderIsPreparedAndSondrelStarted) {
+    EXPECT_EQ(_main(), 0);
+
+    EXPECT_EQ(ReadFile(Path("welcome.txt")), "1");
+    EXPECT_EQ(ReadFile(Path("Get_COM_method.txt")), "11");
+    ASSERT_TRUE(fs::exists(Path("dump_EEPROM.txt")));
+    EXPECT_EQ(fs::file_size(Path("dump_EEPROM.txt")), 0u);
+    EXPECT_EQ(ReadFile(Path("log.txt")), kHeader);
+    // Two records, the closing one and record 0.
+    ASSERT_TRUE(fs::exists(Path("lang/Wenlo_lang.dat")));
+    EXPECT_EQ(fs::file_size(Path("lang/Wenlo_lang.dat")), 4u * LANG_RECORD_SIZE);
+    std::string listing = ReadFile(Path("lang/Wenlo_lang_dump.txt"));
+    EXPECT_EQ(listing.rfind("   1\t   50100\tRead From Device", 0), 0u) << listing;
+    EXPECT_NE(listing.find("   3\t      -1\t"), std::string::npos) << listing;
+    EXPECT_TRUE(UiTest_Popups().empty());
+    EXPECT_TRUE(WaitForFile(Path("started_Sondrel")));
+}
+
+TEST_F(LauncherTest, LanguageDatabaseAnswersLookUps) {
+    ASSERT_EQ(_main(), 0);
+    FILE* db = std::fopen(Path("lang/Wenlo_lang.dat").c_str(), "rb");
+    ASSERT_NE(db, nullptr);
+    char text[LANG_TEXT_SIZE] = "";
+    EXPECT_EQ(_fn_Lang_File_1301_Query(db, 50101, 1, text), 0);
+    EXPECT_STREQ(text, "Write To Device");
+    std::fclose(db);
+    // The launcher leaves the working folder where it found it.
+    EXPECT_EQ(fs::current_path(), fs::path(dir_));
+}
+
+// The shipped text form builds a database with every entry of it.
+TEST_F(LauncherTest, ShippedTextFormBuildsTheDatabase) {
+    const std::string shipped = std::string(SUITE_DIR) + "/lang/Wenlo_lang.lng";
+    if (!fs::exists(shipped)) GTEST_SKIP() << "the suite folder has no language text form yet";
+    fs::copy_file(shipped, Path("lang/Wenlo_lang.lng"), fs::copy_options::overwrite_existing);
+    std::string text = ReadFile(shipped);
+    size_t entries = 0;
+    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+        if (text.compare(at, 3, "#-1") == 0) break;
+        ++entries;
+    }
+    ASSERT_GT(entries, 0u);
+    ASSERT_EQ(_main(), 0);
+    EXPECT_TRUE(UiTest_Popups().empty());
+    // Record 0, one record per entry, the closing record.
+    EXPECT_EQ(fs::file_size(Path("lang/Wenlo_lang.dat")), (entries + 2) * LANG_RECORD_SIZE);
+}
+
+TEST_F(LauncherTest, RegisterDumpIsEmptiedAndClosed) {
+    WriteFile(Path("dump_EEPROM.txt"), "HR 0 1234\nHR 1 5678\n");
+    ASSERT_EQ(_main(), 0);
+    EXPECT_EQ(fs::file_size(Path("dump_EEPROM.txt")), 0u);
+    EXPECT_EQ(OpenDescriptorsOn(Path("dump_EEPROM.txt")), 0);
+    EXPECT_EQ(OpenDescriptorsOn(Path("welcome.txt")), 0);
+    EXPECT_EQ(OpenDescriptorsOn(Path("log.txt")), 0);
+}
+
+// The user's scan method and welcome flag are kept.
+TEST_F(LauncherTest, ExistingSettingsAreLeftAlone) {
+    struct Case {
+        const char* file;
+        const char* content;
+    } cases[] = {
+        {"Get_COM_method.txt", "20"},
+        {"Get_COM_method.txt", "10\n"},
+        {"Get_COM_method.txt", ""},
+        {"welcome.txt", "0"},
+        {"welcome.txt", "1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " holding \"" + c.content + "\"");
+        WriteFile(Path(c.file), c.content);
+        ASSERT_EQ(_main(), 0);
+        EXPECT_EQ(ReadFile(Path(c.file)), c.content);
+        fs::remove(Path(c.file));
+    }
+}
+
+// Without the folder "lang" the builder's popup comes, and the launcher goes
+// on: the other files are prepared and Sondrel starts.
+TEST_F(LauncherTest, MissingLanguageFolderStillStartsSondrel) {
+    fs::remove_all(Path("lang"));
+    ASSERT_EQ(_main(), 0);
+    EXPECT_TRUE(HasPopup("", "3699 : cd dir NG"));
+    EXPECT_FALSE(fs::exists(Path("lang")));
+    EXPECT_EQ(ReadFile(Path("Get_COM_method.txt")), "11");
+    EXPECT_EQ(ReadFile(Path("log.txt")), kHeader);
+    EXPECT_EQ(fs::current_path(), fs::path(dir_));
+    EXPECT_TRUE(WaitForFile(Path("started_Sondrel")));
+}
+
+// A folder spelled "Lang" is not the language folder: there is one, "lang".
+TEST_F(LauncherTest, LanguageFolderIsLowerCaseLang) {
+    fs::rename(Path("lang"), Path("Lang"));
+    ASSERT_EQ(_main(), 0);
+    EXPECT_TRUE(HasPopup("", "3699 : cd dir NG"));
+    EXPECT_FALSE(fs::exists(Path("Lang/Wenlo_lang.dat")));
+}
+
+// The text form is missing: the builder's popups, and the record form of an
+// earlier start is kept for the configuration programs.
+TEST_F(LauncherTest, MissingTextFormKeepsTheEarlierDatabase) {
+    ASSERT_EQ(_main(), 0);
+    const std::string before = ReadFile(Path("lang/Wenlo_lang.dat"));
+    ASSERT_FALSE(before.empty());
+    fs::remove(Path("lang/Wenlo_lang.lng"));
+    UiTest_ClearPopups();
+    ASSERT_EQ(_main(), 0);
+    EXPECT_TRUE(HasPopup("", "1188 : open file NG"));
+    EXPECT_EQ(ReadFile(Path("lang/Wenlo_lang.dat")), before);
+}
+
+TEST_F(LauncherTest, LogThatCannotBeCreatedShowsPopupAndGoesOn) {
+    fs::create_directory(Path("log.txt"));  // no file can be opened there
+    ASSERT_EQ(_main(), 0);
+    EXPECT_TRUE(HasPopup("mG0.c", "log.txt open fail"));
+    EXPECT_TRUE(WaitForFile(Path("started_Sondrel")));
+}
+
+TEST_F(LauncherTest, SondrelMissingShowsPopup) {
+    fs::remove(suite_ + "/Sondrel");
+    ASSERT_EQ(_main(), 0);
+    EXPECT_TRUE(HasPopup("", "Launch Sondrel.exe fail"));
+    // Everything before the start is done all the same.
+    EXPECT_EQ(ReadFile(Path("log.txt")), kHeader);
+    EXPECT_EQ(ReadFile(Path("welcome.txt")), "1");
+}
+
+// The welcome panel loads from the shipped panel file.
+TEST_F(LauncherTest, WelcomePanelLoads) {
+    int panel = LoadPanel(0, "G0.uir", G0_WELCOME_PANEL);
+    ASSERT_GT(panel, 0) << UILastError();
+    EXPECT_EQ(DiscardPanel(panel), 0);
+}
+
+// The welcome flag decides whether the welcome panel is loaded: with a panel
+// file that cannot be read, only a load attempt leaves an error behind.
+TEST_F(LauncherTest, WelcomeFlagDecidesThePanelLoad) {
+    fs::remove(Path("panels"));
+    fs::create_directory(Path("panels"));
+    WriteFile(Path("panels/G0.json"), "{ not a panel file");
+    ::setenv("KELMORA_PANEL_DIR", Path("panels").c_str(), 1);
+    struct Case {
+        const char* flag;
+        bool loads;
+    } cases[] = {{"0", false}, {"2", false}, {"1", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("welcome.txt holding ") + c.flag);
+        WriteFile(Path("welcome.txt"), c.flag);
+        WriteFile(Path("panels/G1.json"), "{ not a panel file");
+        // A failed load of another file leaves its own error as a marker.
+        EXPECT_LT(LoadPanel(0, "G1.uir", 1), 0);
+        std::string before = UILastError();
+        ASSERT_EQ(_main(), 0);
+        std::string after = UILastError();
+        if (c.loads)
+            EXPECT_NE(after.find("G0"), std::string::npos) << after;
+        else
+            EXPECT_EQ(after, before);
+    }
+    ::unsetenv("KELMORA_PANEL_DIR");
+}
+
+}  // namespace
