@@ -16,6 +16,10 @@ struct PopupRecord {
 void UiTest_SetAutoAnswerPopups(bool on);
 const std::vector<PopupRecord>& UiTest_Popups();
 void UiTest_ClearPopups();
+// With auto-answer off, MessagePopup shows a modal box: whether one is open
+// now, and closing it as the user's OK would (true if one was open).
+bool UiTest_PopupOpen();
+bool UiTest_AnswerOpenPopup();
 
 // Fires an event on a control (or on the panel itself with control 0), as the
 // user would cause it: value-changing events are delivered to the control's
@@ -35,3 +39,14 @@ bool UiTest_QuitRequested(int* code = nullptr);
 void UiTest_ResetQuit();
 // Panel handles currently loaded (panels and tab pages).
 std::vector<int> UiTest_Panels();
+
+// Loading panel files without the program's callbacks (panelshot): names of
+// callbacks that are not registered are accepted and bound to nothing.
+void UiTest_AllowUnknownCallbacks(bool on);
+// The panel and menu bar resource ids of a panel file (LoadPanel's lookup).
+int UiTest_PanelFileIds(const char* fileName, std::vector<int>* panelIds,
+                        std::vector<int>* menuBarIds);
+// Ids of the tab controls of a panel, in the file's order.
+std::vector<int> UiTest_TabControls(int panel);
+// Draws a panel (with its menu bar) into a PNG file; 0 or negative.
+int UiTest_SavePanelImage(int panel, const char* pngPath);

@@ -105,6 +105,10 @@ enum : int {
     ATTR_COLUMN_LABEL = 34,        // SetTableColumnAttribute
     ATTR_ROW_LABEL = 35,           // SetTableRowAttribute
     ATTR_FRAME_COLOR = 36,
+    ATTR_LABEL_TOP = 37,           // place and size of a control's label
+    ATTR_LABEL_LEFT = 38,
+    ATTR_LABEL_WIDTH = 39,
+    ATTR_LABEL_HEIGHT = 40,
 
     ATTR_CELL_DIMMED = 1581,       // table cell dimmed
     ATTR_MENU_CHARSET = 1021,      // character set of a menu (SetMenuBarAttribute)
@@ -126,7 +130,9 @@ struct Point {
     int y = 0;  // row, from 1
 };
 inline Point MakePoint(int x, int y) { return Point{x, y}; }
-enum : int { CELL_NUMERIC = 0, CELL_STRING = 1, CELL_RING = 2 };
+enum : int { CELL_NUMERIC = 0, CELL_STRING = 1, CELL_RING = 2, CELL_BUTTON = 3 };
+// InsertTableRows: the new cells take the kind of their column.
+enum : int { CELL_USE_COLUMN = -1 };
 
 // ---- UI errors
 enum : int {
@@ -176,12 +182,22 @@ int ProcessSystemEvents();
 int SetPanelAttribute(int panel, int attribute, int value);
 int SetPanelAttribute(int panel, int attribute, const char* value);
 int GetPanelAttribute(int panel, int attribute, int* value);
+int GetPanelAttribute(int panel, int attribute, char* buffer, std::size_t size);  // ATTR_TITLE
+template <std::size_t N> int GetPanelAttribute(int panel, int attribute, char (&buffer)[N]) {
+    return GetPanelAttribute(panel, attribute, buffer, N);
+}
 int SetPanelCharacterSet(int panel, int charset);
 
 int SetMenuBarAttribute(int menuBar, int menuOrItemId, int attribute, int value);
 int SetMenuBarAttribute(int menuBar, int menuOrItemId, int attribute, const char* value);
 int GetMenuBarAttribute(int menuBar, int menuOrItemId, int attribute, char* buffer,
                         std::size_t size);
+template <std::size_t N>
+int GetMenuBarAttribute(int menuBar, int menuOrItemId, int attribute, char (&buffer)[N]) {
+    return GetMenuBarAttribute(menuBar, menuOrItemId, attribute, buffer, N);
+}
+// ATTR_DIMMED, ATTR_CHECKED, ATTR_MENU_CHARSET
+int GetMenuBarAttribute(int menuBar, int menuOrItemId, int attribute, int* value);
 
 // ---- tab controls
 int GetPanelHandleFromTabPage(int panel, int tabControl, int pageIndex, int* pagePanel);
@@ -190,6 +206,9 @@ int GetActiveTabPage(int panel, int tabControl, int* pageIndex);
 int SetTabPageAttribute(int panel, int tabControl, int pageIndex, int attribute, int value);
 int SetTabPageAttribute(int panel, int tabControl, int pageIndex, int attribute,
                         const char* value);
+int GetTabPageAttribute(int panel, int tabControl, int pageIndex, int attribute, int* value);
+int GetTabPageAttribute(int panel, int tabControl, int pageIndex, int attribute, char* buffer,
+                        std::size_t size);
 
 // ---- control values
 int SetCtrlValInt(int panel, int control, long long value);
@@ -216,7 +235,8 @@ int GetCtrlVal(int panel, int control, std::string* value);
 template <std::size_t N> int GetCtrlVal(int panel, int control, char (&buffer)[N]) {
     return GetCtrlVal(panel, control, buffer, N);
 }
-template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
+// Numbers of any arithmetic type (char buffers take the text overloads).
+template <typename T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, char>, int> = 0>
 int GetCtrlVal(int panel, int control, T* value) {
     if constexpr (std::is_floating_point_v<T>) {
         double d = 0;
@@ -284,8 +304,12 @@ int GetActiveTableCell(int panel, int control, Point* cell);
 int InsertTableRows(int panel, int control, int index, int count, int cellType);  // index -1: append
 int DeleteTableRows(int panel, int control, int index, int count);               // count -1: to the end
 int GetNumTableRows(int panel, int control, int* rows);
-// Ring cells: items of a ring cell
+// Ring cells: items of a ring cell (index -1 appends). The value of a ring
+// cell is the label of its selected item; SetTableCellVal with an int on a
+// ring cell selects the item by index, as SetTableCellValFromIndex does.
 int InsertTableCellRingItem(int panel, int control, Point cell, int index, const char* label);
+int SetTableCellValFromIndex(int panel, int control, Point cell, int index);
+int GetTableCellValIndex(int panel, int control, Point cell, int* index);
 
 // ---- pictures
 int DisplayImageFile(int panel, int control, const char* fileName);

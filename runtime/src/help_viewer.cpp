@@ -1,0 +1,266 @@
+// The help viewer: help pages ship as HTML in rsc/<Name>_<E|T|S>/ beside the
+// programs; "rsc\\Brenta_E.chm::201_x.htm" shows rsc/Brenta_E/201_x.htm in a
+// non-modal window with a contents list. It never shows an error dialog.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstring>
+#include <unistd.h>
+
+#include "charset.h"
+#include "htmlhelp.h"
+#include "ui_internal.h"
+#include "uitest.h"
+
+namespace {
+
+constexpr qint64 kMaxPage = 8 * 1024 * 1024;
+
+struct Help {
+    QPointer<QWidget> window;
+    QPointer<QListWidget> list;
+    QPointer<QTextBrowser> browser;
+    QString folder;   // absolute help folder shown
+    QString page;     // file shown ("" for the generated contents page)
+    std::string last; // what UiTest_LastHelpFile reports
+};
+
+Help& H() {
+    static Help* h = new Help;
+    return *h;
+}
+
+QString ExeDir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return QStringLiteral(".");
+    buf[n] = 0;
+    return QFileInfo(QString::fromLocal8Bit(buf)).absolutePath();
+}
+
+QByteArray ReadBounded(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.read(kMaxPage);
+}
+
+// Character set of a page: its meta charset, else the language of the folder
+// (_T Big5, _S GB2312), else UTF-8.
+int PageCharset(const QByteArray& head, const QString& folder) {
+    const QByteArray low = head.left(4096).toLower();
+    if (low.contains("charset=big5") || low.contains("charset=\"big5") || low.contains("charset=cp950"))
+        return CHARSET_BIG5;
+    if (low.contains("charset=gb2312") || low.contains("charset=\"gb2312") || low.contains("charset=gbk"))
+        return CHARSET_GB2312;
+    if (low.contains("charset=utf-8") || low.contains("charset=\"utf-8")) return CHARSET_DEFAULT;
+    if (folder.endsWith(QLatin1String("_T"))) return CHARSET_BIG5;
+    if (folder.endsWith(QLatin1String("_S"))) return CHARSET_GB2312;
+    return CHARSET_DEFAULT;
+}
+
+QString Decode(const QByteArray& data, const QString& folder) {
+    std::string u = CharsetToUtf8(PageCharset(data, folder), std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    return QString::fromUtf8(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+QString PageTitle(const QString& path, const QString& folder) {
+    QFile f(path);
+    QString name = QFileInfo(path).fileName();
+    if (!f.open(QIODevice::ReadOnly)) return name;
+    QString text = Decode(f.read(8192), folder);
+    static const QRegularExpression re(QStringLiteral("<title>([^<]{1,200})</title>"), QRegularExpression::CaseInsensitiveOption);
+    auto m = re.match(text);
+    QString t = m.hasMatch() ? m.captured(1).simplified() : QString();
+    return t.isEmpty() ? name : t;
+}
+
+QStringList Pages(const QString& folder) {
+    QDir d(folder);
+    QStringList files = d.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    if (files.size() > 2000) files = files.mid(0, 2000);
+    return files;
+}
+
+QString ContentsFile(const QString& folder) {
+    for (const char* n : {"index.htm", "index.html", "contents.htm", "contents.html", "toc.htm", "toc.html"}) {
+        QDir d(folder);
+        const QStringList found = d.entryList({QString::fromLatin1(n)}, QDir::Files);
+        for (const QString& f : found)
+            if (f.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return d.absoluteFilePath(f);
+    }
+    return QString();
+}
+
+void ShowPage(const QString& path, const QString& anchor);
+
+void ShowContents() {
+    Help& h = H();
+    QString file = ContentsFile(h.folder);
+    if (!file.isEmpty()) {
+        ShowPage(file, QString());
+        return;
+    }
+    QString html = QStringLiteral("<html><body><h2>%1</h2><ul>").arg(QFileInfo(h.folder).fileName().toHtmlEscaped());
+    for (const QString& f : Pages(h.folder))
+        html += QStringLiteral("<li><a href=\"%1\">%2</a></li>")
+                    .arg(QString::fromUtf8(QUrl::toPercentEncoding(f)), PageTitle(h.folder + QLatin1Char('/') + f, h.folder).toHtmlEscaped());
+    html += QStringLiteral("</ul></body></html>");
+    h.browser->setSearchPaths({h.folder});
+    h.browser->setHtml(html);
+    h.page.clear();
+    h.last = (h.folder + QLatin1Char('/')).toStdString();
+    if (h.list) h.list->clearSelection();
+}
+
+void ShowPage(const QString& path, const QString& anchor) {
+    Help& h = H();
+    QByteArray data = ReadBounded(path);
+    h.browser->setSearchPaths({QFileInfo(path).absolutePath()});
+    h.browser->document()->setMetaInformation(QTextDocument::DocumentUrl, QUrl::fromLocalFile(path).toString());
+    h.browser->setHtml(Decode(data, h.folder));
+    if (!anchor.isEmpty()) h.browser->scrollToAnchor(anchor);
+    h.page = path;
+    h.last = path.toStdString();
+    if (!anchor.isEmpty()) h.last += "#" + anchor.toStdString();
+    if (h.list) {
+        for (int i = 0; i < h.list->count(); ++i)
+            if (h.list->item(i)->data(Qt::UserRole).toString() == path) h.list->setCurrentRow(i);
+    }
+}
+
+// A topic inside the help folder: no absolute paths, no way up.
+bool SafeTopic(const QString& topic) {
+    if (topic.isEmpty() || topic.startsWith(QLatin1Char('/'))) return false;
+    for (const QString& part : topic.split(QLatin1Char('/')))
+        if (part == QLatin1String("..")) return false;
+    return true;
+}
+
+void OnLink(const QUrl& url) {
+    Help& h = H();
+    if (!url.scheme().isEmpty() && url.scheme() != QLatin1String("file")) return;  // no network
+    if (url.path().isEmpty() && url.hasFragment()) {
+        h.browser->scrollToAnchor(url.fragment());
+        return;
+    }
+    QString base = h.page.isEmpty() ? h.folder : QFileInfo(h.page).absolutePath();
+    QString target = url.isRelative() ? QDir(base).absoluteFilePath(url.path()) : url.toLocalFile();
+    target = QDir::cleanPath(target);
+    if (!target.startsWith(h.folder + QLatin1Char('/')) || !QFileInfo(target).isFile()) return;
+    ShowPage(target, url.fragment());
+}
+
+void EnsureWindow() {
+    Help& h = H();
+    if (h.window) return;
+    auto* w = new QWidget;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(900, 600);
+    auto* lay = new QHBoxLayout(w);
+    lay->setContentsMargins(4, 4, 4, 4);
+    auto* split = new QSplitter(w);
+    auto* list = new QListWidget(split);
+    auto* browser = new QTextBrowser(split);
+    browser->setOpenLinks(false);
+    browser->setOpenExternalLinks(false);
+    split->addWidget(list);
+    split->addWidget(browser);
+    split->setStretchFactor(1, 3);
+    lay->addWidget(split);
+    QObject::connect(browser, &QTextBrowser::anchorClicked, browser, &OnLink);
+    QObject::connect(list, &QListWidget::itemActivated, list, [](QListWidgetItem* it) {
+        if (it) ShowPage(it->data(Qt::UserRole).toString(), QString());
+    });
+    QObject::connect(list, &QListWidget::itemClicked, list, [](QListWidgetItem* it) {
+        if (it) ShowPage(it->data(Qt::UserRole).toString(), QString());
+    });
+    h.window = w;
+    h.list = list;
+    h.browser = browser;
+}
+
+void FillContents() {
+    Help& h = H();
+    h.list->clear();
+    for (const QString& f : Pages(h.folder)) {
+        QString path = h.folder + QLatin1Char('/') + f;
+        auto* it = new QListWidgetItem(PageTitle(path, h.folder), h.list);
+        it->setData(Qt::UserRole, path);
+    }
+}
+
+}  // namespace
+
+namespace kui {
+void HelpReset() {
+    Help& h = H();
+    if (h.window) delete h.window.data();
+    h.folder.clear();
+    h.page.clear();
+    h.last.clear();
+}
+}  // namespace kui
+
+int ShowHtmlHelp(const char* helpPath, int command, void* data) {
+    (void)data;
+    if (!helpPath) return -1;
+    if (command != HH_DISPLAY_TOPIC && command != HH_DISPLAY_TOC) return -1;
+    QString spec = QString::fromLocal8Bit(helpPath, static_cast<qsizetype>(strnlen(helpPath, 4096)));
+    spec.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString file = spec.section(QStringLiteral("::"), 0, 0).trimmed();
+    QString topic = spec.contains(QStringLiteral("::")) ? spec.section(QStringLiteral("::"), 1).trimmed() : QString();
+    while (topic.startsWith(QLatin1Char('/'))) topic.remove(0, 1);
+    if (file.endsWith(QLatin1String(".chm"), Qt::CaseInsensitive)) file.chop(4);
+    if (file.isEmpty()) return -1;
+
+    QStringList cands;
+    if (QFileInfo(file).isAbsolute()) cands << file;
+    else cands << ExeDir() + QLatin1Char('/') + file << QDir::currentPath() + QLatin1Char('/') + file;
+    QString folder;
+    for (const QString& c : cands)
+        if (QFileInfo(c).isDir()) {
+            folder = QDir::cleanPath(QFileInfo(c).absoluteFilePath());
+            break;
+        }
+    if (folder.isEmpty()) return -2;  // no help for this program and language
+    if (!kui::EnsureApp()) return UIE_NO_UI;
+
+    Help& h = H();
+    EnsureWindow();
+    const bool sameFolder = h.folder == folder;
+    if (!sameFolder) {
+        h.folder = folder;
+        h.page.clear();
+        FillContents();
+    }
+    h.window->setWindowTitle(QStringLiteral("Help - %1").arg(QFileInfo(folder).fileName()));
+
+    if (command == HH_DISPLAY_TOC) {
+        // The contents list is always beside the page; a page already shown
+        // from this help stays, as it does in the help viewer of the run-time.
+        if (!sameFolder || h.page.isEmpty() || h.browser->toHtml().isEmpty()) ShowContents();
+    } else {
+        QString anchor = topic.contains(QLatin1Char('#')) ? topic.section(QLatin1Char('#'), 1) : QString();
+        QString name = topic.section(QLatin1Char('#'), 0, 0);
+        QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
+        if (!name.isEmpty() && SafeTopic(name) && path.startsWith(folder + QLatin1Char('/')) && QFileInfo(path).isFile())
+            ShowPage(path, anchor);
+        else
+            ShowContents();
+    }
+    h.window->show();
+    h.window->raise();
+    return 0;
+}
+
+std::string UiTest_LastHelpFile() { return H().last; }

@@ -1,0 +1,520 @@
+// Automation scripts: KELMORA_AUTOMATION=<file> makes a program run the
+// script's steps inside RunUserInterface, as a user at the panel would
+// (data/panels/README.md, "Automation scripts"). Popups are answered at once
+// and written to the transcript KELMORA_AUTOMATION_LOG.
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "ui_internal.h"
+#include "uitest.h"
+
+namespace kui {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Step {
+    int line = 0;
+    std::string text;                 // the line as written
+    std::vector<std::string> args;    // tokens; args[0] the command
+};
+
+struct Runner {
+    bool loaded = false;
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    bool waiting = false;
+    Clock::time_point deadline;
+    Clock::time_point started;
+    std::size_t popupMark = 0;        // popups before this index are matched already
+    QTimer* timer = nullptr;
+    bool finished = false;
+};
+
+Runner& R() {
+    static Runner* r = new Runner;
+    return *r;
+}
+
+std::string ProgramName() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "program";
+    buf[n] = 0;
+    const char* slash = std::strrchr(buf, '/');
+    return slash ? slash + 1 : buf;
+}
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\\') out += "\\\\";
+        else if (c < 0x20 || c == 0x7F) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02X", c);
+            out += b;
+        } else out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+void Transcript(const std::string& line) {
+    const char* path = std::getenv("KELMORA_AUTOMATION_LOG");
+    if (!path || !*path) return;
+    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::string l = ProgramName() + "\t" + line + "\n";
+    ssize_t done = 0;
+    while (done < static_cast<ssize_t>(l.size())) {
+        ssize_t w = write(fd, l.data() + done, l.size() - static_cast<std::size_t>(done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += w;
+    }
+    close(fd);
+}
+
+bool Tokenize(const std::string& line, std::vector<std::string>* out, std::string* err) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string tok;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size()) {
+                    char e = line[i++];
+                    if (e == 'n') tok.push_back('\n');
+                    else if (e == 't') tok.push_back('\t');
+                    else if (e == 'x' && i + 1 < line.size() + 1 && i + 2 <= line.size()) {
+                        char hex[3] = {line[i], line[i + 1], 0};
+                        char* end = nullptr;
+                        long v = std::strtol(hex, &end, 16);
+                        if (end != hex + 2) {
+                            *err = "bad \\x escape";
+                            return false;
+                        }
+                        tok.push_back(static_cast<char>(v));
+                        i += 2;
+                    } else tok.push_back(e);
+                } else {
+                    tok.push_back(c);
+                }
+            }
+            if (!closed) {
+                *err = "unclosed quote";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') tok.push_back(line[i++]);
+        }
+        out->push_back(tok);
+    }
+    return true;
+}
+
+[[noreturn]] void Fail(const Step& st, const std::string& why) {
+    std::string msg = "FAIL\tline " + std::to_string(st.line) + ": " + why + "\t(" + Escape(st.text) + ")";
+    Transcript(msg);
+    std::fprintf(stderr, "automation: %s\n", msg.c_str());
+    std::fflush(nullptr);
+    _exit(97);
+}
+
+bool ToInt(const std::string& s, long long* v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long x = std::strtoll(s.c_str(), &end, 0);
+    if (errno || !end || *end) return false;
+    *v = x;
+    return true;
+}
+
+bool ToDouble(const std::string& s, double* v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double x = std::strtod(s.c_str(), &end);
+    if (!end || *end) return false;
+    *v = x;
+    return true;
+}
+
+// "G20:1", "1", "G20:1/2:1" (tab control 2, page 1), "@7" (a handle).
+int ResolvePanel(const std::string& spec) {
+    if (spec.empty()) return 0;
+    if (spec[0] == '@') {
+        long long h = 0;
+        return ToInt(spec.substr(1), &h) && FindPanel(static_cast<int>(h)) ? static_cast<int>(h) : 0;
+    }
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t slash = spec.find('/', start);
+        parts.push_back(spec.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::string head = parts[0], name;
+    auto colon = head.rfind(':');
+    if (colon != std::string::npos) {
+        name = head.substr(0, colon);
+        head = head.substr(colon + 1);
+    }
+    long long res = 0;
+    if (!ToInt(head, &res)) return 0;
+    int found = 0;
+    for (auto& [h, p] : S().panels) {
+        if (p->tabCtrl != 0 || p->resId != res) continue;
+        if (!name.empty() && p->fileBase.compare(QString::fromStdString(name), Qt::CaseInsensitive) != 0) continue;
+        found = h;  // the latest loaded one
+    }
+    for (std::size_t i = 1; i < parts.size() && found; ++i) {
+        auto c2 = parts[i].find(':');
+        long long tab = 0, page = 0;
+        if (c2 == std::string::npos || !ToInt(parts[i].substr(0, c2), &tab) || !ToInt(parts[i].substr(c2 + 1), &page)) return 0;
+        int pagePanel = 0;
+        if (GetPanelHandleFromTabPage(found, static_cast<int>(tab), static_cast<int>(page), &pagePanel) < 0) return 0;
+        found = pagePanel;
+    }
+    return found;
+}
+
+int ResolveMenuBar(const std::string& spec) {
+    std::string head = spec, name;
+    auto colon = head.rfind(':');
+    if (colon != std::string::npos) {
+        name = head.substr(0, colon);
+        head = head.substr(colon + 1);
+    }
+    if (!head.empty() && head[0] == '@') {
+        long long h = 0;
+        return ToInt(head.substr(1), &h) && FindMenuBar(static_cast<int>(h)) ? static_cast<int>(h) : 0;
+    }
+    long long res = 0;
+    if (!ToInt(head, &res)) return 0;
+    int found = 0;
+    for (auto& [h, b] : S().menuBars) {
+        if (b->resId != res) continue;
+        if (!name.empty() && b->fileBase.compare(QString::fromStdString(name), Qt::CaseInsensitive) != 0) continue;
+        found = h;
+    }
+    return found;
+}
+
+// A user can reach a control that is visible and not dimmed, on a visible
+// panel.
+bool Reachable(int panel, int control) {
+    Panel* p = nullptr;
+    Ctrl* c = FindCtrl(panel, control, &p);
+    if (!c || !c->visible || c->dimmed) return false;
+    for (Panel* q = p; q; q = q->parent ? FindPanel(q->parent) : nullptr)
+        if (q->dimmed || (q->parent == 0 && !q->visible)) return false;
+    return true;
+}
+
+double TimeoutArg(const Step& st, std::size_t idx, double def) {
+    if (st.args.size() <= idx) return def;
+    double t = 0;
+    if (!ToDouble(st.args[idx], &t) || t < 0) Fail(st, "bad timeout \"" + st.args[idx] + "\"");
+    return t;
+}
+
+void Need(const Step& st, std::size_t n, const char* usage) {
+    if (st.args.size() < n) Fail(st, std::string("usage: ") + usage);
+}
+
+int PanelArg(const Step& st, std::size_t idx) { return ResolvePanel(st.args[idx]); }
+
+int CtrlArg(const Step& st, std::size_t idx) {
+    long long v = 0;
+    if (!ToInt(st.args[idx], &v)) Fail(st, "bad control id \"" + st.args[idx] + "\"");
+    return static_cast<int>(v);
+}
+
+enum class Res { Done, Wait };
+
+// Waits for cond (up to timeout seconds from the step's first try).
+Res WaitFor(const Step& st, bool cond, double timeout, const std::string& what) {
+    Runner& r = R();
+    if (cond) return Res::Done;
+    if (!r.waiting) {
+        r.waiting = true;
+        r.deadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(timeout * 1000));
+    }
+    if (Clock::now() >= r.deadline) Fail(st, "timed out waiting for " + what);
+    return Res::Wait;
+}
+
+Res Run(const Step& st) {
+    const std::string& cmd = st.args[0];
+    if (cmd == "wait_text" || cmd == "wait_contains") {
+        Need(st, 4, "wait_text <panel> <control> <text> [timeout]");
+        int p = PanelArg(st, 1);
+        int c = CtrlArg(st, 2);
+        std::string val;
+        bool ok = p && GetCtrlVal(p, c, &val) == 0 &&
+                  (cmd == "wait_text" ? val == st.args[3] : val.find(st.args[3]) != std::string::npos);
+        return WaitFor(st, ok, TimeoutArg(st, 4, 10), "\"" + Escape(st.args[3]) + "\" (now \"" + Escape(val) + "\")");
+    }
+    if (cmd == "wait_attr") {
+        Need(st, 5, "wait_attr <panel> <control> <attribute> <value> [timeout]");
+        int p = PanelArg(st, 1);
+        int c = CtrlArg(st, 2);
+        long long attr = 0, want = 0;
+        if (!ToInt(st.args[3], &attr) || !ToInt(st.args[4], &want)) Fail(st, "bad attribute or value");
+        int v = 0;
+        bool ok = p && GetCtrlAttribute(p, c, static_cast<int>(attr), &v) == 0 && v == want;
+        return WaitFor(st, ok, TimeoutArg(st, 5, 10), "attribute " + st.args[3] + " = " + st.args[4] + " (now " + std::to_string(v) + ")");
+    }
+    if (cmd == "wait_panel") {
+        Need(st, 2, "wait_panel <panel> [timeout]");
+        return WaitFor(st, PanelArg(st, 1) != 0, TimeoutArg(st, 2, 10), "panel " + st.args[1]);
+    }
+    if (cmd == "wait_popup") {
+        Need(st, 2, "wait_popup <text> [timeout]");
+        const auto& pops = UiTest_Popups();
+        bool ok = false;
+        for (std::size_t i = std::min(R().popupMark, pops.size()); i < pops.size(); ++i)
+            if (pops[i].text.find(st.args[1]) != std::string::npos || pops[i].title.find(st.args[1]) != std::string::npos) {
+                R().popupMark = i + 1;
+                ok = true;
+                break;
+            }
+        return WaitFor(st, ok, TimeoutArg(st, 2, 10), "a popup with \"" + Escape(st.args[1]) + "\"");
+    }
+    if (cmd == "wait_file") {
+        Need(st, 2, "wait_file <path> [timeout]");
+        return WaitFor(st, QFileInfo::exists(QString::fromLocal8Bit(st.args[1].c_str())), TimeoutArg(st, 2, 10),
+                       "file " + st.args[1]);
+    }
+    if (cmd == "sleep") {
+        Need(st, 2, "sleep <seconds>");
+        double s = TimeoutArg(st, 1, 0);
+        Runner& r = R();
+        if (!r.waiting) {
+            r.waiting = true;
+            r.deadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(s * 1000));
+        }
+        return Clock::now() >= r.deadline ? Res::Done : Res::Wait;
+    }
+    if (cmd == "popup_answer") return Res::Done;  // popups are answered as they come
+    if (cmd == "log") {
+        Need(st, 2, "log <text>");
+        Transcript("log\t" + Escape(st.args[1]));
+        return Res::Done;
+    }
+    if (cmd == "quit") {
+        long long code = 0;
+        if (st.args.size() > 1 && !ToInt(st.args[1], &code)) Fail(st, "bad code");
+        QuitUserInterface(static_cast<int>(code));
+        return Res::Done;
+    }
+    if (cmd == "menu") {
+        Need(st, 3, "menu <menubar> <item>");
+        int b = ResolveMenuBar(st.args[1]);
+        long long item = 0;
+        if (!ToInt(st.args[2], &item)) Fail(st, "bad menu item");
+        bool ok = false;
+        if (b) {
+            MenuEntry* e = FindMenuBar(b)->find(static_cast<int>(item));
+            ok = e && !e->dimmed;
+        }
+        if (WaitFor(st, ok, 10, "menu item " + st.args[2] + " of " + st.args[1]) == Res::Wait) return Res::Wait;
+        UiTest_SelectMenu(b, static_cast<int>(item));
+        return Res::Done;
+    }
+    if (cmd == "close") {
+        Need(st, 2, "close <panel>");
+        int p = PanelArg(st, 1);
+        if (WaitFor(st, p != 0, 10, "panel " + st.args[1]) == Res::Wait) return Res::Wait;
+        UiTest_ClosePanel(p);
+        return Res::Done;
+    }
+    if (cmd == "shot") {
+        Need(st, 3, "shot <panel> <file.png>");
+        int p = PanelArg(st, 1);
+        if (!p || UiTest_SavePanelImage(p, st.args[2].c_str()) < 0) Fail(st, "cannot save the panel image");
+        return Res::Done;
+    }
+    // Steps on one control.
+    Need(st, 3, "<command> <panel> <control> ...");
+    int p = PanelArg(st, 1);
+    int c = CtrlArg(st, 2);
+    if (cmd == "key") {
+        Need(st, 4, "key <panel> <control or 0> <code>");
+        long long code = 0;
+        if (!ToInt(st.args[3], &code)) Fail(st, "bad key code");
+        if (WaitFor(st, p && (c == 0 || FindCtrl(p, c)), 10, "panel " + st.args[1]) == Res::Wait) return Res::Wait;
+        UiTest_PressKey(p, c, static_cast<int>(code));
+        return Res::Done;
+    }
+    if (cmd == "set") {
+        Need(st, 4, "set <panel> <control> <value>");
+        if (WaitFor(st, p && FindCtrl(p, c), 10, "control " + st.args[2]) == Res::Wait) return Res::Wait;
+        if (SetCtrlVal(p, c, st.args[3].c_str()) < 0) Fail(st, "the control does not take \"" + Escape(st.args[3]) + "\"");
+        return Res::Done;
+    }
+    if (cmd == "tick") {
+        if (WaitFor(st, p && FindCtrl(p, c), 10, "timer " + st.args[2]) == Res::Wait) return Res::Wait;
+        UiTest_TickTimer(p, c);
+        return Res::Done;
+    }
+    if (cmd == "event") {
+        Need(st, 4, "event <panel> <control> <event> [data1 data2]");
+        long long ev = 0, d1 = 0, d2 = 0;
+        if (!ToInt(st.args[3], &ev) || (st.args.size() > 4 && !ToInt(st.args[4], &d1)) ||
+            (st.args.size() > 5 && !ToInt(st.args[5], &d2)))
+            Fail(st, "bad event numbers");
+        if (WaitFor(st, p && (c == 0 || FindCtrl(p, c)), 10, "control " + st.args[2]) == Res::Wait) return Res::Wait;
+        UiTest_FireEvent(p, c, static_cast<int>(ev), static_cast<int>(d1), static_cast<int>(d2));
+        return Res::Done;
+    }
+    // The rest act as the user's hand: the control must be reachable.
+    if (WaitFor(st, p && Reachable(p, c), 10, "control " + st.args[2] + " of " + st.args[1] + " to be usable") == Res::Wait)
+        return Res::Wait;
+    if (cmd == "commit") {
+        UiTest_Commit(p, c);
+    } else if (cmd == "rightclick") {
+        UiTest_RightClick(p, c);
+    } else if (cmd == "enter") {
+        Need(st, 4, "enter <panel> <control> <value>");
+        if (SetCtrlVal(p, c, st.args[3].c_str()) < 0) Fail(st, "the control does not take \"" + Escape(st.args[3]) + "\"");
+        if (UiTest_FireEvent(p, c, EVENT_VAL_CHANGED) >= 0 && FindCtrl(p, c)) UiTest_Commit(p, c);
+    } else if (cmd == "select" || cmd == "dblclick") {
+        long long idx = -1;
+        if (st.args.size() > 3 && !ToInt(st.args[3], &idx)) Fail(st, "bad index");
+        if (idx >= 0 && SetCtrlIndex(p, c, static_cast<int>(idx)) < 0) Fail(st, "no item " + st.args[3]);
+        if (cmd == "select") {
+            if (UiTest_FireEvent(p, c, EVENT_VAL_CHANGED) >= 0 && FindCtrl(p, c)) UiTest_Commit(p, c);
+        } else {
+            UiTest_FireEvent(p, c, EVENT_LEFT_DOUBLE_CLICK, static_cast<int>(idx < 0 ? 0 : idx), 0);
+        }
+    } else if (cmd == "click_cell") {
+        Need(st, 5, "click_cell <panel> <control> <column> <row>");
+        long long col = 0, row = 0;
+        if (!ToInt(st.args[3], &col) || !ToInt(st.args[4], &row)) Fail(st, "bad cell");
+        int dim = 0;
+        if (GetTableCellAttribute(p, c, MakePoint(static_cast<int>(col), static_cast<int>(row)), ATTR_CELL_DIMMED, &dim) < 0)
+            Fail(st, "no such cell");
+        if (WaitFor(st, dim == 0, 10, "the cell to be usable") == Res::Wait) return Res::Wait;
+        UiTest_FireEvent(p, c, EVENT_COMMIT, static_cast<int>(row), static_cast<int>(col));
+    } else {
+        Fail(st, "unknown command \"" + cmd + "\"");
+    }
+    return Res::Done;
+}
+
+void Tick() {
+    Runner& r = R();
+    if (r.finished) return;
+    // One step per tick at most, a wait step polls on every tick.
+    if (r.next >= r.steps.size()) {
+        r.finished = true;
+        Transcript("done");
+        if (r.timer) r.timer->stop();
+        return;
+    }
+    if (S().callbackDepth > 0 || S().popupDepth > 0) return;
+    const Step& st = r.steps[r.next];
+    Res res = Run(st);
+    FlushWidgetGrave();
+    if (res == Res::Wait) return;
+    r.waiting = false;
+    Transcript("ok\t" + Escape(st.text));
+    ++r.next;
+}
+
+bool Load() {
+    Runner& r = R();
+    r.loaded = true;
+    const char* path = std::getenv("KELMORA_AUTOMATION");
+    if (!path || !*path) return false;
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        Transcript(std::string("FAIL\tcannot read the script ") + path);
+        std::fprintf(stderr, "automation: cannot read the script %s\n", path);
+        std::fflush(nullptr);
+        _exit(97);
+    }
+    QByteArray data = f.read(4 * 1024 * 1024);
+    const std::string me = ProgramName();
+    bool mine = true;
+    int lineNo = 0;
+    std::size_t pos = 0;
+    const std::string all(data.constData(), static_cast<std::size_t>(data.size()));
+    while (pos <= all.size()) {
+        std::size_t nl = all.find('\n', pos);
+        std::string line = all.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? all.size() + 1 : nl + 1;
+        ++lineNo;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        std::size_t b = line.find_first_not_of(" \t");
+        if (b == std::string::npos || line[b] == '#') continue;
+        if (line[b] == '[') {
+            std::size_t e = line.find(']', b);
+            std::string sec = line.substr(b + 1, e == std::string::npos ? std::string::npos : e - b - 1);
+            mine = sec == "*" || QString::fromStdString(sec).compare(QString::fromStdString(me), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!mine) continue;
+        Step st;
+        st.line = lineNo;
+        st.text = line.substr(b);
+        std::string err;
+        if (!Tokenize(line, &st.args, &err)) Fail(st, err);
+        if (st.args.empty()) continue;
+        r.steps.push_back(st);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AutomationActive() {
+    const char* path = std::getenv("KELMORA_AUTOMATION");
+    return path && *path;
+}
+
+void AutomationNotePopup(const std::string& title, const std::string& text) {
+    if (!AutomationActive()) return;
+    Transcript("popup\t" + Escape(title) + "\t" + Escape(text));
+}
+
+void AutomationStart() {
+    Runner& r = R();
+    if (!r.loaded) {
+        if (!Load()) return;
+        r.started = Clock::now();
+        Transcript("start");
+    }
+    if (r.steps.empty() && r.finished) return;
+    if (!r.timer) {
+        r.timer = new QTimer;  // lives for the whole process
+        r.timer->setInterval(20);
+        QObject::connect(r.timer, &QTimer::timeout, r.timer, &Tick);
+    }
+    if (!r.finished) r.timer->start();
+}
+
+}  // namespace kui

@@ -1,0 +1,102 @@
+// Test interface of the UI layer: drives panels as a user would, without one.
+#include <QLayout>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QWidget>
+
+#include "ui_internal.h"
+#include "uitest.h"
+
+namespace kui {
+
+// Windows discarded inside a callback are deleted once the driving call is
+// done (a test or a script step is not inside any widget's own handler).
+void FlushWidgetGrave() {
+    State& s = S();
+    if (s.callbackDepth != 0) return;
+    auto grave = std::move(s.widgetGrave);
+    s.widgetGrave.clear();
+    for (auto& w : grave)
+        if (w) delete w.data();
+}
+
+}  // namespace kui
+
+using namespace kui;
+
+namespace {
+struct Driven {
+    ~Driven() { FlushWidgetGrave(); }
+};
+}  // namespace
+
+int UiTest_FireEvent(int panel, int control, int event, int eventData1, int eventData2) {
+    Driven d;
+    if (event == EVENT_KEYPRESS) return DispatchKey(panel, control, eventData1);
+    return Dispatch(panel, control, event, eventData1, eventData2);
+}
+
+int UiTest_PressKey(int panel, int control, int keyCode) {
+    Driven d;
+    return DispatchKey(panel, control, keyCode);
+}
+
+int UiTest_Commit(int panel, int control) {
+    Driven d;
+    if (control == 0) return UIE_BAD_CONTROL;
+    return Dispatch(panel, control, EVENT_COMMIT);
+}
+
+int UiTest_RightClick(int panel, int control) {
+    Driven d;
+    return Dispatch(panel, control, EVENT_RIGHT_CLICK);
+}
+
+int UiTest_TickTimer(int panel, int timerControl) {
+    Driven d;
+    return TimerTick(panel, timerControl);
+}
+
+int UiTest_SelectMenu(int menuBar, int menuItem) {
+    Driven d;
+    return DispatchMenu(menuBar, menuItem);
+}
+
+int UiTest_ClosePanel(int panel) {
+    Driven d;
+    return Dispatch(panel, 0, EVENT_CLOSE);
+}
+
+std::vector<int> UiTest_Panels() {
+    std::vector<int> v;
+    for (auto& [h, p] : S().panels) v.push_back(h);
+    return v;
+}
+
+void UiTest_AllowUnknownCallbacks(bool on) { S().lenientCallbacks = on; }
+
+int UiTest_PanelFileIds(const char* fileName, std::vector<int>* panelIds, std::vector<int>* menuBarIds) {
+    return PanelFileIds(fileName, panelIds, menuBarIds);
+}
+
+std::vector<int> UiTest_TabControls(int panel) {
+    std::vector<int> v;
+    if (Panel* p = FindPanel(panel))
+        for (auto& c : p->ctrls)
+            if (c->kind == Kind::Tab) v.push_back(c->id);
+    return v;
+}
+
+int UiTest_SavePanelImage(int panel, const char* pngPath) {
+    Panel* p = FindPanel(panel);
+    if (!p) return UIE_BAD_HANDLE;
+    if (!pngPath) return UIE_BAD_VALUE;
+    Panel* top = TopPanel(p);
+    QWidget* w = top && top->window ? top->window.data() : nullptr;
+    if (!w) return UIE_NO_UI;
+    w->ensurePolished();
+    if (auto* lay = w->layout()) lay->activate();
+    QPixmap pm = w->grab();
+    if (pm.isNull()) return UIE_NO_UI;
+    return pm.save(QString::fromLocal8Bit(pngPath), "PNG") ? 0 : UIE_FILE_NOT_FOUND;
+}
