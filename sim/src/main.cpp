@@ -186,7 +186,11 @@ struct LineReader {
             eof = true;
             return false;
         }
-        if (n < 0) return errno == EAGAIN || errno == EINTR;
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR) return true;
+            eof = true;   // a broken input counts as its end
+            return false;
+        }
         for (ssize_t i = 0; i < n; ++i) {
             char c = tmp[i];
             if (c == '\n') {
@@ -352,44 +356,49 @@ int main(int argc, char** argv) {
     sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    int rc = server.start();
-    if (rc != 0) return fail(std::string("cannot open a pseudo-terminal: ") + std::strerror(-rc));
-    const std::string device = server.devicePath();
-    say(device + "\n");
-
-    int portNo = registerAs.empty() ? 0 : portNumber(registerAs);
-    if (portNo) {
-        if (!registerPort(mapDir, portNo, device)) {
-            server.stop();
-            return fail("cannot write ports.map in \"" + (mapDir.empty() ? std::string(".") : mapDir) + "\"");
-        }
-        if (printEnv) say("KELMORA_PORTS=COM" + std::to_string(portNo) + "=" + device + "\n");
-    }
-
+    // The control FIFO is there before the device line tells that the module runs.
     LineReader in;
     in.fd = STDIN_FILENO;
     LineReader fifo;
+    bool madeFifo = false;
+    auto dropFifo = [&]() {
+        if (fifo.fd >= 0) ::close(fifo.fd);
+        fifo.fd = -1;
+        if (madeFifo) ::unlink(fifoPath.c_str());
+    };
     if (!fifoPath.empty()) {
         struct stat st {};
         if (::stat(fifoPath.c_str(), &st) != 0) {
-            if (::mkfifo(fifoPath.c_str(), 0600) != 0) {
-                server.stop();
-                if (portNo) unregisterPort(mapDir, portNo, device);
+            if (::mkfifo(fifoPath.c_str(), 0600) != 0)
                 return fail("cannot create the FIFO \"" + fifoPath + "\": " + std::strerror(errno));
-            }
+            madeFifo = true;
         } else if (!S_ISFIFO(st.st_mode)) {
-            server.stop();
-            if (portNo) unregisterPort(mapDir, portNo, device);
             return fail("\"" + fifoPath + "\" is not a FIFO");
         }
         // Opened for reading and writing, so that it never reports end of file.
         fifo.fd = ::open(fifoPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (fifo.fd < 0) {
-            server.stop();
-            if (portNo) unregisterPort(mapDir, portNo, device);
-            return fail("cannot open the FIFO \"" + fifoPath + "\": " + std::strerror(errno));
+            int e = errno;
+            dropFifo();
+            return fail("cannot open the FIFO \"" + fifoPath + "\": " + std::strerror(e));
         }
     }
+
+    int rc = server.start();
+    if (rc != 0) {
+        dropFifo();
+        return fail(std::string("cannot open a pseudo-terminal: ") + std::strerror(-rc));
+    }
+    const std::string device = server.devicePath();
+    // The port map entry too is in place before the device line.
+    int portNo = registerAs.empty() ? 0 : portNumber(registerAs);
+    if (portNo && !registerPort(mapDir, portNo, device)) {
+        server.stop();
+        dropFifo();
+        return fail("cannot write ports.map in \"" + (mapDir.empty() ? std::string(".") : mapDir) + "\"");
+    }
+    say(device + "\n");
+    if (portNo && printEnv) say("KELMORA_PORTS=COM" + std::to_string(portNo) + "=" + device + "\n");
 
     bool quit = false;
     while (!quit) {
@@ -401,7 +410,8 @@ int main(int argc, char** argv) {
         }
         if (fds[0].revents & POLLIN) break;
         std::vector<std::string> lines;
-        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) in.pump(&lines);
+        if (fds[1].revents & POLLNVAL) in.eof = true;
+        else if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) in.pump(&lines);
         if (fds[2].revents & POLLIN) fifo.pump(&lines);
         for (const std::string& l : lines) {
             std::string answer;
@@ -419,6 +429,6 @@ int main(int argc, char** argv) {
     say("=== state\n" + server.dumpState() + "=== registers\n" + server.dumpRegisters() + "=== frames\n" +
         server.dumpFrames() + "=== cal\n" + server.dumpCal() + "=== end\n");
     if (portNo) unregisterPort(mapDir, portNo, device);
-    if (fifo.fd >= 0) ::close(fifo.fd);
+    dropFifo();
     return 0;
 }

@@ -142,8 +142,12 @@ struct SimServer::Impl {
         if (lay.regId >= 0) {
             hr[static_cast<size_t>(lay.regId)] = cfg.address;
             hr[static_cast<size_t>(lay.regBaud)] = static_cast<uint16_t>(std::clamp(cfg.baudCode, 0, 3));
-            if (cfg.savedAddress >= 0) hr[static_cast<size_t>(lay.regSavedId)] = static_cast<uint16_t>(cfg.savedAddress);
-            if (cfg.savedBaudCode >= 0) hr[static_cast<size_t>(lay.regSavedBaud)] = static_cast<uint16_t>(cfg.savedBaudCode);
+            // The saved pair: what the module keeps over a power cycle; unless
+            // given, the settings in use.
+            hr[static_cast<size_t>(lay.regSavedId)] =
+                static_cast<uint16_t>(cfg.savedAddress >= 0 ? cfg.savedAddress : cfg.address);
+            hr[static_cast<size_t>(lay.regSavedBaud)] =
+                static_cast<uint16_t>(cfg.savedBaudCode >= 0 ? cfg.savedBaudCode : std::clamp(cfg.baudCode, 0, 3));
         } else {
             // The older family answers at address 1 and 4800 bit/s only.
             fixedAddress = 1;
