@@ -208,9 +208,16 @@ TEST_F(SimMaster, FaultModesGiveTheMastersCodes) {
         int expected;   // 1: work it out from what the module sent
         double timeout;
     } cases[] = {
-        {"silent", -2000, 0.3},        {"badcrc", -2755, kReplyTimeout},   {"badcrc-high", -2756, kReplyTimeout},
-        {"short:1:5", -2755, 0.3},     {"exception", -2755, 0.3},          {"garbage", 1, kReplyTimeout},
-        {"garbage:1:3", -2755, 0.3},   {"delay:1:1500", -2000, 0.2},
+        // A reply shorter than expected costs the whole time-out, which must
+        // still be long enough for the bytes that do come.
+        {"silent", -2000, 0.3},
+        {"badcrc", -2755, kReplyTimeout},
+        {"badcrc-high", -2756, kReplyTimeout},
+        {"short:1:5", -2755, kReplyTimeout},
+        {"exception", -2755, kReplyTimeout},
+        {"garbage", 1, kReplyTimeout},
+        {"garbage:1:3", -2755, kReplyTimeout},
+        {"delay:1:1500", -2000, 0.2},
     };
     for (const Case& c : cases) {
         SimFault f;
@@ -232,7 +239,7 @@ TEST_F(SimMaster, FaultModesGiveTheMastersCodes) {
     }
     // An exception refuses the write.
     sim->injectFault({SimFaultKind::Exception, 1, 0});
-    Open(19200, 0.3);
+    Open(19200);
     EXPECT_EQ(-2755, _fn_Modbus_W(1, 5, 8, 1, nullptr));
     EXPECT_EQ(0, sim->holding(8));
 }
