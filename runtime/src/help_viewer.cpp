@@ -259,7 +259,7 @@ int ShowHtmlHelp(const char* helpPath, int command, void* data) {
             ShowContents();
     }
     h.window->show();
-    h.window->raise();
+    if (!kui::OffscreenPlatform()) h.window->raise();
     return 0;
 }
 

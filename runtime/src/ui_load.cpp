@@ -938,7 +938,7 @@ int DisplayPanel(int panel) {
     if (p->tabCtrl != 0) return 0;  // a page shows with its tab control
     p->visible = true;
     ApplyPanel(*p);
-    if (p->parent == 0 && p->window) {
+    if (p->parent == 0 && p->window && !OffscreenPlatform()) {
         p->window->raise();
         p->window->activateWindow();
     }

@@ -156,7 +156,7 @@ void CoerceNumeric(Ctrl& c) {
 
 void ApplyGeometry(Ctrl& c) {
     if (!c.w) return;
-    if (c.kind == Kind::TextMsg) {
+    if (c.kind == Kind::TextMsg || c.kind == Kind::Binary) {
         // A text message grows with its text, as the run-time's does.
         QSize hint = c.w->sizeHint();
         c.w->setGeometry(c.left, c.top, std::max(c.width, hint.width()), std::max(c.height, 1));
@@ -364,7 +364,8 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
         break;
     }
     case Kind::Decoration: {
-        w->setStyleSheet(QStringLiteral("QFrame { background: %1; }").arg(BgCss(c.bgColor)));
+        w->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 1px solid %2; }")
+                             .arg(BgCss(c.bgColor), ColorName(c.frameColor)));
         break;
     }
     case Kind::Timer:

@@ -3,6 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -85,6 +88,19 @@ protected:
     int panel = 0;
     std::vector<int> opened;
 };
+
+// The widget that shows a control (control 0: the panel's own area).
+inline QWidget* WidgetOf(int panel, int control) {
+    for (QWidget* w : QApplication::allWidgets()) {
+        QVariant p = w->property("kui_panel");
+        QVariant c = w->property("kui_ctrl");
+        if (!p.isValid() || p.toInt() != panel) continue;
+        if (control == 0 ? !c.isValid() : (c.isValid() && c.toInt() == control)) return w;
+    }
+    return nullptr;
+}
+
+template <typename T> T* WidgetAs(int panel, int control) { return qobject_cast<T*>(WidgetOf(panel, control)); }
 
 // A fresh temporary folder; the test's working folder while it lives.
 class TempDir {
