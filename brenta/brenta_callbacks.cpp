@@ -1,5 +1,6 @@
 // Brenta's parameter callbacks and the callback table its panel file binds.
 #include "brenta.h"
+#include "brenta2.h"
 #include "common_adapter.h"
 #include "progshell.h"
 #include "userint.h"
@@ -114,63 +115,6 @@ HELP_ONLY(_ev0301TM, "230_measure.htm")
 HELP_ONLY(_ev0501TM, "240_output.htm")
 #undef HELP_ONLY
 
-// ---- measuring, output and input calibration (Brenta part 2) ----------------------------------
-// Bound by the panel file; their behaviour comes with the measuring and
-// calibration features. Until then they pass the focus key on and answer the
-// right click with their help topic.
-#define PART2_CONTROL(name, topic)                                      \
-    int name(int panel, int control, int event, void*, int eventData1, int) { \
-        _fn_Tab_Next_Ctrl(event, eventData1, panel, control);           \
-        if (topic[0]) _fn_Help(event, topic);                           \
-        return 0;                                                       \
-    }
-#define PART2_TIMER(name) \
-    int name(int, int, int, void*, int, int) { return 0; }
-PART2_CONTROL(_ev324TG, "232_measuring_value.htm")
-PART2_TIMER(_ev20_T1)
-PART2_TIMER(_evT2)
-PART2_TIMER(_evT3)
-PART2_CONTROL(_ev05_203RB, "241_output_calibration.htm")
-PART2_CONTROL(_ev05_204RB, "241_output_calibration.htm")
-PART2_CONTROL(_ev05_205RB, "241_output_calibration.htm")
-PART2_CONTROL(_ev05_303RB, "241_output_calibration.htm")
-PART2_CONTROL(_ev05_304RB, "241_output_calibration.htm")
-PART2_CONTROL(_ev05_305RB, "241_output_calibration.htm")
-PART2_CONTROL(_ev2103RB, "")
-PART2_CONTROL(_ev2104RB, "")
-PART2_CONTROL(_ev2105RB, "")
-PART2_CONTROL(_ev2203RB, "")
-PART2_CONTROL(_ev2204RB, "")
-PART2_CONTROL(_ev2205RB, "")
-PART2_CONTROL(_ev05_206NS, "241_output_calibration.htm")
-PART2_CONTROL(_ev05_207NS, "241_output_calibration.htm")
-PART2_CONTROL(_ev05_306NS, "241_output_calibration.htm")
-PART2_CONTROL(_ev05_307NS, "241_output_calibration.htm")
-PART2_CONTROL(_ev2106NS, "")
-PART2_CONTROL(_ev2107NS, "")
-PART2_CONTROL(_ev2206NS, "")
-PART2_CONTROL(_ev2207NS, "")
-PART2_CONTROL(_evTG11, "")
-PART2_CONTROL(_evTG12, "")
-PART2_CONTROL(_evTG13, "")
-PART2_CONTROL(_evTG14, "")
-PART2_CONTROL(_evTG15, "")
-PART2_CONTROL(_evTG16, "")
-PART2_CONTROL(_evTG17, "")
-PART2_CONTROL(_evTG18, "")
-PART2_CONTROL(_evTG19, "")
-PART2_CONTROL(_evTG21, "")
-PART2_CONTROL(_evTG22, "")
-PART2_CONTROL(_evTG23, "")
-PART2_CONTROL(_evTG24, "")
-PART2_CONTROL(_evTG25, "")
-PART2_CONTROL(_evTG26, "")
-PART2_CONTROL(_evTG27, "")
-PART2_CONTROL(_evTG28, "")
-PART2_CONTROL(_evTG29, "")
-#undef PART2_CONTROL
-#undef PART2_TIMER
-
 // ---- the table --------------------------------------------------------------------------------
 namespace {
 int evG20Entry(int panel, int, int event, void* data, int e1, int e2) {
@@ -214,6 +158,7 @@ void BrentaRegisterCallbacks() {
         {"_ev0401TM", _ev0401TM},
         {"_ev0301TM", _ev0301TM},
         {"_ev0501TM", _ev0501TM},
+        {"_evTEST", _evTEST},
         {"_ev324TG", _ev324TG},
         {"_ev20_T1", _ev20_T1},
         {"_evT2", _evT2},

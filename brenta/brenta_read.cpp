@@ -233,10 +233,3 @@ void _fn_Highlight_Active_DIR(int value) {
         SetCtrlAttribute(_vgP1, mark, ATTR_ZPLANE_POSITION, 0);
     }
 }
-
-void _fnModbus_Button_Toggle_G20(int flag) {
-    int dim = flag == 1 ? 0 : 1;
-    for (int c : {int(P1_READ), int(P1_WRITE), int(P1_MEASURE), 54, 53, 52, 51, 50, 49})
-        SetCtrlAttribute(_vgP1, c, ATTR_DIMMED, dim);
-    for (int c : {8, 26, 25, 24, 12, 13, 14, 8}) SetCtrlAttribute(_vgP2, c, ATTR_DIMMED, dim);
-}

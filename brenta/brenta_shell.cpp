@@ -1,10 +1,11 @@
-// Brenta's start-up, shell literals, panel texts and callback table.
+// Brenta's start-up, shell literals and the shell entries its panel file binds.
 #include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
 #include "brenta.h"
+#include "brenta2.h"
 #include "common_adapter.h"
 #include "log.h"
 #include "progshell.h"
@@ -80,6 +81,7 @@ void _fn_Startup() {
     _pgLog = nullptr;
     BrentaInstall();
     BrentaResetRun();
+    BrentaCalibrationReset();
     _vgID = 1;
     BrentaRegisterCallbacks();
     _vhgG20 = LoadPanel(0, "G20.uir", 1);
@@ -174,128 +176,3 @@ void _evM11(int menuBar, int menuItem, void* data, int panel) {
 void _evM21(int, int, void*, int) { ShellSetLanguage(1); }
 void _evM22(int, int, void*, int) { ShellSetLanguage(2); }
 void _evM23(int, int, void*, int) { ShellSetLanguage(3); }
-
-// ---- panel texts ------------------------------------------------------------------------------
-namespace {
-enum Target { MENU, ITEM, TABPAGE, TEXT, LABEL, ONOFF, OS1, OS2, TYPE, UNIT, IRNG, ORNG };
-struct TextRow {
-    int id;
-    int page;  // 0 menu bar / main panel, 1 configuration page, 2 calibration page
-    int control;
-    Target target;
-};
-const TextRow kTexts[] = {
-    {50100, 0, 2, MENU},    {50101, 0, 5, ITEM},    {50200, 0, 6, MENU},
-    {50201, 0, 7, ITEM},    {50202, 0, 8, ITEM},    {50203, 0, 9, ITEM},
-    {50300, 0, 10, MENU},   {50301, 0, 11, ITEM},   {50400, 0, 12, MENU},
-    {50401, 0, 13, ITEM},   {51701, 0, 0, TABPAGE}, {51702, 0, 1, TABPAGE},
-    {63601, 1, 75, TEXT},   {63603, 1, 45, LABEL},  {63604, 1, 43, LABEL},
-    {63605, 1, 42, LABEL},  {23501, 1, 77, TEXT},   {23502, 1, 59, LABEL},
-    {23503, 1, 60, LABEL},  {80201, 1, 79, TEXT},   {80202, 1, 23, TEXT},
-    {80203, 1, 0, OS1},     {80204, 1, 0, OS2},     {80205, 1, 80, LABEL},
-    {80206, 1, 95, ONOFF},  {63501, 1, 62, LABEL},  {63502, 1, 61, LABEL},
-    {16801, 1, 112, TEXT},  {61501, 1, 67, TEXT},   {61502, 1, 0, TYPE},
-    {61503, 1, 0, UNIT},    {61504, 1, 0, IRNG},    {63301, 1, 66, TEXT},
-    {63305, 1, 65, TEXT},   {63306, 1, 117, LABEL}, {63307, 1, 48, LABEL},
-    {61504, 1, 0, ORNG},    {63303, 1, 12, LABEL},  {63302, 1, 11, LABEL},
-    {59101, 1, 64, TEXT},   {59102, 1, 63, TEXT},   {61502, 2, 71, TEXT},
-    {88901, 2, 72, TEXT},   {88902, 2, 86, TEXT},   {88903, 2, 87, TEXT},
-    {88904, 2, 88, TEXT},   {88905, 2, 107, TEXT},  {88906, 2, 57, LABEL},
-    {88906, 2, 47, LABEL},  {88906, 2, 44, LABEL},  {88906, 2, 35, LABEL},
-    {88907, 2, 54, LABEL},  {88907, 2, 42, LABEL},  {88907, 2, 38, LABEL},
-    {88907, 2, 32, LABEL},  {80206, 2, 8, ONOFF},   {59101, 2, 17, TEXT},
-    {59102, 2, 10, TEXT},
-};
-}  // namespace
-
-int _fnLanguageG20() {
-    _fn_Set_Panel_Char_Set(_vhgG20, _vgLGG);
-    // The database is opened by its path in the folder "lang"; the working
-    // folder itself never moves.
-    struct stat st {};
-    if (stat("lang", &st) != 0 || !S_ISDIR(st.st_mode)) {
-        MessagePopup("language", "cd dir NG");
-        return -1;
-    }
-    FILE* db = std::fopen("lang/Wenlo_lang.dat", "rb");
-    if (!db) {
-        MessagePopup("language", "open file NG");
-        return -1;
-    }
-    for (const TextRow& row : kTexts) {
-        char text[256] = "";
-        if (row.target == IRNG || row.target == ORNG) {
-            char t[4][256] = {"", "", "", ""};
-            for (int k = 0; k < 4; k++) _fn_Lang_File_1301_Query(db, row.id + k, _vgLGG, t[k]);
-            if (row.target == IRNG)
-                _ff_20_IRng__lang(t[0], t[1], t[2], t[3]);
-            else
-                _ff_20_ORng__lang(t[0], t[1], t[2], t[3]);
-            continue;
-        }
-        if (_fn_Lang_File_1301_Query(db, row.id, _vgLGG, text) < 0) continue;
-        int panel = row.page == 1 ? _vgP1 : row.page == 2 ? _vgP2 : _vhgG20;
-        switch (row.target) {
-            case MENU:
-                SetMenuBarAttribute(_vhgMenu20, row.control, ATTR_MENU_NAME, text);
-                break;
-            case ITEM:
-                SetMenuBarAttribute(_vhgMenu20, row.control, ATTR_ITEM_NAME, text);
-                break;
-            case TABPAGE:
-                SetTabPageAttribute(_vhgG20, 2, row.control, ATTR_LABEL_TEXT, text);
-                break;
-            case TEXT:
-                SetCtrlVal(panel, row.control, text);
-                break;
-            case LABEL:
-                SetCtrlAttribute(panel, row.control, ATTR_LABEL_TEXT, text);
-                break;
-            case ONOFF:
-                SetCtrlAttribute(panel, row.control, ATTR_ON_TEXT, text);
-                SetCtrlAttribute(panel, row.control, ATTR_OFF_TEXT, text);
-                break;
-            case OS1:
-            case OS2:
-                _gvCH = row.target == OS1 ? 1 : 2;
-                _ff_20_OS__lang(text);
-                break;
-            case TYPE:
-                _ff_20_Type__lang(text);
-                break;
-            case UNIT:
-                _ff_20_Unit__lang(text);
-                break;
-            default:
-                break;
-        }
-    }
-    std::fclose(db);
-    _fn_Status_TEXT(0, _vgP1, P1_STATUS);
-    return 0;
-}
-
-namespace {
-// Long names of the input types: English, Big5, GB2312.
-const char* const kTypeNames[13][3] = {
-    {"Thermocouple J", "\xBC\xF6\xB9\x71\xBD\xA2 J", "\xC8\xC8\xB5\xE7\xF1\xEE J"},
-    {"Thermocouple K", "\xBC\xF6\xB9\x71\xBD\xA2 K", "\xC8\xC8\xB5\xE7\xF1\xEE K"},
-    {"Thermocouple T", "\xBC\xF6\xB9\x71\xBD\xA2 T", "\xC8\xC8\xB5\xE7\xF1\xEE T"},
-    {"Thermocouple E", "\xBC\xF6\xB9\x71\xBD\xA2 E", "\xC8\xC8\xB5\xE7\xF1\xEE E"},
-    {"Thermocouple B", "\xBC\xF6\xB9\x71\xBD\xA2 B", "\xC8\xC8\xB5\xE7\xF1\xEE B"},
-    {"Thermocouple R", "\xBC\xF6\xB9\x71\xBD\xA2 R", "\xC8\xC8\xB5\xE7\xF1\xEE R"},
-    {"Thermocouple S", "\xBC\xF6\xB9\x71\xBD\xA2 S", "\xC8\xC8\xB5\xE7\xF1\xEE S"},
-    {"Thermocouple N", "\xBC\xF6\xB9\x71\xBD\xA2 N", "\xC8\xC8\xB5\xE7\xF1\xEE N"},
-    {"Thermocouple C", "\xBC\xF6\xB9\x71\xBD\xA2 C", "\xC8\xC8\xB5\xE7\xF1\xEE C"},
-    {"Voltage(mV)", "\xB9\x71\xC0\xA3(mV)", "\xB5\xE7\xD1\xB9(mV)"},
-    {"PT-100", "PT-100", "PT-100"},
-    {"Voltage(V)", "\xB9\x71\xC0\xA3(V)", "\xB5\xE7\xD1\xB9(V)"},
-    {"Current(mA)", "\xB9\x71\xAC\x79(mA)", "\xB5\xE7\xC1\xF7(mA)"},
-};
-}  // namespace
-
-void _fn_Change_Type_Label() {
-    int c = _mf_20_Type__GV();
-    if (c < 0 || c > 12 || _vgLGG < 1 || _vgLGG > 3) return;
-    SetCtrlVal(_vgP1, P1_TYPE_NAME, kTypeNames[c][_vgLGG - 1]);
-}

@@ -1,0 +1,113 @@
+// Brenta's input calibration: nine points per channel on the calibration
+// page, the raw readings while a point is on, the store when it goes off.
+#include "brenta2.h"
+#include "userint.h"
+
+namespace {
+const unsigned char N = 0;  // no unit write
+
+const IcalPoint kPoints[9] = {
+    {{"CH1 RTD LO", "CH2 RTD LO"}, 10, 5, {5, 5}, 0, 5, {2, 5}, 5},
+    {{"CH1 RTD HI", "CH2 RTD HI"}, -1, 5, {N, N}, 500, 5, {3, 6}, 5},
+    {{"CH1 TC 0mV", "CH2 TC 0mV"}, 1, 5, {6, 5}, ICAL_NO_SET_POINT, 5, {1, 26}, 5},
+    {{"CH1 T/C LO", "CH2 T/C LO"}, -1, 5, {N, N}, 0, 5, {8, 11}, 5},
+    {{"CH1 T/C HI", "CH2 T/C HI"}, -1, 5, {N, N}, 1000, 5, {9, 12}, 5},
+    {{"CH1 V LO", "CH2 V LO"}, 11, 5, {5, 5}, 0, 5, {14, 17}, 5},
+    {{"CH1 V HI", "CH2 V HI"}, -1, 5, {N, N}, 10000, 5, {15, 18}, 5},
+    {{"CH1 I LO", "CH2 I LO"}, 12, 5, {5, 5}, 4000, 5, {20, 23}, 5},
+    {{"CH1 I HI", "CH2 I HI"}, -1, 5, {N, N}, 20000, 5, {21, 24}, 5},
+};
+
+// Channel 2's T/C LO and T/C HI show the one word they have; the second
+// displays beside CH2 RTD LO and HI belong to those points alone.
+const IcalToggle kToggles[] = {
+    {11, 89, 90, {{56, 0}, {55, 1}}},  {12, 90, 91, {{53, 0}, {52, 1}}},
+    {13, 91, 92, {{49, 0}, {0, 0}}},   {14, 92, 93, {{46, 0}, {45, 2}}},
+    {15, 93, 94, {{41, 0}, {40, 2}}},  {16, 94, 95, {{43, 0}, {0, 0}}},
+    {17, 95, 96, {{37, 0}, {0, 0}}},   {18, 96, 97, {{34, 0}, {0, 0}}},
+    {19, 97, 98, {{31, 0}, {0, 0}}},   {21, 98, 99, {{51, 0}, {39, 1}}},
+    {22, 99, 100, {{48, 0}, {50, 1}}}, {23, 100, 101, {{28, 0}, {0, 0}}},
+    {24, 101, 102, {{36, 0}, {0, 0}}}, {25, 102, 103, {{33, 0}, {0, 0}}},
+    {26, 103, 104, {{27, 0}, {0, 0}}}, {27, 104, 105, {{23, 0}, {0, 0}}},
+    {28, 105, 106, {{22, 0}, {0, 0}}}, {29, 106, 8, {{21, 0}, {0, 0}}},
+};
+
+const int kReset[] = {56, 53, 49, 46, 41, 43, 37, 34, 31, 55, 52, 45,
+                      40, 51, 48, 28, 36, 33, 27, 23, 22, 21, 39, 50};
+
+// Both channels measure with the one type and unit of registers 0 and 1.
+void showTypeUnit(int, int type, bool) {
+    _mf_20_Type__SV(type);
+    _mf_20_Unit__SV(0);
+    BrentaFieldChosen(P1_TYPE);
+    BrentaFieldChosen(P1_UNIT);
+    _fn_Affected_by_Type_only();
+    _fn_Affected_by_Type_Unit();
+}
+
+const IcalLiterals kIcal = {
+    &_vgP2,
+    kPoints,
+    kToggles,
+    static_cast<int>(sizeof kToggles / sizeof kToggles[0]),
+    kReset,
+    static_cast<int>(sizeof kReset / sizeof kReset[0]),
+    85,
+    {0, 0},
+    {1, 1},
+    22,
+    21,
+    0x1003,
+    5,
+    &_pFg_CAi,
+    "\tModbus write Type.%d to MCU\n",
+    "\tModbus write Unit.%d to MCU\n",
+    "\tModbus write SP.%d to MCU\n",
+    "\tModbus write SetCalFg.%d to MCU\n",
+    true,
+    _fnModbus_Button_Toggle_G20,
+    showTypeUnit,
+};
+
+}  // namespace
+
+const IcalLiterals& BrentaIcal() { return kIcal; }
+
+#define TOGGLE(name)                                                          \
+    int name(int panel, int control, int event, void*, int eventData1, int) { \
+        _fn_Tab_Next_Ctrl(event, eventData1, panel, control);                 \
+        if (event != EVENT_COMMIT) return 0;                                  \
+        return ConfIcalToggleCommit(kIcal, panel, control) < 0 ? -1 : 0;      \
+    }
+TOGGLE(_evTG11)
+TOGGLE(_evTG12)
+TOGGLE(_evTG13)
+TOGGLE(_evTG14)
+TOGGLE(_evTG15)
+TOGGLE(_evTG16)
+TOGGLE(_evTG17)
+TOGGLE(_evTG18)
+TOGGLE(_evTG19)
+TOGGLE(_evTG21)
+TOGGLE(_evTG22)
+TOGGLE(_evTG23)
+TOGGLE(_evTG24)
+TOGGLE(_evTG25)
+TOGGLE(_evTG26)
+TOGGLE(_evTG27)
+TOGGLE(_evTG28)
+TOGGLE(_evTG29)
+#undef TOGGLE
+
+int _fn_Modbus_write_Type_Unit(int panel, int control) {
+    return ConfIcalWriteTypeUnit(kIcal, panel, control);
+}
+int _fn_Input_Calibration_G20(int panel, int control) {
+    return ConfIcalPointOnOff(kIcal, panel, control);
+}
+int _evT3(int, int, int event, void*, int, int) { return ConfIcalTick(kIcal, event); }
+
+void BrentaCalibrationReset() {
+    ConfIcalReset();
+    ConfOcalReset();
+}

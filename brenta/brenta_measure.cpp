@@ -1,0 +1,47 @@
+// Brenta's measuring: the measuring buttons of both pages, the poll of the
+// three measured values and their display.
+#include "brenta2.h"
+#include "log.h"
+#include "userint.h"
+
+namespace {
+void prepareDisplay() {
+    _ff_20_MSPV__Set_Precision();
+    _ff_20_MSPV__Decoder();
+}
+
+const MeasureLiterals kMeasure = {
+    {{&_vgP1, P1_MEASURE}, {&_vgP2, 8}},
+    {&_vgP1, 85},
+    21,
+    40,
+    3,
+    {MARK_ACTION " user click button Measuring PV\n\n", "check \"Measure.txt\" \n\n"},
+    "\tModbus Write SetCalFg.%d to MCU\n",
+    -1,     // the status text stays as it is after a good tick
+    -1,
+    false,
+    "Record",
+    _fnModbus_Button_Toggle_G20,
+    prepareDisplay,
+    _mf_20_MSPV__fr_FILE_to_GUI,
+    _mf_20_MSPV__Set_Color_End,
+};
+}  // namespace
+
+const MeasureLiterals& BrentaMeasure() { return kMeasure; }
+
+int _ev324TG(int panel, int control, int event, void*, int eventData1, int) {
+    _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
+    _fn_Help(event, "232_measuring_value.htm");
+    if (event == EVENT_COMMIT) {
+        _fn_Read_PV(panel, control);
+        SetActiveCtrl(panel, control);
+    }
+    _fn_Help(event, "232_measuring_value.htm");
+    return 0;
+}
+
+int _fn_Read_PV(int panel, int control) { return ConfMeasureReadPV(kMeasure, panel, control); }
+
+int _ev20_T1(int, int, int event, void*, int, int) { return ConfMeasureTick(kMeasure, event); }

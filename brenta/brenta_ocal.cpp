@@ -1,0 +1,98 @@
+// Brenta's output calibration: the radio buttons and count fields of both
+// outputs on both pages, the trim timer and the count keys.
+#include "brenta2.h"
+#include "log.h"
+#include "userint.h"
+
+namespace {
+const OcalPoint kPoints[] = {
+    {11, 1, {54, 26}, {P1_CNT1_4, 30}, 27, 5, 10,
+     MARK_ACTION " user click radio button  0/4mA (CH1)"},
+    {12, 1, {53, 25}, {P1_CNT1_20, 29}, 28, 5, 11,
+     MARK_ACTION " user click radio button   20mA (CH1)"},
+    {13, 1, {52, 24}, {0, 0}, 31, 6, -1, MARK_ACTION " user click radio button Normal (CH1)"},
+    {21, 2, {51, 12}, {P1_CNT2_4, 16}, 29, 5, 12,
+     MARK_ACTION " user click radio button  0/4mA (CH2)"},
+    {22, 2, {50, 13}, {P1_CNT2_20, 15}, 30, 5, 13,
+     MARK_ACTION " user click radio button   20mA (CH2)"},
+    {23, 2, {49, 14}, {0, 0}, 32, 6, -1, MARK_ACTION " user click radio button Normal (CH2)"},
+};
+
+const OcalLiterals kOcal = {
+    {&_vgP1, &_vgP2},
+    {100, 300},
+    kPoints,
+    static_cast<int>(sizeof kPoints / sizeof kPoints[0]),
+    {&_vgP1, 86},
+    21,
+    "\tModbus write SetCalFg to MCU\n",
+    false,  // CALIBRATION_o.txt stays open from the start on
+    _fnModbus_Button_Toggle_G20,
+};
+
+const char kTopic[] = "241_output_calibration.htm";
+
+int radio(int panel, int control, int event, int eventData1, bool firstPage) {
+    _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
+    if (event == EVENT_COMMIT) ConfOcalRadioCommit(kOcal, panel, control);
+    if (firstPage) _fn_Help(event, kTopic);
+    return 0;
+}
+
+int countField(int panel, int control, int event, int eventData1, bool firstPage) {
+    if (event == EVENT_KEYPRESS) _fn_HotKey_for_Output(panel, control, event, eventData1);
+    if (event == EVENT_COMMIT) _fn_OCC_Limit(panel, control);
+    if (firstPage) _fn_Help(event, kTopic);
+    return 0;
+}
+}  // namespace
+
+const OcalLiterals& BrentaOcal() { return kOcal; }
+
+#define RADIO(name, firstPage)                                               \
+    int name(int panel, int control, int event, void*, int eventData1, int) { \
+        return radio(panel, control, event, eventData1, firstPage);          \
+    }
+RADIO(_ev05_203RB, true)
+RADIO(_ev05_204RB, true)
+RADIO(_ev05_205RB, true)
+RADIO(_ev05_303RB, true)
+RADIO(_ev05_304RB, true)
+RADIO(_ev05_305RB, true)
+RADIO(_ev2103RB, false)
+RADIO(_ev2104RB, false)
+RADIO(_ev2105RB, false)
+RADIO(_ev2203RB, false)
+RADIO(_ev2204RB, false)
+RADIO(_ev2205RB, false)
+#undef RADIO
+
+#define COUNT_FIELD(name, firstPage)                                         \
+    int name(int panel, int control, int event, void*, int eventData1, int) { \
+        return countField(panel, control, event, eventData1, firstPage);     \
+    }
+COUNT_FIELD(_ev05_206NS, true)
+COUNT_FIELD(_ev05_207NS, true)
+COUNT_FIELD(_ev05_306NS, true)
+COUNT_FIELD(_ev05_307NS, true)
+COUNT_FIELD(_ev2106NS, false)
+COUNT_FIELD(_ev2107NS, false)
+COUNT_FIELD(_ev2206NS, false)
+COUNT_FIELD(_ev2207NS, false)
+#undef COUNT_FIELD
+
+int _fn_Ouput_x_Calibration(int panel, int control) {
+    return ConfOcalStep(kOcal, ConfOcalCodeOfRadio(kOcal, panel, control), panel, control);
+}
+
+int _evT2(int, int, int event, void*, int, int) { return ConfOcalTick(kOcal, event); }
+
+void _fn_HotKey_for_Output(int panel, int control, int, int keyCode) {
+    ConfOcalHotKey(kOcal, panel, control, keyCode);
+}
+
+int _fn_OCC_Limit(int panel, int control) { return ConfOcalLimit(kOcal, panel, control); }
+
+void _fn_Sync_OCC() { ConfOcalSync(kOcal); }
+void _fn_CLR_ALL_RB_OP1() { ConfOcalClearRadios(kOcal, 1); }
+void _fn_CLR_ALL_RB_OP2() { ConfOcalClearRadios(kOcal, 2); }
