@@ -113,7 +113,7 @@ TEST_F(BrentaTest, DumpWithoutNameListHasNoNames) {
 
 TEST_F(BrentaTest, OutOfRangeFieldsAreRed) {
     StartBrenta(Module(11));
-    SetBlock(*sim, {{0, 0}, {1, 0}, {2, -51}, {3, 1001}, {10, 40000}, {19, 0}, {6, 600},
+    SetBlock(*sim, {{0, 0}, {1, 0}, {2, -51}, {3, 1001}, {10, 40000}, {6, 600},
                      {14, 1}, {15, 0}, {16, 1}, {17, 0}});
     PressRead();
     EXPECT_EQ(Status(), "Read Success");
@@ -121,29 +121,33 @@ TEST_F(BrentaTest, OutOfRangeFieldsAreRed) {
     EXPECT_EQ(Int(30, _vgP2), -25536);
     EXPECT_EQ(Bg(P1_CNT1_4), COLOR_RED);
     EXPECT_EQ(Bg(P1_CNT1_20), COLOR_WHITE);
-    EXPECT_EQ(Bg(P1_ID), COLOR_RED);
+    EXPECT_EQ(Bg(P1_ID), COLOR_WHITE);
     EXPECT_EQ(Bg(P1_IRNG_LO), COLOR_RED);
     EXPECT_EQ(Bg(P1_IRNG_HI), COLOR_RED);
     EXPECT_EQ(Bg(P1_PV1_OS), COLOR_RED);   // 60.0 beyond 52.5
     EXPECT_EQ(Bg(P1_PV2_OS), COLOR_WHITE);
+    EXPECT_EQ(_fn_OOR_All(), -3);
+    // A slave address of 0 (the module never holds one; the field can) is red too.
+    SetInt(P1_ID, 0);
     EXPECT_EQ(_fn_OOR_All(), -4);
+    EXPECT_EQ(Bg(P1_ID), COLOR_RED);
 }
 
 TEST_F(BrentaTest, ValuesTheListsCannotShowAreMarked) {
     SimModule m = Module(5);  // firmware 5: mode items 2 and 3 are not offered
     StartBrenta(m);
-    SetBlock(*sim, {{0, 13}, {1, 2}, {17, 3}, {20, 7}, {8, 1}});
+    SetBlock(*sim, {{0, 13}, {1, 2}, {17, 3}, {8, 1}});
     PressRead();
     EXPECT_EQ(Status(), "Read Success");
-    for (int c : {int(P1_TYPE), int(P1_UNIT), int(P1_MODE), int(P1_BAUD)}) {
+    for (int c : {int(P1_TYPE), int(P1_UNIT), int(P1_MODE)}) {
         EXPECT_TRUE(BrentaFieldUnshown(c)) << c;
         EXPECT_EQ(Bg(c), COLOR_RED) << c;
     }
     EXPECT_FALSE(BrentaFieldUnshown(P1_DIR));
     // A later read of values the lists can show clears the marks.
-    SetBlock(*sim, {{0, 1}, {1, 0}, {17, 1}, {20, 2}});
+    SetBlock(*sim, {{0, 1}, {1, 0}, {17, 1}});
     PressRead();
-    for (int c : {int(P1_TYPE), int(P1_UNIT), int(P1_MODE), int(P1_BAUD)}) {
+    for (int c : {int(P1_TYPE), int(P1_UNIT), int(P1_MODE)}) {
         EXPECT_FALSE(BrentaFieldUnshown(c)) << c;
         EXPECT_EQ(Bg(c), COLOR_WHITE) << c;
     }

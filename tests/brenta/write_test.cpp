@@ -101,7 +101,7 @@ TEST_F(WriteTest, PanelChangesReachTheModule) {
 
 TEST_F(WriteTest, BadFieldIsLeftOut) {
     StartKnown(11);
-    SetNum(P1_IRNG_LO, 1200);  // above the rated maximum of type J
+    SetNum(P1_IRNG_LO, 1200);  // above the rated maximum of type J (high stays 800)
     SetInt(P1_A, 128);         // coefficient A out of range
     PressWrite();
     EXPECT_EQ(Status(), "Write Success");
@@ -110,7 +110,9 @@ TEST_F(WriteTest, BadFieldIsLeftOut) {
     EXPECT_EQ(para.find("0003\t"), std::string::npos);
     EXPECT_EQ(para.find("000e\t"), std::string::npos);
     EXPECT_NE(para.find("0000\t0\n"), std::string::npos);
-    EXPECT_EQ(Bg(P1_IRNG_LO), COLOR_RED);
+    // The pair is put in order first: 800 .. 1200, and 1200 is the one too high.
+    EXPECT_EQ(Num(P1_IRNG_LO), 800);
+    EXPECT_EQ(Bg(P1_IRNG_HI), COLOR_RED);
     EXPECT_EQ(Bg(P1_A), COLOR_RED);
     EXPECT_EQ(sim->holding(2), 0);
     EXPECT_EQ(sim->holding(14), 1);
