@@ -1,0 +1,281 @@
+// The language database: text form -> record form -> listing, the look-up,
+// and the build in the folder "lang".
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "lang.h"
+#include "test_util.h"
+#include "uitest.h"
+
+namespace {
+
+class LangDb : public TempFolder {
+protected:
+    void SetUp() override {
+        TempFolder::SetUp();
+        UiTest_SetAutoAnswerPopups(true);
+        UiTest_ClearPopups();
+    }
+
+    // Builds "t.dat" from the text form and returns its records from 1 up to
+    // and including the closing record.
+    std::vector<Lang_Record> build(const std::string& textForm) {
+        writeFile("t.lng", textForm);
+        EXPECT_EQ(_fn_Lang_File_1301_txt_to_dat("t.lng", "t.dat"), 0);
+        std::vector<Lang_Record> records;
+        FILE* f = std::fopen("t.dat", "rb");
+        EXPECT_NE(f, nullptr);
+        if (f == nullptr) return records;
+        for (int n = 1; n < 10000; ++n) {
+            Lang_Record r;
+            r.number = n;
+            if (_fn_Random_RW_Lang_File(f, 0, &r) != 0) break;
+            records.push_back(r);
+            if (r.id == -1) break;
+        }
+        std::fclose(f);
+        return records;
+    }
+
+    static std::vector<std::string> popupTexts() {
+        std::vector<std::string> texts;
+        for (const auto& p : UiTest_Popups()) {
+            EXPECT_EQ(p.title, "");
+            texts.push_back(p.text);
+        }
+        return texts;
+    }
+};
+
+void ExpectRecord(const Lang_Record& r, int number, int id, const std::string& en,
+                  const std::string& big5, const std::string& gb) {
+    EXPECT_EQ(r.number, number);
+    EXPECT_EQ(r.id, id);
+    EXPECT_EQ(std::string(r.text[0]), en) << "record " << number;
+    EXPECT_EQ(std::string(r.text[1]), big5) << "record " << number;
+    EXPECT_EQ(std::string(r.text[2]), gb) << "record " << number;
+}
+
+TEST_F(LangDb, PositionDecidesTheLanguageAndTheRecordLayoutIsFixed) {
+    const auto records = build(
+        "header line without a mark\n"
+        "#50100\n=3\tFile\n=1\t\xC0\xC9\xAE\xD7\n=2\t\xCE\xC4\xBC\xFE\n"
+        "\n#50101\n=1\tExit\n=2\tB5\n=3\tGB\n#-1\nnever read #50102\n=1\tx\n");
+    ASSERT_EQ(records.size(), 3u);
+    ExpectRecord(records[0], 1, 50100, "File", "\xC0\xC9\xAE\xD7", "\xCE\xC4\xBC\xFE");
+    ExpectRecord(records[1], 2, 50101, "Exit", "B5", "GB");
+    ExpectRecord(records[2], 3, -1, "", "", "");
+
+    // 776-byte little-endian records; record 0 holds zero bytes.
+    const std::string raw = readFile("t.dat");
+    ASSERT_EQ(raw.size(), 4u * LANG_RECORD_SIZE);
+    EXPECT_EQ(raw.substr(0, LANG_RECORD_SIZE), std::string(LANG_RECORD_SIZE, '\0'));
+    EXPECT_EQ(raw.substr(776, 8), std::string("\x01\x00\x00\x00\xB4\xC3\x00\x00", 8));
+    EXPECT_EQ(raw.substr(776 + 8, 5), std::string("File\0", 5));
+    EXPECT_EQ(raw.substr(776 + 264, 5), std::string("\xC0\xC9\xAE\xD7\0", 5));
+    EXPECT_EQ(raw.substr(776 + 520, 5), std::string("\xCE\xC4\xBC\xFE\0", 5));
+    EXPECT_EQ(raw.substr(3 * 776, 8), std::string("\x03\x00\x00\x00\xFF\xFF\xFF\xFF", 8));
+}
+
+TEST_F(LangDb, OverlongLineIsCutAndItsRestSkipped) {
+    // 300 characters with "=" and "#" past character 255.
+    std::string longText(300, 'a');
+    longText[260] = '=';
+    longText[270] = '#';
+    longText[280] = '\t';
+    const auto records =
+        build("#50100\n=1\t" + longText + "\n=2\tB\n=3\tG\n#50101\n=1\tE\n=2\tB2\n=3\tG2\n#-1\n");
+    ASSERT_EQ(records.size(), 3u);
+    ExpectRecord(records[0], 1, 50100, std::string(255, 'a'), "B", "G");
+    ExpectRecord(records[1], 2, 50101, "E", "B2", "G2");
+}
+
+TEST_F(LangDb, LineWithoutTabGivesAnEmptyTextAndKeepsTheNextLine) {
+    const auto records = build("#50100\n=1 no tab here\n=2\tB\n=3\tG\n#-1\n");
+    ASSERT_EQ(records.size(), 2u);
+    ExpectRecord(records[0], 1, 50100, "", "B", "G");
+}
+
+TEST_F(LangDb, WindowsLineEndsAreAccepted) {
+    const auto records = build("#50100\r\n=1\tFile\r\n=2\tB\r\n=3\tG\r\n#50101\r\n=1\t\r\n=2\tx\r\n"
+                               "=3\ty\r\n#-1\r\n");
+    ASSERT_EQ(records.size(), 3u);
+    ExpectRecord(records[0], 1, 50100, "File", "B", "G");
+    ExpectRecord(records[1], 2, 50101, "", "x", "y");
+}
+
+TEST_F(LangDb, MissingClosingEntryEndsAfterTheLastCompleteEntry) {
+    const auto records = build("#50100\n=1\tA\n=2\tB\n=3\tC\n#50101\n=1\tD\n=2\tE\n");
+    ASSERT_EQ(records.size(), 2u);
+    ExpectRecord(records[0], 1, 50100, "A", "B", "C");
+    ExpectRecord(records[1], 2, -1, "", "", "");
+    // The last text may run to the end of the file without a newline.
+    const auto last = build("#7\n=1\tA\n=2\tB\n=3\tC");
+    ASSERT_EQ(last.size(), 2u);
+    ExpectRecord(last[0], 1, 7, "A", "B", "C");
+}
+
+TEST_F(LangDb, EntryCutShortByTheNextIdDoesNotSwallowIt) {
+    const auto records = build("#50100\n=1\tA\n=2\tB\n#50101\n=1\tD\n=2\tE\n=3\tF\n#-1\n");
+    ASSERT_EQ(records.size(), 2u);
+    ExpectRecord(records[0], 1, 50101, "D", "E", "F");
+}
+
+TEST_F(LangDb, TextsMayHoldMarks) {
+    const auto records = build("#1\n=1\ta=b #2 c\n=2\t\t=\n=3\t#-1\n#-1\n");
+    ASSERT_EQ(records.size(), 2u);
+    ExpectRecord(records[0], 1, 1, "a=b #2 c", "\t=", "#-1");
+}
+
+TEST_F(LangDb, ListingFormatAndItsLastLineWithoutNewline) {
+    build("#50100\n=1\tFile\n=2\tB5\n=3\tGB\n#-1\n");
+    ASSERT_EQ(_fn_Lang_File_1301_dat_to_txt("t.dat", "dump.txt"), 0);
+    const std::string expected = "   1\t   50100\tFile" + std::string(36, ' ') + "\tB5" +
+                                 std::string(28, ' ') + "\tGB" + std::string(28, ' ') + "\t\n" +
+                                 "   2\t      -1\t" + std::string(40, ' ') + "\t" +
+                                 std::string(30, ' ') + "\t" + std::string(30, ' ') + "\t";
+    EXPECT_EQ(readFile("dump.txt"), expected);
+}
+
+TEST_F(LangDb, TruncatedRecordFile) {
+    build("#50100\n=1\tFile\n=2\tB5\n=3\tGB\n#50101\n=1\tExit\n=2\tB\n=3\tG\n#-1\n");
+    std::string raw = readFile("t.dat");
+    // Cut inside record 2: record 1 stays whole, there is no closing record.
+    writeFile("t.dat", raw.substr(0, 2 * 776 + 100));
+
+    ASSERT_EQ(_fn_Lang_File_1301_dat_to_txt("t.dat", "dump.txt"), 0);
+    EXPECT_EQ(readFile("dump.txt"), "   1\t   50100\tFile" + std::string(36, ' ') + "\tB5" +
+                                        std::string(28, ' ') + "\tGB" + std::string(28, ' ') +
+                                        "\t");
+
+    FILE* f = std::fopen("t.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    char out[LANG_TEXT_SIZE] = "before";
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 50100, 1, out), 0);
+    EXPECT_STREQ(out, "File");
+    std::strcpy(out, "before");
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 50101, 1, out), -1);
+    EXPECT_STREQ(out, "before");
+    std::fclose(f);
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"language text not found"});
+}
+
+TEST_F(LangDb, LookUpByIdAndLanguage) {
+    build("#50100\n=1\tFile\n=2\tB5\n=3\tGB\n#50101\n=1\tExit\n=2\tB\n=3\tG\n#-1\n");
+    FILE* f = std::fopen("t.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    char out[LANG_TEXT_SIZE] = "before";
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 50101, 1, out), 0);
+    EXPECT_STREQ(out, "Exit");
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 50100, 2, out), 0);
+    EXPECT_STREQ(out, "B5");
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 50101, 3, out), 0);
+    EXPECT_STREQ(out, "G");
+    // Language 4: found, nothing copied.
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 50100, 4, out), 0);
+    EXPECT_STREQ(out, "G");
+    EXPECT_TRUE(UiTest_Popups().empty());
+    // A missing id: popup, -1, the buffer keeps its content.
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 12345, 1, out), -1);
+    EXPECT_STREQ(out, "G");
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"language text not found"});
+    std::fclose(f);
+}
+
+TEST_F(LangDb, CopiedTextIsBoundedEvenWhenTheRecordIsNot) {
+    // A hand-made record whose text has no terminating zero.
+    std::string raw(2 * 776, '\0');
+    raw.replace(776, 8, std::string("\x01\x00\x00\x00\x05\x00\x00\x00", 8));
+    raw.replace(776 + 8, 768, std::string(768, 'x'));
+    writeFile("bad.dat", raw);
+    FILE* f = std::fopen("bad.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    char out[LANG_TEXT_SIZE + 8];
+    std::memset(out, '#', sizeof out);
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 5, 1, out), 0);
+    EXPECT_EQ(std::strlen(out), 255u);
+    EXPECT_EQ(out[256], '#');
+    std::fclose(f);
+}
+
+TEST_F(LangDb, BuildInTheLangFolderKeepsTheWorkingFolder) {
+    ASSERT_EQ(MakeDir("lang"), 0);
+    writeFile("lang/W.lng", "#50100\n=1\tFile\n=2\tB\n=3\tG\n#-1\n");
+    const std::string here = cwd();
+    EXPECT_EQ(_fn_Lang_File_1301("W.lng", "W.dat", "W_dump.txt"), 0);
+    EXPECT_EQ(cwd(), here);
+    EXPECT_EQ(readFile("lang/W.dat").size(), 3u * 776);
+    EXPECT_EQ(readFile("lang/W_dump.txt").substr(0, 14), "   1\t   50100\t");
+    EXPECT_TRUE(UiTest_Popups().empty());
+}
+
+TEST_F(LangDb, BuildFailures) {
+    const std::string here = cwd();
+    // No folder "lang".
+    EXPECT_EQ(_fn_Lang_File_1301("W.lng", "W.dat", "W_dump.txt"), -1);
+    EXPECT_EQ(cwd(), here);
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"3699 : cd dir NG"});
+
+    // No text form and no former record form.
+    UiTest_ClearPopups();
+    ASSERT_EQ(MakeDir("lang"), 0);
+    EXPECT_EQ(_fn_Lang_File_1301("W.lng", "W.dat", "W_dump.txt"), 0);
+    EXPECT_EQ(cwd(), here);
+    EXPECT_EQ(popupTexts(), (std::vector<std::string>{"1188 : open file NG", "3388 : open file NG"}));
+
+    // No text form, but a former record form: it is listed.
+    UiTest_ClearPopups();
+    writeFile("lang/W.lng", "#9\n=1\tOld\n=2\tB\n=3\tG\n#-1\n");
+    ASSERT_EQ(_fn_Lang_File_1301("W.lng", "W.dat", "W_dump.txt"), 0);
+    std::filesystem::remove("lang/W.lng");
+    std::filesystem::remove("lang/W_dump.txt");
+    EXPECT_EQ(_fn_Lang_File_1301("W.lng", "W.dat", "W_dump.txt"), 0);
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"1188 : open file NG"});
+    EXPECT_EQ(readFile("lang/W_dump.txt").substr(0, 14), "   1\t       9\t");
+}
+
+TEST_F(LangDb, ReadStraightFromTheTextForm) {
+    writeFile("t.lng", "#50100\n=1\tFile\n=2\tB5\n=3\tGB\n#50101\n=1\tExit\n=3\tG\n#-1\n#50102\n");
+    FILE* f = std::fopen("t.lng", "r");
+    ASSERT_NE(f, nullptr);
+    struct {
+        int language, id, result;
+        const char* text;
+    } cases[] = {
+        {1, 50100, 0, "File"},   {2, 50100, 0, "B5"},     {3, 50101, 0, "G"},
+        {2, 50101, -521, ""},    {1, 50102, -512, ""},    {1, 777, -512, ""},
+    };
+    for (const auto& c : cases) {
+        char out[LANG_TEXT_SIZE] = "";
+        EXPECT_EQ(_fn_Read_Lang_File_1210(f, c.language, c.id, out), c.result) << c.id;
+        if (c.result == 0) {
+            EXPECT_STREQ(out, c.text);
+        }
+    }
+    std::fclose(f);
+
+    writeFile("u.lng", "#1\n=1\tA\n=2");
+    f = std::fopen("u.lng", "r");
+    ASSERT_NE(f, nullptr);
+    char out[LANG_TEXT_SIZE] = "";
+    EXPECT_EQ(_fn_Read_Lang_File_1210(f, 2, 1, out), -531);
+    EXPECT_EQ(_fn_Read_Lang_File_1210(f, 1, 2, out), -511);
+    std::fclose(f);
+    // An overlong text is cut at 255 bytes and terminated.
+    writeFile("w.lng", "#1\n=1\t" + std::string(300, 'w') + "\n#-1\n");
+    f = std::fopen("w.lng", "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(_fn_Read_Lang_File_1210(f, 1, 1, out), 0);
+    EXPECT_EQ(std::string(out), std::string(255, 'w'));
+    std::fclose(f);
+    writeFile("v.lng", "#1\n=1\tA\n=2\tBB");
+    f = std::fopen("v.lng", "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(_fn_Read_Lang_File_1210(f, 2, 1, out), 111);
+    EXPECT_STREQ(out, "BB");
+    std::fclose(f);
+}
+
+}  // namespace
