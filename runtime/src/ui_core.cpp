@@ -128,11 +128,25 @@ public:
     }
 
 private:
-    // A key goes to the focus widget first and then, if not taken, to its
-    // parents; the program sees it once, at the focus widget.
+    // A key or mouse event not taken by its receiver travels on to the
+    // receiver's parents; the program sees it once, at the first receiver.
+    static bool Propagating(QObject* obj, const QEvent* ev, int kind) {
+        static const QEvent* lastEv = nullptr;
+        static QPointer<QObject> lastRecv;
+        static int lastKind = 0;
+        bool ancestor = false;
+        if (lastEv == ev && lastKind == kind && lastRecv)
+            for (QObject* o = lastRecv->parent(); o; o = o->parent())
+                if (o == obj) ancestor = true;
+        if (ancestor) return true;
+        lastEv = ev;
+        lastRecv = obj;
+        lastKind = kind;
+        return false;
+    }
+
     bool OnKey(QObject* obj, QKeyEvent* ke) {
-        QWidget* fw = QApplication::focusWidget();
-        if (fw ? obj != fw : !(obj->isWidgetType() && static_cast<QWidget*>(obj)->isWindow())) return false;
+        if (Propagating(obj, ke, (ke->key() << 8) ^ static_cast<int>(ke->modifiers()))) return false;
         int panel = 0, control = 0;
         if (!WidgetOwner(obj, &panel, &control)) return false;
         const int code = KeyCodeOf(ke);
@@ -150,19 +164,12 @@ private:
     }
 
     void OnMouse(QObject* obj, QMouseEvent* me) {
-        // A press not taken by a child travels to its parents: deliver once.
-        static const QEvent* lastEv = nullptr;
-        static qint64 lastStamp = -1;
-        static int lastType = -1;
-        if (lastEv == me && lastStamp == static_cast<qint64>(me->timestamp()) && lastType == me->type()) return;
+        if (Propagating(obj, me, 1000 + static_cast<int>(me->type()))) return;
         int panel = 0, control = 0;
         if (!WidgetOwner(obj, &panel, &control)) return;
         const bool right = me->button() == Qt::RightButton && me->type() == QEvent::MouseButtonPress;
         const bool dbl = me->button() == Qt::LeftButton && me->type() == QEvent::MouseButtonDblClick;
         if (!right && !dbl) return;
-        lastEv = me;
-        lastStamp = static_cast<qint64>(me->timestamp());
-        lastType = me->type();
         Ctrl* c = control ? FindCtrl(panel, control) : nullptr;
         int d1 = 0, d2 = 0;
         if (c && c->w) {
