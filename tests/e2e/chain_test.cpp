@@ -1,0 +1,310 @@
+// The suite end to end, as real processes against the module simulator,
+// headless, each program driven by its section of one automation script:
+// Wenlo prepares the working folder and starts Sondrel; Start finds a Brenta
+// module set to 9600 bit/s and address 7; Brenta opens it, reads it, writes a
+// changed field back, keeps its panel when the module stops answering, and
+// hands the line back to the scanner when its start-up fails. Every step is
+// proven by the files of the working folder, the transcript and the
+// simulator's registers; the waits only poll for them.
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chain.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+constexpr double kWait = 180;  // generous: sanitizers on a loaded 2-core machine
+
+// Identity of the simulated module: Brenta (0x21), firmware 11, serial 123456.
+const char kHwTxt[] = "8459\n0\n1\n57920\n\n0x210b\n0x0000\n0x0001\n0xe240\n";
+const std::string kSondrelLogHead = std::string(75, '#') + "\n";
+
+// The suite folder laid out anew: the programs (hard links where possible,
+// they are never written), and copies of the panel files, the help pages,
+// the pictures, the language text form and the register-name lists. Files
+// that a run of the suite leaves in the build's folder are not taken.
+void LayOutSuite(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(from)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_directory()) {
+            if (name == "panels" || name == "rsc" || name == "pictures")
+                fs::copy(e.path(), to / name, fs::copy_options::recursive);
+            continue;
+        }
+        if (!e.is_regular_file()) continue;
+        const bool program = (fs::status(e.path()).permissions() & fs::perms::owner_exec) != fs::perms::none;
+        if (program) {
+            std::error_code ec;
+            fs::create_hard_link(e.path(), to / name, ec);
+            if (ec) fs::copy_file(e.path(), to / name);
+        } else if (name.rfind("parameter_", 0) == 0 && e.path().extension() == ".dat") {
+            fs::copy_file(e.path(), to / name);
+        }
+    }
+    fs::create_directories(to / "lang");
+    if (fs::exists(from / "lang" / "Wenlo_lang.lng")) fs::copy_file(from / "lang" / "Wenlo_lang.lng", to / "lang" / "Wenlo_lang.lng");
+}
+
+class ChainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Programs that the chain leaves behind become our children.
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        char tmpl[] = "/tmp/kelmora_e2e_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        suite_ = dir_ + "/suite";
+        LayOutSuite(SUITE_DIR, suite_);
+        for (const char* p : {"Wenlo", "Sondrel", "Brenta", "kelmora_sim"})
+            ASSERT_TRUE(Exists(suite_ + "/" + p)) << p << " is missing from the suite folder " << SUITE_DIR;
+        ASSERT_TRUE(Exists(suite_ + "/lang/Wenlo_lang.lng"));
+        ASSERT_TRUE(Exists(suite_ + "/panels/G20.json"));
+        ::mkdir((dir_ + "/xdg").c_str(), 0700);
+        script_ = dir_ + "/chain.auto";
+        transcript_ = dir_ + "/transcript.txt";
+    }
+
+    void TearDown() override {
+        chain_.KillAll();
+        sim_.Stop();
+        if (HasFailure() || std::getenv("KELMORA_E2E_KEEP") != nullptr) {
+            std::fprintf(stderr, "working folder kept: %s\ntranscript:\n%s\nprograms:\n%s", dir_.c_str(),
+                         ReadFile(transcript_).c_str(), chain_.Describe().c_str());
+        } else {
+            std::error_code ec;
+            fs::remove_all(dir_, ec);
+        }
+    }
+
+    void StartSim(const std::vector<std::string>& args) {
+        std::string err;
+        ASSERT_TRUE(sim_.Start(suite_ + "/kelmora_sim", args, dir_, &err)) << err;
+        chain_.Ignore(sim_.pid());
+    }
+
+    // The environment of the programs: headless, no real ports, the module
+    // on COM3, the script and its transcript.
+    std::vector<std::string> Env() const {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            if (std::strncmp(*e, "KELMORA_", 8) == 0 || std::strncmp(*e, "QT_QPA_PLATFORM=", 16) == 0 ||
+                std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) == 0 || std::strncmp(*e, "DISPLAY=", 8) == 0 ||
+                std::strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0)
+                continue;
+            env.push_back(*e);
+        }
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        env.push_back("XDG_RUNTIME_DIR=" + dir_ + "/xdg");
+        env.push_back("KELMORA_PORTS_DETECT=0");
+        env.push_back("KELMORA_PORTS=COM3=" + sim_.device());
+        env.push_back("KELMORA_AUTOMATION=" + script_);
+        env.push_back("KELMORA_AUTOMATION_LOG=" + transcript_);
+        return env;
+    }
+
+    pid_t Run(const std::string& program) {
+        pid_t pid = Spawn({suite_ + "/" + program}, suite_, Env());
+        EXPECT_GT(pid, 0) << "cannot start " << program;
+        return pid;
+    }
+
+    // Waits for a transcript line of the program; false as soon as a step
+    // failed or no program of the chain is left to write it.
+    bool WaitStep(const std::string& program, const std::string& head) {
+        Transcript t(transcript_);
+        bool ended = false;
+        WaitUntil(
+            [&] {
+                if (t.Has(program, head) || t.Failed()) return true;
+                ended = chain_.Running().empty() && !t.Has(program, head);
+                return ended;
+            },
+            kWait);
+        return t.Has(program, head) && !t.Failed();
+    }
+
+    const ProgramExit* ExitOf(const std::string& name, int nth = 0) const {
+        for (const ProgramExit& e : chain_.exits())
+            if (e.name == name && nth-- == 0) return &e;
+        return nullptr;
+    }
+
+    void ExpectCleanExits() const {
+        for (const ProgramExit& e : chain_.exits())
+            EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << chain_.Describe();
+    }
+
+    std::string Path(const std::string& name) const { return suite_ + "/" + name; }
+
+    std::string dir_, suite_, script_, transcript_;
+    SimProcess sim_;
+    Chain chain_;
+};
+
+TEST_F(ChainTest, WenloToBrentaReadWriteAndLostModule) {
+    StartSim({"--family", "brenta", "--address", "7", "--baud", "9600", "--serial", "123456", "--firmware", "11"});
+    ASSERT_EQ(sim_.Holding(19), 7);
+    ASSERT_EQ(sim_.Holding(20), 1);
+
+    const std::string goScan = dir_ + "/go_scan", goLost = dir_ + "/go_lost", goExit = dir_ + "/go_exit";
+    WriteFile(goScan, "");
+    // A scanner started a second time finds no go_scan and fails at once.
+    WriteFile(script_,
+              "[Sondrel]\n"
+              "wait_file \"" + goScan + "\" 5\n"
+              "wait_panel G1:1 60\n"
+              "commit G1:1 5\n"
+              "[Brenta]\n"
+              "wait_text G20:1/2:0 74 \"Read Success\" 120\n"
+              "log read-done\n"
+              "enter G20:1/2:0 59 12\n"
+              "commit G20:1/2:0 61\n"
+              "wait_text G20:1/2:0 74 \"Write Success\" 120\n"
+              "log write-done\n"
+              "wait_file \"" + goLost + "\" 600\n"
+              "commit G20:1/2:0 62\n"
+              "wait_text G20:1/2:0 74 \"Read Fail\" 120\n"
+              "log lost-done\n"
+              "menu G20:1 11\n"
+              "log scan-menu-done\n"
+              "wait_file \"" + goExit + "\" 600\n"
+              "menu G20:1 5\n");
+
+    // Wenlo prepares the working folder and ends.
+    const pid_t wenlo = Run("Wenlo");
+    ASSERT_GT(wenlo, 0);
+    ASSERT_TRUE(WaitUntil([&] { chain_.Running(); return ExitOf("Wenlo") != nullptr; }, kWait));
+    EXPECT_TRUE(WIFEXITED(ExitOf("Wenlo")->status) && WEXITSTATUS(ExitOf("Wenlo")->status) == 0);
+    EXPECT_EQ(ReadFile(Path("welcome.txt")), "1");
+    EXPECT_EQ(ReadFile(Path("Get_COM_method.txt")), "11");
+    EXPECT_TRUE(Exists(Path("lang/Wenlo_lang.dat")));
+    EXPECT_TRUE(Exists(Path("lang/Wenlo_lang_dump.txt")));
+
+    // Sondrel's Start finds the module and hands it to Brenta, which reads it.
+    ASSERT_TRUE(WaitStep("Brenta", "log\tread-done")) << ReadFile(transcript_);
+    fs::remove(goScan);
+    Transcript t(transcript_);
+    EXPECT_EQ(t.Count("Wenlo", ""), 0) << "Wenlo showed a popup";
+    EXPECT_EQ(t.Count("Sondrel", "start"), 1);
+    ASSERT_NE(ExitOf("Sondrel"), nullptr) << "the scanner did not end before Brenta";
+    EXPECT_EQ(ReadFile(Path("COM.txt")), "COM3\n2");
+    EXPECT_EQ(ReadFile(Path("HW.txt")), kHwTxt);
+    const std::string log = ReadFile(Path("log.txt"));
+    EXPECT_EQ(log.rfind(kSondrelLogHead, 0), 0u) << "log.txt is not the scanner's";
+    EXPECT_NE(log.find("HW identify result: Brenta\n\n"), std::string::npos);
+    // The scan forced address 1 at 19200 bit/s; Brenta restored the module's
+    // saved pair and read its block at address 7.
+    EXPECT_EQ(sim_.Holding(19), 7);
+    EXPECT_EQ(sim_.Holding(20), 1);
+    EXPECT_EQ(sim_.State("baud"), "9600");
+    const std::string dump = ReadFile(Path("dump_EEPROM.txt"));
+    EXPECT_NE(dump.find("mG20.c\tfnLog_Dump_EEPROM() open this file\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("0x0013 \t     7 \t\t"), std::string::npos) << dump;
+    std::string serial = ReadFile(Path("info/this.txt"));
+    serial = serial.substr(0, serial.find_first_of(" \r\n"));
+    EXPECT_EQ(serial, "123456");
+    EXPECT_TRUE(Exists(Path("info/123456.txt")));
+    EXPECT_GT(ReadFile(Path("info/123456.txt")).size(), 0u);
+
+    // The new slave address reached the module.
+    ASSERT_TRUE(WaitStep("Brenta", "log\twrite-done")) << ReadFile(transcript_);
+    EXPECT_EQ(sim_.Holding(19), 12);
+    EXPECT_EQ(sim_.State("address"), "12");
+    EXPECT_EQ(sim_.Holding(20), 1);
+    EXPECT_NE(ReadFile(Path("Para_W_tmp.txt")).find("0013\t12\n"), std::string::npos);
+
+    // The module stops answering: the read fails and Brenta keeps its panel.
+    bool ok = false;
+    sim_.Command("fault silent:1000000", &ok);
+    ASSERT_TRUE(ok);
+    WriteFile(goLost, "");
+    ASSERT_TRUE(WaitStep("Brenta", "log\tlost-done")) << ReadFile(transcript_);
+    EXPECT_TRUE(t.HasPopup("Brenta", "button Read From Device", "Modbus read hardware information fail"))
+        << ReadFile(transcript_);
+    // Brenta's Scan > Start does nothing: Brenta goes on to its next step.
+    ASSERT_TRUE(WaitStep("Brenta", "log\tscan-menu-done")) << ReadFile(transcript_);
+    EXPECT_FALSE(chain_.Running().empty());
+    sim_.Command("clear-faults", &ok);
+
+    // File > Exit ends the chain; the scanner was started once only.
+    WriteFile(goExit, "");
+    ASSERT_TRUE(chain_.WaitEnd(kWait)) << "programs still running";
+    EXPECT_EQ(t.Count("Sondrel", "start"), 1) << ReadFile(transcript_);
+    EXPECT_EQ(t.Count("Brenta", "start"), 1);
+    EXPECT_FALSE(t.Failed()) << ReadFile(transcript_);
+    ASSERT_NE(ExitOf("Brenta"), nullptr);
+    ExpectCleanExits();
+    // The register stays as written after the program is gone.
+    EXPECT_NE(sim_.Stop().find("HR 19 12 12\n"), std::string::npos);
+}
+
+// A start-up that cannot reach the module hands the line back to the scanner.
+struct StartupCase {
+    const char* name;
+    const char* comTxt;  // nullptr: no COM.txt
+    bool hwTxt;
+    bool moduleSilent;
+    const char* title;
+    const char* text;
+};
+
+const StartupCase kStartupCases[] = {
+    {"PortCannotBeOpened", "COM9\n2", true, false, "20.1001", "G20 open COM port fail, Program will return to scan device"},
+    {"ModuleSilent", "COM3\n2", true, true, "", "Modbus has read fail for 6 times. \nProgram will return to scan device."},
+    {"NoComTxt", nullptr, true, false, "", "Open file \"COM.txt\" fail"},
+    {"NoHwTxt", "COM3\n2", false, false, "", "Open file \"HW.txt\" fail"},
+};
+
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupTest : public ChainTest, public ::testing::WithParamInterface<StartupCase> {};
+
+TEST_P(StartupTest, BrentaReturnsToTheScanner) {
+    const StartupCase& c = GetParam();
+    // The module as the scanner leaves it: address 1 at 19200 bit/s.
+    std::vector<std::string> args{"--family", "brenta", "--address", "1", "--baud", "19200",
+                                  "--serial", "123456", "--firmware", "11"};
+    if (c.moduleSilent) args.insert(args.end(), {"--fault", "silent:1000000"});
+    StartSim(args);
+    if (c.comTxt) WriteFile(Path("COM.txt"), c.comTxt);
+    if (c.hwTxt) WriteFile(Path("HW.txt"), kHwTxt);
+    WriteFile(script_,
+              "[Sondrel]\n"
+              "wait_panel G1:1 60\n"
+              "log scanner-back\n"
+              "menu G1:1 3\n"
+              "[Brenta]\n"
+              "log brenta-went-on\n");
+
+    ASSERT_GT(Run("Brenta"), 0);
+    ASSERT_TRUE(chain_.WaitEnd(kWait)) << "programs still running";
+    Transcript t(transcript_);
+    EXPECT_TRUE(t.HasPopup("Brenta", c.title, c.text)) << t.Text();
+    EXPECT_EQ(t.Count("Brenta", "log\tbrenta-went-on"), 0) << "Brenta reached its event loop";
+    EXPECT_EQ(t.Count("Sondrel", "start"), 1) << t.Text();
+    EXPECT_TRUE(t.Has("Sondrel", "log\tscanner-back"));
+    EXPECT_FALSE(t.Failed()) << t.Text();
+    EXPECT_EQ(ReadFile(Path("log.txt")).rfind(kSondrelLogHead, 0), 0u) << "log.txt is not the scanner's";
+    ASSERT_NE(ExitOf("Brenta"), nullptr);
+    ASSERT_NE(ExitOf("Sondrel"), nullptr);
+    ExpectCleanExits();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupTest, ::testing::ValuesIn(kStartupCases),
+                         [](const ::testing::TestParamInfo<StartupCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
