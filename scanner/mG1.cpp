@@ -167,7 +167,10 @@ int _fn_Startup_G1() {
     ShellInstall(&kSondrelShell);
     _fn_Register_G1();
 
-    LogOpen("w");
+    // log.txt in the working folder, emptied: the scanner's run replaces what
+    // the launcher or a configuration program wrote.
+    LogClose();
+    _pgLog = std::fopen("log.txt", "w");
     Log("%s\n\n", std::string(75, '#').c_str());
 
     _vhgG1 = LoadPanel(0, "G1.uir", G1_PANEL);

@@ -58,6 +58,11 @@ protected:
         oldDir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
         std::filesystem::create_symlink(std::string(SOURCE_DIR) + "/data/panels", dir_ + "/panels");
+        // The scanner's help pages; other programs' help folders may be added.
+        std::filesystem::create_directory(dir_ + "/rsc");
+        for (const char* h : {"SCAN_E", "SCAN_T", "SCAN_S"})
+            std::filesystem::create_directory_symlink(std::string(SOURCE_DIR) + "/data/rsc/" + h,
+                                                      dir_ + "/rsc/" + h);
         suite_ = dir_ + "/suite";
         std::filesystem::create_directory(suite_);
         ::setenv("KELMORA_SUITE_DIR", suite_.c_str(), 1);

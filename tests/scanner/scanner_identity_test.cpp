@@ -135,15 +135,18 @@ TEST_P(ModelTableTest, LogLineProgramAndFiles) {
         EXPECT_EQ(log.find("HW identify result"), std::string::npos);
         EXPECT_FALSE(UiTest_QuitRequested());
         EXPECT_NE(_vhgG1, 0);  // the scanner stays
-        if (c.popups.size() == 2)
+        if (c.popups.size() == 2) {
             EXPECT_NE(log.find("CAUTION :::: missing break in switch block would induce infinite loop\n"
                                "HW was not identified.\nreturn to scan device\n\n"),
                       std::string::npos);
-        else
+        } else {
             EXPECT_EQ(log.find("CAUTION"), std::string::npos);
+        }
     }
     EXPECT_EQ(PopupTexts(), c.popups);
-    if (!c.popups.empty() && c.popups.size() == 2) EXPECT_EQ(UiTest_Popups()[1].title, "CAUTION");
+    if (c.popups.size() == 2) {
+        EXPECT_EQ(UiTest_Popups()[1].title, "CAUTION");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HwModels, ModelTableTest, ::testing::ValuesIn(kModelCases));

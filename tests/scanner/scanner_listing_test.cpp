@@ -235,7 +235,9 @@ TEST_F(ListingTest, MethodFileSelectsTheListing) {
         HelperWrites(RecordFile({{0, 4, "helper (COM4)"}, {0, kComRecordEnd, ""}}));
         _fn_Get_COM_Port();
         EXPECT_EQ(!ListItems().empty(), c.helper) << (c.content ? c.content : "(none)");
-        if (!c.helper) EXPECT_EQ(ReadFile("Get_COM_method.txt"), "20");
+        if (!c.helper) {
+            EXPECT_EQ(ReadFile("Get_COM_method.txt"), "20");
+        }
     }
     std::string log = ReadFile("log.txt");
     // The missing file: two log lines, no popup.

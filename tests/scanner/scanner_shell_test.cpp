@@ -82,9 +82,10 @@ TEST_F(ShellTest, EscAfterTheResetTimerStartsAgain) {
 
 TEST_F(ShellTest, RightClickOpensTheTopicAndLeftClickDoesNot) {
     StartScanner();
+    const std::string before = UiTest_LastHelpFile();
     UiTest_FireEvent(_vhgG1, G1_LIST, EVENT_COMMIT);
     UiTest_FireEvent(_vhgG1, G1_BAUD, EVENT_COMMIT);
-    EXPECT_EQ(UiTest_LastHelpFile(), "");
+    EXPECT_EQ(UiTest_LastHelpFile(), before);
     UiTest_RightClick(_vhgG1, G1_START);
     std::string shown = UiTest_LastHelpFile();
     EXPECT_NE(shown.find("SCAN_E"), std::string::npos) << shown;
@@ -165,7 +166,7 @@ TEST_F(ShellTest, LanguageSwitchWritesTheFileAndChangesTheTexts) {
 
 TEST_F(ShellTest, StatusTextsFollowTheLanguageFile) {
     StartScanner();
-    WriteFile("language.txt", "2");
+    UiTest_SelectMenu(_vhgMenu1, MENU_TRADITIONAL);
     _fn_G1_Status(2);
     EXPECT_EQ(Value(_vhgG1, G1_STATUS), "\xA7\xE4\xA4\xA3\xA8\xEC\xB8\xCB\xB8m");  // 找不到裝置
     int colour = 0;
@@ -236,6 +237,8 @@ const ProgShell kOtherShell = {
 
 TEST_F(ShellTest, OtherProgramsLiterals) {
     StartScanner();
+    std::filesystem::create_directory("rsc/Other_S");
+    WriteFile("rsc/Other_S/210_topic.htm", "<html><body>topic</body></html>");
     gPanel = _vhgG1;
     ShellInstall(&kOtherShell);
     ShellEscEsc();
