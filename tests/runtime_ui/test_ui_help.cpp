@@ -1,0 +1,109 @@
+// The help viewer: topic pages of rsc/<Name>/, the contents list, missing
+// pages and folders, anchors, pages in Big5.
+#include <QApplication>
+#include <QListWidget>
+#include <QTextBrowser>
+
+#include <fstream>
+#include <sys/stat.h>
+
+#include "htmlhelp.h"
+#include "ui_fixture.h"
+
+namespace {
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+QTextBrowser* Viewer() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* b = qobject_cast<QTextBrowser*>(w)) return b;
+    return nullptr;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class HelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        ASSERT_EQ(mkdir("rsc", 0755), 0);
+        ASSERT_EQ(mkdir("rsc/Brenta_E", 0755), 0);
+        ASSERT_EQ(mkdir("rsc/Brenta_T", 0755), 0);
+        ASSERT_EQ(mkdir("rsc/SCAN_E", 0755), 0);
+        Write("rsc/Brenta_E/index.htm", "<html><head><title>Brenta help</title></head><body>Contents page</body></html>");
+        Write("rsc/Brenta_E/201_x.htm", "<html><head><title>Device</title></head><body><p>Device information page</p></body></html>");
+        Write("rsc/Brenta_E/244_output_function.htm",
+              "<html><body><p>Output function</p><a name=\"Output-1_Mode\"></a><p>Output-1 mode</p></body></html>");
+        Write("rsc/Brenta_T/201_x.htm",
+              "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\"></head>"
+              "<body>\xb1\xbd\xb4\x79\xa4\xa4</body></html>");
+        Write("rsc/SCAN_E/100_intro.htm", "<html><head><title>Intro</title></head><body>Scanner intro</body></html>");
+        Write("rsc/secret.htm", "<html><body>outside the help</body></html>");
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(HelpTest, ShowsTheTopicPage) {
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::201_x.htm", HH_DISPLAY_TOPIC, nullptr), 0);
+    EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/Brenta_E/201_x.htm")) << UiTest_LastHelpFile();
+    QTextBrowser* b = Viewer();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->toPlainText().contains(QStringLiteral("Device information page")));
+    EXPECT_TRUE(b->window()->isVisible());
+    EXPECT_FALSE(b->window()->isModal());
+    // The contents list holds the pages of the help, by title.
+    QListWidget* list = b->window()->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_TRUE(UiTest_Popups().empty());
+}
+
+TEST_F(HelpTest, TopicThenContentsKeepsTheTopicInView) {
+    // The programs' right-click help asks for the topic and then the contents.
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::201_x.htm", HH_DISPLAY_TOPIC, nullptr), 0);
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::201_x.htm", HH_DISPLAY_TOC, nullptr), 0);
+    EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/Brenta_E/201_x.htm"));
+    // The contents alone shows the contents page.
+    ASSERT_EQ(ShowHtmlHelp("rsc\\SCAN_E.chm::", HH_DISPLAY_TOC, nullptr), 0);
+    EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/SCAN_E/")) << UiTest_LastHelpFile();
+    EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("Intro")));
+}
+
+TEST_F(HelpTest, AnchorIsKept) {
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::244_output_function.htm#Output-1_Mode", HH_DISPLAY_TOPIC, nullptr), 0);
+    EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/Brenta_E/244_output_function.htm#Output-1_Mode"));
+    EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("Output-1 mode")));
+}
+
+TEST_F(HelpTest, MissingOrOutsidePagesShowTheContentsWithoutAnError) {
+    const char* asks[] = {"rsc\\Brenta_E.chm::999_missing.htm", "rsc\\Brenta_E.chm::..\\secret.htm",
+                          "rsc\\Brenta_E.chm::/etc/passwd", "rsc\\Brenta_E.chm"};
+    for (const char* ask : asks) {
+        SCOPED_TRACE(ask);
+        ASSERT_EQ(ShowHtmlHelp(ask, HH_DISPLAY_TOPIC, nullptr), 0);
+        EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/Brenta_E/index.htm")) << UiTest_LastHelpFile();
+        EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("Contents page")));
+    }
+    EXPECT_TRUE(UiTest_Popups().empty());
+}
+
+TEST_F(HelpTest, MissingHelpFolderIsANegativeResultAndNoDialog) {
+    const std::string before = UiTest_LastHelpFile();
+    EXPECT_LT(ShowHtmlHelp("rsc\\Calvo_S.chm::201_x.htm", HH_DISPLAY_TOPIC, nullptr), 0);
+    EXPECT_LT(ShowHtmlHelp(nullptr, HH_DISPLAY_TOPIC, nullptr), 0);
+    EXPECT_LT(ShowHtmlHelp("rsc\\Brenta_E.chm::201_x.htm", 77, nullptr), 0);
+    EXPECT_EQ(UiTest_LastHelpFile(), before);
+    EXPECT_TRUE(UiTest_Popups().empty());
+}
+
+TEST_F(HelpTest, PagesInBig5AreShownAsChinese) {
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_T.chm::201_x.htm", HH_DISPLAY_TOPIC, nullptr), 0);
+    EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("掃描中")));
+}

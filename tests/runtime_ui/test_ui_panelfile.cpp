@@ -1,0 +1,167 @@
+// Panel files that are broken are refused with a message naming the file and
+// the place; nothing of them is loaded.
+#include <fstream>
+
+#include "ui_fixture.h"
+
+namespace {
+
+struct BadFile {
+    const char* what;
+    const char* json;
+    int result;
+    const char* message;  // must appear in UILastError()
+};
+
+const char* kGood =
+    R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+         {"id": 2, "kind": "command", "top": 1, "left": 1, "width": 50, "height": 20, "callback": "CtrlCb"}]}]})";
+
+const BadFile kBad[] = {
+    {"bad JSON", "{\"panels\": [\n  {\"id\": 1,\n", UIE_BAD_FILE, "Bad.json: line 3, column 1: bad JSON"},
+    {"not an object", "[1, 2]", UIE_BAD_FILE, "Bad.json: top: the file must hold one JSON object"},
+    {"unknown kind",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 44, "kind": "dial", "top": 1, "left": 1, "width": 5, "height": 5}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 44: unknown kind \"dial\""},
+    {"duplicate control id",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 3, "kind": "string", "top": 1, "left": 1, "width": 5, "height": 5},
+        {"id": 3, "kind": "string", "top": 9, "left": 1, "width": 5, "height": 5}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 3: duplicate control id"},
+    {"duplicate panel id",
+     R"({"panels": [{"id": 1, "width": 10, "height": 10}, {"id": 1, "width": 10, "height": 10}]})", UIE_BAD_FILE,
+     "Bad.json: panel 1: duplicate panel id"},
+    {"missing field",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 7, "kind": "numeric", "top": 1, "left": 1, "height": 5}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 7: missing field \"width\""},
+    {"missing control id",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [{"kind": "numeric"}]}]})", UIE_BAD_FILE,
+     "Bad.json: panel 1 > controls[0]: missing field \"id\""},
+    {"wrong type",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 7, "kind": "numeric", "top": "ten", "left": 1, "width": 5, "height": 5}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 7: field \"top\" must be an integer"},
+    {"mistyped field",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 7, "kind": "numeric", "top": 1, "left": 1, "width": 5, "height": 5, "callbak": "CtrlCb"}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 7: unknown field \"callbak\""},
+    {"bad colour",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "background": "pink"}]})", UIE_BAD_FILE,
+     "Bad.json: panel 1: field \"background\" must be a colour"},
+    {"page without controls list",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 2, "kind": "tab", "top": 1, "left": 1, "width": 50, "height": 50,
+         "pages": [{"label": "A", "controls": [{"id": 5, "kind": "nope"}]}]}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 2 > page 0 > control 5: unknown kind \"nope\""},
+    {"ring value without item",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 2, "kind": "ring", "top": 1, "left": 1, "width": 50, "height": 20, "items": ["a", "b"], "value": 5}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 2: value is not the value of an item"},
+    {"timer without interval",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [{"id": 9, "kind": "timer"}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 9: missing field \"interval\""},
+    {"no such panel", R"({"panels": [{"id": 2, "width": 10, "height": 10}]})", UIE_BAD_FILE,
+     "Bad.json: no panel 1 in the file"},
+    {"unknown callback",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 62, "kind": "command", "top": 1, "left": 1, "width": 50, "height": 20, "callback": "_ev20Read"}]}]})",
+     UIE_UNKNOWN_CALLBACK, "Bad.json: panel 1 > control 62: callback \"_ev20Read\" is not registered by the program"},
+    {"unknown panel callback", R"({"panels": [{"id": 1, "width": 10, "height": 10, "callback": "_evG99"}]})",
+     UIE_UNKNOWN_CALLBACK, "Bad.json: panel 1: callback \"_evG99\" is not registered by the program"},
+};
+
+class PanelFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        setenv("KELMORA_PANEL_DIR", dir.path().c_str(), 1);
+        ClearCallbacks();
+        RegisterCallbacks({{"CtrlCb", CtrlCb}, {"MenuCb", MenuCb}});
+        UiTest_AllowUnknownCallbacks(false);
+    }
+    void Write(const char* name, const char* json) {
+        std::ofstream f(dir.path() + "/" + name, std::ios::binary);
+        f << json;
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(PanelFileTest, BrokenFilesAreRefusedNamingFileAndPlace) {
+    for (const auto& b : kBad) {
+        SCOPED_TRACE(b.what);
+        Write("Bad.json", b.json);
+        const std::size_t before = UiTest_Panels().size();
+        EXPECT_EQ(LoadPanel(0, "Bad.uir", 1), b.result);
+        EXPECT_NE(std::string(UILastError()).find(b.message), std::string::npos) << UILastError();
+        EXPECT_EQ(UiTest_Panels().size(), before);
+    }
+}
+
+TEST_F(PanelFileTest, GoodFileLoadsByEveryName) {
+    Write("Good.json", kGood);
+    const std::string abs = dir.path() + "/Good.json";
+    const char* names[] = {"Good.uir", "Good.json", "Good", abs.c_str()};
+    for (const char* n : names) {
+        SCOPED_TRACE(n);
+        int h = LoadPanel(0, n, 1);
+        ASSERT_GT(h, 0) << UILastError();
+        EXPECT_STREQ(UILastError(), "");
+        EXPECT_EQ(DiscardPanel(h), 0);
+    }
+}
+
+TEST_F(PanelFileTest, MissingFileIsNotFound) {
+    EXPECT_EQ(LoadPanel(0, "G99.uir", 1), UIE_FILE_NOT_FOUND);
+    EXPECT_NE(std::string(UILastError()).find("G99.uir: panel file not found"), std::string::npos);
+    EXPECT_EQ(LoadPanel(0, "", 1), UIE_FILE_NOT_FOUND);
+    EXPECT_EQ(LoadPanel(0, nullptr, 1), UIE_FILE_NOT_FOUND);
+    EXPECT_EQ(LoadPanel(12345, "Good.uir", 1), UIE_BAD_HANDLE);  // no such parent
+}
+
+TEST_F(PanelFileTest, MenuBarCallbacksAreCheckedToo) {
+    Write("Menu.json", R"({"panels": [{"id": 1, "width": 100, "height": 80}],
+        "menubars": [{"id": 1, "menus": [{"id": 2, "name": "__File", "items": [
+          {"id": 3, "name": "E__xit", "callback": "_evM11"}]}]},
+          {"id": 2, "menus": [{"id": 2, "name": "__File", "items": [
+          {"id": 3, "name": "E__xit", "callback": "CtrlCb"}]}]}]})");
+    int h = LoadPanel(0, "Menu.uir", 1);
+    ASSERT_GT(h, 0) << UILastError();
+    EXPECT_EQ(LoadMenuBar(h, "Menu.uir", 1), UIE_UNKNOWN_CALLBACK);
+    EXPECT_NE(std::string(UILastError()).find("Menu.json: menu bar 1 > item 3: menu callback \"_evM11\""), std::string::npos)
+        << UILastError();
+    // A control callback is no menu callback.
+    EXPECT_EQ(LoadMenuBar(h, "Menu.uir", 2), UIE_UNKNOWN_CALLBACK);
+    EXPECT_EQ(LoadMenuBar(h, "Menu.uir", 1), UIE_UNKNOWN_CALLBACK);
+    EXPECT_EQ(LoadMenuBar(h, "Menu.uir", 9), UIE_BAD_FILE);
+    EXPECT_EQ(DiscardPanel(h), 0);
+}
+
+TEST_F(PanelFileTest, DuplicateMenuIdsAreRefused) {
+    Write("Menu.json", R"({"panels": [{"id": 1, "width": 100, "height": 80}],
+        "menubars": [{"id": 3, "menus": [{"id": 2, "name": "A"}, {"id": 2, "name": "B"}]}]})");
+    EXPECT_EQ(LoadPanel(0, "Menu.uir", 1), UIE_BAD_FILE);
+    EXPECT_NE(std::string(UILastError()).find("Menu.json: menu bar 3 > item 2: duplicate menu id"), std::string::npos)
+        << UILastError();
+}
+
+TEST_F(PanelFileTest, PanelFilesWithoutTheProgramsCallbacksForTools) {
+    Write("Bad.json", kBad[14].json);
+    UiTest_AllowUnknownCallbacks(true);
+    int h = LoadPanel(0, "Bad.uir", 1);
+    UiTest_AllowUnknownCallbacks(false);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(UiTest_Commit(h, 62), 0);  // bound to nothing
+    EXPECT_EQ(DiscardPanel(h), 0);
+}
+
+TEST_F(PanelFileTest, TheTestPanelFileHoldsEveryKind) {
+    std::vector<int> panels, bars;
+    setenv("KELMORA_PANEL_DIR", TestPanelDir().c_str(), 1);
+    ASSERT_EQ(UiTest_PanelFileIds("UiTest.uir", &panels, &bars), 0);
+    EXPECT_EQ(panels, (std::vector<int>{1, 2}));
+    EXPECT_EQ(bars, (std::vector<int>{1}));
+}
