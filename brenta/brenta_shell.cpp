@@ -26,6 +26,14 @@ void exitMenu() {
     _fn_Exit_G20(0);
 }
 void loadTexts() { _fnLanguageG20(); }
+// The language items: language.txt, all texts, and the type name once more,
+// because texts are taken in the panel's character set when they are set and
+// the name drawn before the reload was drawn in the former set.
+void clickMenuLanguage() {
+    ShellWriteLanguageFile(_vgLGG);
+    _fnLanguageG20();
+    _fn_Change_Type_Label();
+}
 
 const ConfProgram kBrenta = {
     20,
@@ -65,7 +73,7 @@ const ProgShell kShell = {
     loadTexts,
     _fn_Change_Type_Label,
     exitMenu,
-    nullptr,
+    clickMenuLanguage,
 };
 }  // namespace
 

@@ -159,6 +159,24 @@ int _fn_Tab_Next_Ctrl(int event, int keyCode, int panel, int control) {
     return 0;
 }
 
+int ConfSetTabPosition(int panel1, const std::vector<int>& order1, int panel2,
+                       const std::vector<int>& order2) {
+    const std::pair<int, const std::vector<int>*> pages[2] = {{panel1, &order1}, {panel2, &order2}};
+    for (const auto& [panel, order] : pages) {
+        FILE* f = std::fopen("tab_order.txt", "w");
+        if (!f) continue;
+        for (int id : *order) std::fprintf(f, "%d ", id);
+        std::fclose(f);
+        f = std::fopen("tab_order.txt", "r");
+        if (!f) continue;
+        int id = 0, position = 0;
+        while (position < 1000 && std::fscanf(f, "%d", &id) == 1)
+            SetCtrlAttribute(panel, id, ATTR_CTRL_TAB_POSITION, position++);
+        std::fclose(f);
+    }
+    return CVI_DeleteFile("tab_order.txt");
+}
+
 int ConfReadLanguage() {
     FILE* f = std::fopen("language.txt", "r");
     if (!f) return 0;

@@ -88,6 +88,12 @@ int _evLogTG(int panel, int control, int event, void* callbackData, int eventDat
              int eventData2);
 // Focus order of the two main pages on the 0x400 key. Returns 0.
 int _fn_Tab_Next_Ctrl(int event, int keyCode, int panel, int control);
+// Tab order through tab_order.txt (Calvo and Dorvik at start): each list is
+// written with "%d " per id, read back with "%d", and the controls get tab
+// positions 0, 1, 2 ... in list order; the file is deleted at the end.
+// Returns the result of the deletion.
+int ConfSetTabPosition(int panel1, const std::vector<int>& order1, int panel2,
+                       const std::vector<int>& order2);
 // language.txt as the configuration programs read it at start: 1..3, or 0
 // when the file cannot be opened (anything but 1, 2, 3 counts as 1).
 int ConfReadLanguage();

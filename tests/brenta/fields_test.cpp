@@ -314,3 +314,19 @@ TEST_F(FieldTest, TypeKeysOnTheList) {
     EXPECT_EQ(Int(P1_TYPE), 12);
     EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), "Current(mA)");
 }
+
+TEST_F(FieldTest, TabOrderThroughTheFile) {
+    const std::vector<int> p1 = {44, 46, 80, 95, 117, 94, 11, 12, 54, 58, 53,
+                                 57, 52, 51, 56, 50, 55, 49, 62, 61, 59, 60};
+    const std::vector<int> p2 = {89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102,
+                                 103, 104, 105, 106, 8, 26, 30, 25, 29, 24, 12, 16, 13, 15, 14};
+    EXPECT_EQ(ConfSetTabPosition(_vgP1, p1, _vgP2, p2), 0);
+    EXPECT_FALSE(std::filesystem::exists("tab_order.txt"));
+    int pos = -1;
+    GetCtrlAttribute(_vgP1, 80, ATTR_CTRL_TAB_POSITION, &pos);
+    EXPECT_EQ(pos, 2);
+    GetCtrlAttribute(_vgP1, 60, ATTR_CTRL_TAB_POSITION, &pos);
+    EXPECT_EQ(pos, 21);
+    GetCtrlAttribute(_vgP2, 8, ATTR_CTRL_TAB_POSITION, &pos);
+    EXPECT_EQ(pos, 18);
+}

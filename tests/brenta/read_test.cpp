@@ -56,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{9, 1, -100, 500, 0, 0, -1, 5, 0, 0, 2, 2, -60, 60, 6},
         TypeCase{10, 1, -328, 1112, 10, 0, -328, 1112, 1, 0, 0, 1, -328, 1112, 72},
         TypeCase{11, 0, -10000, 10000, 250, -1, -10, 10, 0.25, -0.001, 3, 3, -10, 10, 1},
-        TypeCase{12, 0, 4000, 20000, 100, 0, 4, 20, 0.1, 0, 3, 3, 0, 24, 1.2}));
+        TypeCase{12, 0, 4000, 20000, 100, 0, 4, 20, 0.1, 0, 3, 3, 0, 24, 1.2}),
+    [](const ::testing::TestParamInfo<TypeCase>& i) {
+        return "type" + std::to_string(i.param.type) + "_unit" + std::to_string(i.param.unit);
+    });
 
 TEST_F(BrentaTest, ReversedInputRangeIsShownAsHeld) {
     StartBrenta(Module(11));

@@ -205,3 +205,42 @@ TEST_F(BrentaTest, NoticeTimerHidesTheNoticeOnce) {
     EXPECT_EQ(visible, 0);
     EXPECT_EQ(UiTest_TickTimer(_vhgG20, 4), 0) << "the timer stopped itself";
 }
+
+TEST_F(BrentaTest, LanguageMenuRedrawsTheTypeNameAndStoresTheChoice) {
+    StartBrenta(Module(7));
+    SetInt(P1_TYPE, 9);
+    UiTest_SelectMenu(_vhgMenu20, 9);  // Chinese Simplified
+    EXPECT_EQ(_vgLGG, 3);
+    EXPECT_EQ(ReadFile("language.txt"), "3");
+    EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), "\xB5\xE7\xD1\xB9(mV)");
+    UiTest_SelectMenu(_vhgMenu20, 7);  // English
+    EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), "Voltage(mV)");
+    EXPECT_EQ(ReadFile("language.txt"), "1");
+}
+
+TEST_F(BrentaTest, LanguageFileOutsideOneToThreeMeansEnglish) {
+    WriteFile("language.txt", "7");
+    StartBrenta(Module(7));
+    EXPECT_EQ(_vgLGG, 1);
+    EXPECT_FALSE(PopupShown("Open file \"language.txt\" fail"));
+    TearDown();
+    SetUp();
+    std::remove("language.txt");
+    StartBrenta(Module(7));
+    EXPECT_EQ(_vgLGG, 1);
+    EXPECT_TRUE(PopupShown("Open file \"language.txt\" fail", ""));
+}
+
+TEST_F(BrentaTest, CloseEventEndsWithoutTheScanner) {
+    StartBrenta(Module(7));
+    bool ended = false;
+    try {
+        UiTest_ClosePanel(_vhgG20);
+    } catch (const ProcessEnded& e) {
+        ended = e.code == 0;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(_vhgG20, 0);
+    EXPECT_TRUE(UiTest_QuitRequested());
+    EXPECT_FALSE(WaitForFile(marker, 50));
+}
