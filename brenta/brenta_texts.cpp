@@ -132,6 +132,9 @@ const char* BrentaTypeName(int type, int language) {
 
 int _fnLanguageG20() {
     _fn_Set_Panel_Char_Set(_vhgG20, _vgLGG);
+    // The panel takes texts in its character set: the type name drawn before
+    // the set changed is drawn again in it.
+    _fn_Change_Type_Label();
     // The database is opened by its path in the folder "lang"; the working
     // folder itself never moves.
     struct stat st {};

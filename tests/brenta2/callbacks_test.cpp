@@ -1,0 +1,232 @@
+// Brenta's parameter callbacks: what each selector refreshes, the type
+// letters, the dimming of the controls that start Modbus traffic, the
+// calibration page's access level and the right-click help topics.
+#include <cstring>
+
+#include "brenta2_fixture.h"
+
+using namespace b2;
+
+namespace {
+bool Visible(int control) {
+    int v = -1;
+    GetCtrlAttribute(_vgP1, control, ATTR_VISIBLE, &v);
+    return v == 1;
+}
+}  // namespace
+
+TEST_F(Brenta2Test, TypeCommitRefreshesTypeAndRangeFields) {
+    Start();
+    struct Case {
+        int type, unit;
+        const char* name;
+        int irngDecimals, osDecimals;
+        double ratedMin, ratedMax, osLimit;
+    };
+    const Case cases[] = {
+        {9, 0, "Voltage(mV)", 2, 2, -60, 60, 6},
+        {1, 1, "Thermocouple K", 0, 1, -58, 2498, 127.8},
+        {12, 1, "Current(mA)", 3, 3, 0, 24, 1.2},
+    };
+    for (const Case& c : cases) {
+        SetInt(P1_UNIT, c.unit);
+        SetInt(P1_TYPE, c.type);
+        UiTest_Commit(_vgP1, P1_TYPE);
+        EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), c.name);
+        EXPECT_EQ(Precision(P1_IRNG_LO), c.irngDecimals) << c.type;
+        EXPECT_EQ(Precision(P1_IRNG_RMAX), c.irngDecimals) << c.type;
+        EXPECT_EQ(Precision(P1_PV1_OS), c.osDecimals) << c.type;
+        EXPECT_EQ(Precision(P1_PV2_OS), c.osDecimals) << c.type;
+        EXPECT_NEAR(Num(P1_IRNG_RMIN), c.ratedMin, 1e-3) << c.type;
+        EXPECT_NEAR(Num(P1_IRNG_RMAX), c.ratedMax, 1e-3) << c.type;
+        EXPECT_NEAR(Num(P1_OS_RAT), c.osLimit, 1e-3) << c.type;
+        for (int t = 0; t <= 12; t++) EXPECT_EQ(Visible(97 + t), t == c.type) << "type mark " << t;
+    }
+}
+
+TEST_F(Brenta2Test, UnitCommitRefreshesOnlyTheUnitFields) {
+    Start();
+    SetInt(P1_TYPE, 1);
+    UiTest_Commit(_vgP1, P1_TYPE);
+    SetNum(P1_IRNG_LO, 0);
+    SetNum(P1_IRNG_HI, 2000);
+    UiTest_Commit(_vgP1, P1_IRNG_HI);
+    EXPECT_EQ(Bg(P1_IRNG_HI), COLOR_RED);  // above 1370 deg.C
+    SetInt(P1_UNIT, 1);
+    UiTest_Commit(_vgP1, P1_UNIT);
+    EXPECT_NEAR(Num(P1_IRNG_RMIN), -58, 1e-3);
+    EXPECT_NEAR(Num(P1_IRNG_RMAX), 2498, 1e-3);
+    EXPECT_NEAR(Num(P1_OS_RAT), 127.8, 1e-3);
+    EXPECT_EQ(Bg(P1_IRNG_HI), COLOR_WHITE);  // within 2498 deg.F
+    EXPECT_EQ(ConfGetText(_vgP1, P1_OS_TEXT), "- 127.8   ~   + 127.8");
+}
+
+TEST_F(Brenta2Test, TypeLettersSelectTheirTypes) {
+    Start();
+    const char* letters = "JKTEBRSNCMPVI";
+    for (int code = 0; code <= 12; code++)
+        for (int k : {letters[code] + 0, letters[code] + ('a' - 'A')}) {
+            SetInt(P1_TYPE, code == 0 ? 1 : 0);
+            UiTest_PressKey(_vgP1, P1_TYPE, k);
+            EXPECT_EQ(Int(P1_TYPE), code) << static_cast<char>(k);
+            EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), BrentaTypeName(code, 1));
+        }
+    // Another key selects nothing but still brings the fields up to date.
+    SetInt(P1_TYPE, 9);
+    UiTest_PressKey(_vgP1, P1_TYPE, 'X');
+    EXPECT_EQ(Int(P1_TYPE), 9);
+    EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), "Voltage(mV)");
+    EXPECT_NEAR(Num(P1_IRNG_RMAX), 60, 1e-3);
+}
+
+TEST_F(Brenta2Test, ModeSquareRootFaultAndDirectionSelectors) {
+    Start();
+    SetInt(P1_MODE, 1);
+    UiTest_Commit(_vgP1, P1_MODE);
+    EXPECT_EQ(TextColour(P1_A), COLOR_BLACK);
+    SetInt(P1_A, 1);
+    SetInt(P1_B, 1);
+    SetInt(P1_C, 2);
+    SetNum(P1_IRNG_LO, 0);
+    SetNum(P1_IRNG_HI, 100);
+    UiTest_Commit(_vgP1, P1_C);
+    EXPECT_NEAR(Num(P1_ORNG_RMIN), 0, 1e-4);
+    EXPECT_NEAR(Num(P1_ORNG_RMAX), 100, 1e-4);
+    SetInt(P1_SQRT, 1);
+    UiTest_Commit(_vgP1, P1_SQRT);
+    EXPECT_NEAR(Num(P1_ORNG_RMAX), 10, 1e-4);
+    SetInt(P1_MODE, 0);
+    UiTest_Commit(_vgP1, P1_MODE);
+    EXPECT_EQ(TextColour(P1_A), COLOR_GRAY);
+    int formulaDimmed = 0;
+    GetCtrlAttribute(_vgP1, P1_FORMULA, ATTR_DIMMED, &formulaDimmed);
+    EXPECT_EQ(formulaDimmed, 1);
+
+    const struct {
+        int control, value;
+        std::vector<int> shown, hidden;
+    } marks[] = {{P1_FAULT, 2, {15}, {16, 17}},
+                 {P1_FAULT, 0, {17}, {15, 16}},
+                 {P1_DIR, 1, {14}, {13}},
+                 {P1_DIR, 0, {13}, {14}}};
+    for (const auto& m : marks) {
+        SetInt(m.control, m.value);
+        UiTest_Commit(_vgP1, m.control);
+        for (int c : m.shown) EXPECT_TRUE(Visible(c)) << m.control << "=" << m.value << " mark " << c;
+        for (int c : m.hidden) EXPECT_FALSE(Visible(c)) << m.control << "=" << m.value << " mark " << c;
+        for (int c : m.shown) EXPECT_EQ(TextColour(c), COLOR_BLUE);
+    }
+
+    for (auto [id, bg] : {std::pair{0, COLOR_RED}, {1, COLOR_WHITE}, {256, COLOR_RED}, {255, COLOR_WHITE}}) {
+        SetInt(P1_ID, id);
+        UiTest_Commit(_vgP1, P1_ID);
+        EXPECT_EQ(Bg(P1_ID), bg) << id;
+    }
+}
+
+TEST_F(Brenta2Test, ModbusControlsAndCalibrationTogglesDimTogether) {
+    Start();
+    const std::vector<std::pair<int*, int>> controls = {
+        {&_vgP1, 62}, {&_vgP1, 61}, {&_vgP1, 95}, {&_vgP1, 54}, {&_vgP1, 53}, {&_vgP1, 52},
+        {&_vgP1, 51}, {&_vgP1, 50}, {&_vgP1, 49}, {&_vgP2, 8},  {&_vgP2, 26}, {&_vgP2, 25},
+        {&_vgP2, 24}, {&_vgP2, 12}, {&_vgP2, 13}, {&_vgP2, 14}};
+    for (int flag : {0, 1, 0, 1}) {
+        _fnModbus_Button_Toggle_G20(flag);
+        for (auto [panel, c] : controls)
+            EXPECT_EQ(Dimmed(*panel, c), flag == 1 ? 0 : 1) << "control " << c << " flag " << flag;
+        for (int t = 89; t <= 106; t++)
+            EXPECT_EQ(Dimmed(_vgP2, t), flag == 1 ? 0 : 1) << "toggle " << t << " flag " << flag;
+    }
+    // The routines no road calls.
+    EXPECT_EQ(_fn_Toggle_Dimmed_Output_Funcion(), 0);
+}
+
+TEST_F(Brenta2Test, CalibrationPageNeedsAccessLevel1) {
+    for (auto [key, access] : {std::pair{"", 0}, {"level=1\n", 1}}) {
+        if (*key) WriteFile("access.key", key);
+        Start();
+        int a = -1;
+        GetCtrlAttribute(_vhgG20, 2, ATTR_TAB_ACCESS, &a);
+        EXPECT_EQ(a, access) << key;
+        EXPECT_EQ(_gvUser, access);
+        DiscardMenuBar(_vhgMenu20);
+        DiscardPanel(_vhgG20);
+        _vhgG20 = _vhgMenu20 = 0;
+        CloseCom(1);
+        if (_pFg_CAo) std::fclose(_pFg_CAo);
+        if (_pFg_CAi) std::fclose(_pFg_CAi);
+        _pFg_CAo = _pFg_CAi = nullptr;
+        sim->stop();
+        sim.reset();
+    }
+}
+
+TEST_F(Brenta2Test, RightClickOpensTheTopicOfEachControl) {
+    Start();
+    const size_t frames = sim->frameCount();
+    struct Case {
+        int* panel;
+        int control;
+        const char* topic;
+    };
+    const Case cases[] = {
+        {&_vgP1, 59, "213_id_baud.htm"},
+        {&_vgP1, 60, "213_id_baud.htm"},
+        {&_vgP1, 44, "221_type.htm"},
+        {&_vgP1, 46, "222_unit.htm"},
+        {&_vgP1, 117, "244_output_function.htm#Output-1_Mode"},
+        {&_vgP1, 94, "244_output_function.htm#Output-1_Mode"},
+        {&_vgP1, 138, "244_output_function.htm#Output-1_Mode"},
+        {&_vgP1, 11, "243_fault.htm"},
+        {&_vgP1, 12, "242_output_dir.htm"},
+        {&_vgP1, 80, "233_filter.htm"},
+        {&_vgP1, 75, "211_device_info.htm"},
+        {&_vgP1, 137, "241_output_calibration.htm"},
+        {&_vgP1, 54, "241_output_calibration.htm"},
+        {&_vgP1, 58, "241_output_calibration.htm"},
+        {&_vgP1, 65, "244_output_function.htm"},
+        {&_vgP1, 67, "220_input.htm"},
+        {&_vgP1, 79, "230_measure.htm"},
+        {&_vgP1, 66, "240_output.htm"},
+        {&_vgP1, 95, "232_measuring_value.htm"},
+        {&_vgP2, 8, "232_measuring_value.htm"},
+        {&_vgP1, 33, "223_input_range.htm"},
+        {&_vgP1, 26, "231_offset_correction.htm"},
+        {&_vgP1, 123, "244_output_function.htm#Coefficient_C"},
+        {&_vgP1, 3, "244_output_function.htm#Output-1_Range"},
+        {&_vgP1, 62, "212_read_write_device.htm"},
+    };
+    for (const Case& c : cases) {
+        // A topic of another page first, so that each case shows its own.
+        bool input = std::string(c.topic) == "220_input.htm";
+        UiTest_RightClick(_vgP1, input ? 75 : 67);
+        UiTest_RightClick(*c.panel, c.control);
+        std::string shown = UiTest_LastHelpFile();
+        EXPECT_NE(shown.find("Brenta_E/"), std::string::npos) << c.control << ": " << shown;
+        EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), strlen(c.topic))), c.topic)
+            << "control " << c.control << ": " << shown;
+    }
+    // The right click runs nothing but the help.
+    EXPECT_EQ(Int(P1_MEASURE), 0);
+    EXPECT_TRUE(Writes(frames).empty()) << Text(Writes(frames));
+
+    // The help follows the language.
+    UiTest_SelectMenu(_vhgMenu20, 9);
+    UiTest_RightClick(_vgP1, 46);
+    EXPECT_NE(UiTest_LastHelpFile().find("Brenta_S/222_unit.htm"), std::string::npos)
+        << UiTest_LastHelpFile();
+}
+
+TEST_F(Brenta2Test, LeftClickOpensNoHelp) {
+    Start();
+    UiTest_RightClick(_vgP1, 67);
+    const std::string before = UiTest_LastHelpFile();
+    ASSERT_NE(before.find("220_input.htm"), std::string::npos);
+    for (int c : {75, 138, 137, 65, 79, 66, 60, 80, 12, 11, 46})
+        UiTest_FireEvent(_vgP1, c, EVENT_COMMIT);
+    // Calibration-page buttons have no topic at all.
+    UiTest_RightClick(_vgP2, 26);
+    UiTest_RightClick(_vgP2, 89);
+    EXPECT_EQ(UiTest_LastHelpFile(), before);
+    EXPECT_EQ(_fn_Help(EVENT_COMMIT, "221_type.htm"), EVENT_COMMIT);
+}

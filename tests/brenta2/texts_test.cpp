@@ -1,0 +1,144 @@
+// Brenta's panel texts: the language menu relabels every control of the text
+// table from the suite's language database, the type names in three
+// languages, and a missing database.
+#include "brenta2_fixture.h"
+
+using namespace b2;
+
+namespace {
+
+std::string Shown(const BrentaTextRow& t) {
+    char buf[512] = "";
+    const int panel = t.page == 1 ? _vgP1 : t.page == 2 ? _vgP2 : _vhgG20;
+    switch (t.target) {
+        case BT_MENU: GetMenuBarAttribute(_vhgMenu20, t.control, ATTR_MENU_NAME, buf); break;
+        case BT_ITEM: GetMenuBarAttribute(_vhgMenu20, t.control, ATTR_ITEM_NAME, buf); break;
+        case BT_TABPAGE:
+            GetTabPageAttribute(_vhgG20, 2, t.control, ATTR_LABEL_TEXT, buf, sizeof buf);
+            break;
+        case BT_TEXT: GetCtrlVal(panel, t.control, buf); break;
+        case BT_LABEL: GetCtrlAttribute(panel, t.control, ATTR_LABEL_TEXT, buf); break;
+        case BT_ONOFF: {
+            char off[512] = "";
+            GetCtrlAttribute(panel, t.control, ATTR_ON_TEXT, buf);
+            GetCtrlAttribute(panel, t.control, ATTR_OFF_TEXT, off);
+            if (std::string(buf) != off) return std::string(buf) + " / off: " + off;
+            break;
+        }
+        default: return "(not a target)";
+    }
+    return buf;
+}
+
+std::string Lookup(int id, int language) {
+    FILE* db = std::fopen("lang/Wenlo_lang.dat", "rb");
+    char text[256] = "(missing)";
+    if (db) {
+        _fn_Lang_File_1301_Query(db, id, language, text);
+        std::fclose(db);
+    }
+    return text;
+}
+
+const int kMenuItem[4] = {0, 7, 8, 9};  // English, Chinese Traditional, Chinese Simplified
+
+}  // namespace
+
+TEST_F(Brenta2Test, EveryTextIdIsInTheDatabase) {
+    FILE* db = std::fopen("lang/Wenlo_lang.dat", "rb");
+    ASSERT_NE(db, nullptr);
+    std::set<int> ids;
+    for (const BrentaTextRow& t : BrentaTextTargets()) ids.insert(t.id);
+    for (int id : ids)
+        for (int lang = 1; lang <= 3; lang++) {
+            char text[256] = "";
+            EXPECT_EQ(_fn_Lang_File_1301_Query(db, id, lang, text), 0)
+                << "text id " << id << " is missing in language " << lang;
+            EXPECT_NE(text[0], '\0') << "text id " << id << " is empty in language " << lang;
+        }
+    std::fclose(db);
+}
+
+TEST_F(Brenta2Test, LanguageMenuRelabelsEveryControl) {
+    Start();
+    const struct {
+        int lang, charset;
+    } cases[] = {{3, CHARSET_GB2312}, {2, CHARSET_BIG5}, {1, CHARSET_DEFAULT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.lang));
+        ConfStatus(3);
+        UiTest_ClearPopups();
+        UiTest_SelectMenu(_vhgMenu20, kMenuItem[c.lang]);
+        EXPECT_EQ(_vgLGG, c.lang);
+        EXPECT_EQ(ReadFile("language.txt"), std::to_string(c.lang));
+        EXPECT_TRUE(UiTest_Popups().empty()) << UiTest_Popups()[0].text;
+        int charset = 0;
+        GetPanelAttribute(_vhgG20, ATTR_CHARSET, &charset);
+        EXPECT_EQ(charset, c.charset);
+        for (const BrentaTextRow& t : BrentaTextTargets())
+            EXPECT_EQ(Shown(t), Lookup(t.id, c.lang))
+                << "text id " << t.id << " on page " << t.page << " control " << t.control;
+        int colour = 0;
+        EXPECT_EQ(Status(), StatusText(0, c.lang, &colour));
+        EXPECT_EQ(TextColour(P1_STATUS), colour);
+    }
+}
+
+TEST_F(Brenta2Test, TypeNamesForEachCode) {
+    Start();
+    const char* const utf8[13][3] = {
+        {"Thermocouple J", "熱電耦 J", "热电耦 J"}, {"Thermocouple K", "熱電耦 K", "热电耦 K"},
+        {"Thermocouple T", "熱電耦 T", "热电耦 T"}, {"Thermocouple E", "熱電耦 E", "热电耦 E"},
+        {"Thermocouple B", "熱電耦 B", "热电耦 B"}, {"Thermocouple R", "熱電耦 R", "热电耦 R"},
+        {"Thermocouple S", "熱電耦 S", "热电耦 S"}, {"Thermocouple N", "熱電耦 N", "热电耦 N"},
+        {"Thermocouple C", "熱電耦 C", "热电耦 C"}, {"Voltage(mV)", "電壓(mV)", "电压(mV)"},
+        {"PT-100", "PT-100", "PT-100"},             {"Voltage(V)", "電壓(V)", "电压(V)"},
+        {"Current(mA)", "電流(mA)", "电流(mA)"},
+    };
+    const char* charsets[3] = {"ASCII", "BIG5", "GB2312"};
+    for (int lang = 1; lang <= 3; lang++) {
+        UiTest_SelectMenu(_vhgMenu20, kMenuItem[lang]);
+        for (int code = 0; code <= 12; code++) {
+            _mf_20_Type__SV(code);
+            _fn_Change_Type_Label();
+            EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), Encode(utf8[code][lang - 1], charsets[lang - 1]))
+                << "type " << code << " language " << lang;
+        }
+    }
+    // A code the list does not offer leaves the name as it is.
+    _mf_20_Type__SV(10);
+    _fn_Change_Type_Label();
+    _vgLGG = 4;
+    _fn_Change_Type_Label();
+    EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), "PT-100");
+}
+
+TEST_F(Brenta2Test, LanguageChangeRedrawsTheTypeName) {
+    Start();
+    _mf_20_Type__SV(12);  // shown by the list, not yet by the name
+    UiTest_SelectMenu(_vhgMenu20, kMenuItem[2]);
+    EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), Encode("電流(mA)", "BIG5"));
+}
+
+TEST_F(Brenta2Test, MissingDatabaseKeepsThePanelTexts) {
+    Start();
+    const struct {
+        const char* remove;
+        const char* popup;
+    } cases[] = {{"lang/Wenlo_lang.dat", "open file NG"}, {"lang", "cd dir NG"}};
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(c.remove);
+        std::vector<std::string> before;
+        for (const BrentaTextRow& t : BrentaTextTargets()) before.push_back(Shown(t));
+        UiTest_ClearPopups();
+        _vgLGG = 3;
+        EXPECT_EQ(_fnLanguageG20(), -1);
+        EXPECT_TRUE(PopupShown(c.popup, "language")) << c.popup;
+        size_t i = 0;
+        for (const BrentaTextRow& t : BrentaTextTargets())
+            EXPECT_EQ(Shown(t), before[i++]) << "text id " << t.id << " control " << t.control;
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        EXPECT_EQ(std::string(cwd), dir);
+    }
+}
