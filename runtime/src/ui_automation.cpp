@@ -391,7 +391,9 @@ Res Run(const Step& st) {
         return Res::Done;
     }
     // The rest act as the user's hand: the control must be reachable.
-    if (WaitFor(st, p && Reachable(p, c), 10, "control " + st.args[2] + " of " + st.args[1] + " to be usable") == Res::Wait)
+    const bool timed = cmd == "commit" || cmd == "rightclick";
+    if (WaitFor(st, p && Reachable(p, c), timed ? TimeoutArg(st, 3, 10) : 10,
+                "control " + st.args[2] + " of " + st.args[1] + " to be usable") == Res::Wait)
         return Res::Wait;
     if (cmd == "commit") {
         UiTest_Commit(p, c);

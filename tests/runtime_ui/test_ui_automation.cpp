@@ -1,0 +1,149 @@
+// Automation scripts drive a real program started as a process to its end;
+// panelshot draws a panel file's panels.
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+#include "ui_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+struct DemoRun {
+    int status = -1;  // exit code, or -1 when it did not end normally
+    std::string transcript;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// Starts argv with extra environment variables and waits (up to two minutes
+// on a slow machine) for it to end.
+int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const auto& x : extraEnv) env.push_back(x);
+    std::vector<char*> a, e;
+    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+    e.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data()) != 0) return -2;
+    for (int i = 0; i < 1200; ++i) {
+        int st = 0;
+        pid_t r = waitpid(pid, &st, WNOHANG);
+        if (r == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -3;
+}
+
+DemoRun RunDemo(const TempDir& dir, const std::string& script) {
+    const std::string scriptPath = dir.path() + "/script.txt";
+    const std::string logPath = dir.path() + "/transcript.txt";
+    std::ofstream(scriptPath) << script;
+    DemoRun r;
+    r.status = Spawn({UI_DEMO_PATH},
+                     {"KELMORA_AUTOMATION=" + scriptPath, "KELMORA_AUTOMATION_LOG=" + logPath,
+                      "KELMORA_PANEL_DIR=" + TestPanelDir(), "QT_QPA_PLATFORM=offscreen"});
+    r.transcript = ReadAll(logPath);
+    return r;
+}
+
+bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(Automation, ScriptDrivesTheProgramToItsEnd) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const DemoRun r = RunDemo(dir,
+                          "# counts three times, types into a tab page, leaves with Esc\n"
+                          "[ui_demo]\n"
+                          "wait_text UiTest:1 5 Hello\n"
+                          "commit UiTest:1 7\n"
+                          "commit UiTest:1 7\n"
+                          "commit UiTest:1 7\n"
+                          "wait_text UiTest:1 5 \"Count 3\"\n"
+                          "wait_text 1 2 3\n"
+                          "wait_popup Three\n"
+                          "enter UiTest:1/18:0 2 77\n"
+                          "wait_text UiTest:1/18:0 2 77\n"
+                          "select UiTest:1 11 2\n"
+                          "wait_text UiTest:1 11 2\n"
+                          "shot UiTest:1 " + dir.path() + "/shot.png\n"
+                          "key UiTest:1 0 0x300\n");
+    EXPECT_EQ(r.status, 5) << r.transcript;
+    EXPECT_TRUE(Contains(r.transcript, "ui_demo\tstart\n")) << r.transcript;
+    EXPECT_TRUE(Contains(r.transcript, "ui_demo\tpopup\t\tThree\n")) << r.transcript;
+    EXPECT_TRUE(Contains(r.transcript, "ui_demo\tok\tkey UiTest:1 0 0x300\n")) << r.transcript;
+    EXPECT_FALSE(Contains(r.transcript, "FAIL")) << r.transcript;
+    EXPECT_TRUE(std::ifstream(dir.path() + "/shot.png").good());
+}
+
+TEST(Automation, MenuItemEndsTheProgram) {
+    TempDir dir;
+    const DemoRun r = RunDemo(dir, "menu UiTest:1 3\n");
+    EXPECT_EQ(r.status, 7) << r.transcript;
+}
+
+TEST(Automation, FailingWaitEndsTheProgramWithItsLine) {
+    TempDir dir;
+    const DemoRun r = RunDemo(dir, "commit UiTest:1 7\nwait_text UiTest:1 5 \"Never shown\" 0.2\nquit 0\n");
+    EXPECT_EQ(r.status, 97);
+    EXPECT_TRUE(Contains(r.transcript, "ui_demo\tFAIL\tline 2: timed out waiting for \"Never shown\" (now \"Count 1\")"))
+        << r.transcript;
+}
+
+TEST(Automation, DimmedControlsCannotBeClicked) {
+    TempDir dir;
+    // Control 22 is dimmed in the panel file: the click waits for it in vain.
+    const DemoRun r = RunDemo(dir, "commit UiTest:1 22 0.3\nquit 0\n");
+    EXPECT_EQ(r.status, 97);
+    EXPECT_TRUE(Contains(r.transcript, "FAIL\tline 1: timed out waiting for control 22 of UiTest:1 to be usable"))
+        << r.transcript;
+    const DemoRun q = RunDemo(dir, "set UiTest:1 4 x\nwait_text UiTest:1 4 x\nwait_attr UiTest:1 22 1 1\nquit 4\n");
+    EXPECT_EQ(q.status, 4) << q.transcript;
+}
+
+TEST(Automation, SectionsOfOtherProgramsAreSkipped) {
+    TempDir dir;
+    const DemoRun r = RunDemo(dir, "[Sondrel]\nquit 1\n[*]\nquit 2\n[ui_demo]\nsleep 0.05\n");
+    EXPECT_EQ(r.status, 2) << r.transcript;
+    EXPECT_FALSE(Contains(r.transcript, "quit 1")) << r.transcript;
+}
+
+TEST(Automation, BadScriptLinesAreReported) {
+    TempDir dir;
+    const DemoRun r = RunDemo(dir, "frobnicate UiTest:1 7\n");
+    EXPECT_EQ(r.status, 97);
+    EXPECT_TRUE(Contains(r.transcript, "FAIL\tline 1: unknown command \"frobnicate\"")) << r.transcript;
+    const DemoRun q = RunDemo(dir, "wait_text UiTest:1 5 \"open\n");
+    EXPECT_EQ(q.status, 97);
+    EXPECT_TRUE(Contains(q.transcript, "unclosed quote")) << q.transcript;
+}
+
+TEST(Panelshot, DrawsEveryPanelAndTabPage) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string out = dir.path() + "/shots";
+    EXPECT_EQ(Spawn({PANELSHOT_PATH, TestPanelDir() + "/UiTest.json", out}, {"QT_QPA_PLATFORM=offscreen"}), 0);
+    for (const char* f : {"UiTest_panel1.png", "UiTest_panel1_tab18_page0.png", "UiTest_panel1_tab18_page1.png",
+                          "UiTest_panel2.png"}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(std::ifstream(out + "/" + f).good());
+    }
+    std::ofstream(dir.path() + "/Broken.json") << "{\"panels\": [{\"id\": 1}]}";
+    EXPECT_EQ(Spawn({PANELSHOT_PATH, dir.path() + "/Broken.json", out}, {"QT_QPA_PLATFORM=offscreen"}), 1);
+}

@@ -1,0 +1,49 @@
+// A small program in the programs' own style, for the automation tests: its
+// Start button counts, the third count shows a popup, Esc or File > Exit end
+// it with their own codes.
+#include <cstdio>
+
+#include "userint.h"
+
+static int _vhgMain = 0;
+static int _vhgMenu = 0;
+static int _vgCount = 0;
+
+static int CtrlCb(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_COMMIT && panel == _vhgMain && control == 7) {
+        ++_vgCount;
+        SetCtrlVal(_vhgMain, 2, _vgCount);
+        char text[32];
+        std::snprintf(text, sizeof text, "Count %d", _vgCount);
+        SetCtrlVal(_vhgMain, 5, text);
+        if (_vgCount == 3) MessagePopup("", "Three");
+    }
+    return 0;
+}
+
+static int PanelCb(int, int, int event, void*, int key, int) {
+    if (event == EVENT_KEYPRESS && key == KEY_ESC) QuitUserInterface(5);
+    if (event == EVENT_CLOSE) QuitUserInterface(6);
+    return 0;
+}
+
+static int Quiet(int, int, int, void*, int, int) { return 0; }
+
+static void MenuCb(int, int item, void*, int) {
+    if (item == 3) QuitUserInterface(7);
+}
+
+int main() {
+    RegisterCallbacks({{"CtrlCb", CtrlCb}, {"PanelCb", PanelCb}, {"PageCb", Quiet}, {"TimerCb", Quiet}, {"MenuCb", MenuCb}});
+    _vhgMain = LoadPanel(0, "UiTest.uir", 1);
+    if (_vhgMain < 0) {
+        std::fprintf(stderr, "%s\n", UILastError());
+        return 2;
+    }
+    _vhgMenu = LoadMenuBar(_vhgMain, "UiTest.uir", 1);
+    DisplayPanel(_vhgMain);
+    int code = RunUserInterface();
+    DiscardMenuBar(_vhgMenu);
+    DiscardPanel(_vhgMain);
+    return code;
+}
