@@ -193,3 +193,30 @@ TEST_F(Brenta2Test, NormalEndsTheCalibration) {
         << log;
     EXPECT_NE(log.find(MARK_ACTION " user click radio button Normal (CH2)\t\t check"), std::string::npos);
 }
+
+TEST_F(Brenta2Test, CalibrationStreamsThatCannotBeOpenedAreNeverUsed) {
+    // fopen for writing fails on a folder.
+    mkdir("CALIBRATION_o.txt", 0755);
+    mkdir("CALIBRATION_i.txt", 0755);
+    Start();
+    EXPECT_EQ(_pFg_CAo, nullptr);
+    EXPECT_EQ(_pFg_CAi, nullptr);
+    SetInt(57, 777);
+    Click(_vgP1, 53, 1);
+    size_t from = sim->frameCount();
+    ASSERT_EQ(UiTest_TickTimer(_vgP1, 86), 1);
+    EXPECT_EQ(Writes(from), (std::vector<Write>{{5, 11, 777}})) << Text(Writes(from));
+    Click(_vgP1, 52, 1);
+    Click(_vgP2, 97, 1);
+    ASSERT_EQ(UiTest_TickTimer(_vgP2, 85), 1);
+    Click(_vgP2, 97, 0);
+    EXPECT_EQ(sim->storedPoints().back().code, 21);
+    int code = -1;
+    try {
+        _fn_Exit_G20(0);
+    } catch (const ProcessEnded& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(_vhgG20, 0);
+}
