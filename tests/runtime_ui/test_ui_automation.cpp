@@ -27,9 +27,16 @@ std::string ReadAll(const std::string& path) {
 
 // Starts argv with extra environment variables and waits (up to two minutes
 // on a slow machine) for it to end.
-int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+          const std::vector<std::string>& dropEnv = {}) {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        bool drop = false;
+        for (const auto& d : dropEnv) drop = drop || kv.rfind(d + "=", 0) == 0;
+        for (const auto& x : extraEnv) drop = drop || kv.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
+        if (!drop) env.push_back(kv);
+    }
     for (const auto& x : extraEnv) env.push_back(x);
     std::vector<char*> a, e;
     for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
@@ -132,6 +139,15 @@ TEST(Automation, BadScriptLinesAreReported) {
     const DemoRun q = RunDemo(dir, "wait_text UiTest:1 5 \"open\n");
     EXPECT_EQ(q.status, 97);
     EXPECT_TRUE(Contains(q.transcript, "unclosed quote")) << q.transcript;
+}
+
+TEST(Automation, WithoutADisplayTheProgramRunsOffscreen) {
+    TempDir dir;
+    const std::string script = dir.path() + "/script.txt";
+    std::ofstream(script) << "wait_text UiTest:1 5 Hello\nquit 3\n";
+    EXPECT_EQ(Spawn({UI_DEMO_PATH}, {"KELMORA_AUTOMATION=" + script, "KELMORA_PANEL_DIR=" + TestPanelDir()},
+                    {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}),
+              3);
 }
 
 TEST(Panelshot, DrawsEveryPanelAndTabPage) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <climits>
 #include <sys/stat.h>
 #include <vector>
 
@@ -53,7 +54,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::string file = argv[1];
+    std::string file = argv[1];
+    // A file named on the command line is that file, wherever it is.
+    if (char* real = realpath(argv[1], nullptr)) {
+        file = real;
+        std::free(real);
+    }
     const std::string out = argv[2];
     mkdir(out.c_str(), 0755);
     UiTest_AllowUnknownCallbacks(true);
