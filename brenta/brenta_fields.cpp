@@ -1,6 +1,7 @@
 // Brenta's members of the per-field helper family: each fills its descriptor
 // from Brenta's control ids and calls the shared operation.
 #include "brenta.h"
+#include "ctrlset.h"
 #include "userint.h"
 
 int _gaDecoder[3] = {10, 10, 10};
@@ -27,15 +28,15 @@ void _mf_20_Type__HHCC(int* panel, int* control) {
     *panel = _vgP1;
     *control = P1_TYPE;
 }
-void _ff_20_Type__lang(const char* text) { SetCtrlAttribute(_vgP1, P1_TYPE, ATTR_LABEL_TEXT, text); }
-void _mf_20_Type__SV(int value) { SetCtrlVal(_vgP1, P1_TYPE, value); }
+void _ff_20_Type__lang(const char* text) { ConfSetAttr(_vgP1, P1_TYPE, ATTR_LABEL_TEXT, text); }
+void _mf_20_Type__SV(int value) { ConfSetVal(_vgP1, P1_TYPE, value); }
 int _mf_20_Type__GV() { return ConfGetInt(_vgP1, P1_TYPE); }
 void _mf_20_Unit__HHCC(int* panel, int* control) {
     *panel = _vgP1;
     *control = P1_UNIT;
 }
-void _ff_20_Unit__lang(const char* text) { SetCtrlAttribute(_vgP1, P1_UNIT, ATTR_LABEL_TEXT, text); }
-void _mf_20_Unit__SV(int value) { SetCtrlVal(_vgP1, P1_UNIT, value); }
+void _ff_20_Unit__lang(const char* text) { ConfSetAttr(_vgP1, P1_UNIT, ATTR_LABEL_TEXT, text); }
+void _mf_20_Unit__SV(int value) { ConfSetVal(_vgP1, P1_UNIT, value); }
 int _mf_20_Unit__GV() { return ConfGetInt(_vgP1, P1_UNIT); }
 
 // ---- input range ------------------------------------------------------------------------
@@ -162,9 +163,9 @@ void _ff_20_MSPV__Set_Precision() {
         _mf_20_MSPV__init(&f);
         int d = MSPVDecimalsOf(typeNow());
         if (i == 3 && d == 0) d = 1;
-        SetCtrlAttribute(f.p1, f.c1Value, ATTR_PRECISION, d);
+        ConfSetAttr(f.p1, f.c1Value, ATTR_PRECISION, d);
         if (d == 0) d = 1;
-        SetCtrlAttribute(f.p2, f.c2Value, ATTR_PRECISION, d);
+        ConfSetAttr(f.p2, f.c2Value, ATTR_PRECISION, d);
     }
 }
 int _ff_20_MSPV__Query_Decode(int type) { return MSPVDivisorOf(type); }
@@ -245,7 +246,7 @@ void _mf_20_SQRT__init(int* panel, int* control) {
     *panel = _vgP1;
     *control = P1_SQRT;
 }
-void _mf_20_SQRT__SV(int value) { SetCtrlVal(_vgP1, P1_SQRT, value); }
+void _mf_20_SQRT__SV(int value) { ConfSetVal(_vgP1, P1_SQRT, value); }
 int _mf_20_SQRT__GV() { return ConfGetInt(_vgP1, P1_SQRT); }
 void _ff_20_SQRT__Toggle_Dim(int grey) { SQRTToggleDim(_vgP1, P1_SQRT, grey); }
 void _mf_20_Formula__init(int* panel, int* control) {

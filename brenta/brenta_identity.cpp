@@ -6,6 +6,7 @@
 #include "Modbus.h"
 #include "log.h"
 #include "rs232.h"
+#include "ctrlset.h"
 #include "userint.h"
 
 namespace {
@@ -50,15 +51,15 @@ unsigned char _fn_HW_info() {
     _vgFW = static_cast<unsigned char>(mcode % 256);
     const char* name = modelName(mcode / 256);
     if (name) {
-        SetCtrlVal(_vgP1, P1_MODEL, name);
+        ConfSetVal(_vgP1, P1_MODEL, name);
     } else {
         char text[32];
         std::snprintf(text, sizeof text, "20.1102 model 0x%02x", mcode / 256);
         MessagePopup("mG20.c", text);
-        SetCtrlVal(_vgP1, P1_MODEL, "");
+        ConfSetVal(_vgP1, P1_MODEL, "");
     }
-    SetCtrlVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
-    SetCtrlVal(_vgP1, P1_SERIAL, ConfSerialText(w[2], w[3]));
+    ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
+    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[2], w[3]));
     return 0;
 }
 
@@ -88,7 +89,7 @@ int _fn_Modbus_Recovery_ID_BAUD() {
     }
     _vgID = static_cast<unsigned char>(idB);
     long rate = ConfBaudOfIndex(baudB);
-    SetCtrlVal(_vgP1, P1_ID, idB);
+    ConfSetVal(_vgP1, P1_ID, idB);
     if (ConfWriteSavedId(kRecovery, idB) < 0) return -2;
     ConfWriteSavedBaud(kRecovery, idB, baudB);
     CloseCom(1);
@@ -135,7 +136,7 @@ int _fn_if_Device_replace() {
         LogPrintf(_pgLog, "ev20Read() :: Modbus read HW info fail\n\n");
         ConfStatus(3);
         MessagePopup("button Read From Device", "Modbus read hardware information fail");
-        SetCtrlAttribute(_vgP1, P1_READ, ATTR_DIMMED, 0);
+        ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
         return -1;
     }
     int file[4];
@@ -151,7 +152,7 @@ int _fn_if_Device_replace() {
         return -2;
     }
     _vgFW = static_cast<unsigned char>(w[0] & 0xFF);
-    SetCtrlVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
-    SetCtrlVal(_vgP1, P1_SERIAL, ConfSerialText(w[2], w[3]));
+    ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
+    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[2], w[3]));
     return 0;
 }

@@ -1,11 +1,13 @@
 // Read From Device: the block of 26 holding registers into the panel, the
 // dump, the range checks; and the routines that bring dependent fields up
 // to date.
+#include <chrono>
 #include <set>
 
 #include "brenta.h"
 #include "Modbus.h"
 #include "log.h"
+#include "ctrlset.h"
 #include "userint.h"
 #include "utility.h"
 
@@ -26,11 +28,11 @@ void showChoice(int control, int value, bool isSwitch) {
         ok = GetIndexFromValue(_vgP1, control, &index, value) >= 0 && index >= 0;
     }
     if (ok) {
-        SetCtrlVal(_vgP1, control, value);
+        ConfSetVal(_vgP1, control, value);
         BrentaFieldChosen(control);
     } else {
         g_unshown.insert(control);
-        SetCtrlAttribute(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_RED);
+        ConfSetAttr(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_RED);
     }
 }
 
@@ -52,7 +54,7 @@ void BrentaResetRun() {
 bool BrentaFieldUnshown(int control) { return g_unshown.count(control) != 0; }
 void BrentaFieldChosen(int control) {
     if (g_unshown.erase(control))
-        SetCtrlAttribute(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_WHITE);
+        ConfSetAttr(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_WHITE);
 }
 
 // ---- button -----------------------------------------------------------------------------
@@ -71,9 +73,13 @@ int _ev20Read(int panel, int control, int event, void*, int eventData1, int) {
 }
 
 int _fn_Click_Button_Read() {
+    // The pause of 0.1 s lets the panel show "Reading" before the exchange
+    // blocks the loop; the redraw is part of it.
     ConfStatus(1);
+    auto shown = std::chrono::steady_clock::now();
     ProcessSystemEvents();
-    Delay(0.1);
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+    if (spent < 0.1) Delay(0.1 - spent);
     if (_fn_Dump_EEPROM() < 0) return -1;
     _fn_Affected_by_Type_Unit();
     _fn_Affected_by_Type_only();
@@ -105,7 +111,7 @@ int _fn_Dump_EEPROM() {
     if (_vgFW < 4) {
         bool before = g_faultItemRemoved;
         removeItemsOnce(P1_FAULT, 2, 1, &g_faultItemRemoved);
-        if (!before) SetCtrlAttribute(_vgP1, P1_FAULT, ATTR_HEIGHT, 31);
+        if (!before) ConfSetAttr(_vgP1, P1_FAULT, ATTR_HEIGHT, 31);
     }
     if (_vgFW < 6) removeItemsOnce(P1_MODE, 2, 2, &g_modeItemsRemoved);
 
@@ -118,14 +124,14 @@ int _fn_Dump_EEPROM() {
     _mf_20_OS__usr_fr_FILE_to_GUI(w[7]);
     showChoice(P1_DIR, w[8], true);
     showChoice(P1_FAULT, w[9], false);
-    SetCtrlVal(_vgP1, P1_CNT1_4, w[10]);
-    SetCtrlVal(_vgP2, 30, w[10]);
-    SetCtrlVal(_vgP1, P1_CNT1_20, w[11]);
-    SetCtrlVal(_vgP2, 29, w[11]);
-    SetCtrlVal(_vgP1, P1_CNT2_4, w[12]);
-    SetCtrlVal(_vgP2, 16, w[12]);
-    SetCtrlVal(_vgP1, P1_CNT2_20, w[13]);
-    SetCtrlVal(_vgP2, 15, w[13]);
+    ConfSetVal(_vgP1, P1_CNT1_4, w[10]);
+    ConfSetVal(_vgP2, 30, w[10]);
+    ConfSetVal(_vgP1, P1_CNT1_20, w[11]);
+    ConfSetVal(_vgP2, 29, w[11]);
+    ConfSetVal(_vgP1, P1_CNT2_4, w[12]);
+    ConfSetVal(_vgP2, 16, w[12]);
+    ConfSetVal(_vgP1, P1_CNT2_20, w[13]);
+    ConfSetVal(_vgP2, 15, w[13]);
     _mf_20_Coeff__fr_File_to_GUI(w[14], w[15], w[16]);
     showChoice(P1_MODE, w[17], false);
     showChoice(P1_SQRT, w[18], true);
@@ -134,13 +140,13 @@ int _fn_Dump_EEPROM() {
     _ff_20_ORng__usr_fr_FILE_to_GUI(w[4], w[5]);
 
     if (_vgFW >= 5) {
-        SetCtrlAttribute(_vgP1, P1_ID, ATTR_VISIBLE, 1);
-        SetCtrlAttribute(_vgP1, P1_BAUD, ATTR_VISIBLE, 1);
-        SetCtrlVal(_vgP1, P1_ID, w[19]);
+        ConfSetAttr(_vgP1, P1_ID, ATTR_VISIBLE, 1);
+        ConfSetAttr(_vgP1, P1_BAUD, ATTR_VISIBLE, 1);
+        ConfSetVal(_vgP1, P1_ID, w[19]);
         showChoice(P1_BAUD, w[20], false);
     }
     if (_vgFW >= 11) {
-        SetCtrlAttribute(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
+        ConfSetAttr(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
         showChoice(P1_FILTER, w[23], false);
     }
     return 0;
@@ -164,14 +170,14 @@ int _fn_OOR_All() {
 
 void _fn_Highlight_Active_Type() {
     for (int c = 97; c <= 109; c++) {
-        SetCtrlAttribute(_vgP1, c, ATTR_VISIBLE, 0);
-        SetCtrlAttribute(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLACK);
+        ConfSetAttr(_vgP1, c, ATTR_VISIBLE, 0);
+        ConfSetAttr(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLACK);
     }
-    SetCtrlAttribute(_vgP1, P1_TYPE, ATTR_ZPLANE_POSITION, 0);
+    ConfSetAttr(_vgP1, P1_TYPE, ATTR_ZPLANE_POSITION, 0);
     int type = _mf_20_Type__GV();
     if (type >= 0 && type <= 12) {
-        SetCtrlAttribute(_vgP1, 97 + type, ATTR_VISIBLE, 1);
-        SetCtrlAttribute(_vgP1, 97 + type, ATTR_ZPLANE_POSITION, 0);
+        ConfSetAttr(_vgP1, 97 + type, ATTR_VISIBLE, 1);
+        ConfSetAttr(_vgP1, 97 + type, ATTR_ZPLANE_POSITION, 0);
     }
 }
 
@@ -180,7 +186,7 @@ void _fn_Highlight_Active_Unit() {
     int unit = _mf_20_Unit__GV();
     bool plain = type == 9 || type == 11 || type == 12;
     int picture = plain ? (unit == 0 ? 83 : 84) : (unit == 0 ? 81 : 82);
-    SetCtrlAttribute(_vgP1, picture, ATTR_ZPLANE_POSITION, 0);
+    ConfSetAttr(_vgP1, picture, ATTR_ZPLANE_POSITION, 0);
 }
 
 // ---- fields that follow the type and unit ------------------------------------------------------
@@ -210,26 +216,26 @@ void _fn_Affected_by_Type_Unit() {
 
 void _fn_Highlight_Active_ERR(int index) {
     for (int c : {15, 16, 17}) {
-        SetCtrlAttribute(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLUE);
-        SetCtrlAttribute(_vgP1, c, ATTR_VISIBLE, 0);
+        ConfSetAttr(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLUE);
+        ConfSetAttr(_vgP1, c, ATTR_VISIBLE, 0);
     }
-    SetCtrlAttribute(_vgP1, P1_FAULT, ATTR_ZPLANE_POSITION, 0);
+    ConfSetAttr(_vgP1, P1_FAULT, ATTR_ZPLANE_POSITION, 0);
     int mark = index == 0 ? 17 : index == 1 ? 16 : index == 2 ? 15 : 0;
     if (mark) {
-        SetCtrlAttribute(_vgP1, mark, ATTR_VISIBLE, 1);
-        SetCtrlAttribute(_vgP1, mark, ATTR_ZPLANE_POSITION, 0);
+        ConfSetAttr(_vgP1, mark, ATTR_VISIBLE, 1);
+        ConfSetAttr(_vgP1, mark, ATTR_ZPLANE_POSITION, 0);
     }
 }
 
 void _fn_Highlight_Active_DIR(int value) {
     for (int c : {13, 14}) {
-        SetCtrlAttribute(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLUE);
-        SetCtrlAttribute(_vgP1, c, ATTR_VISIBLE, 0);
+        ConfSetAttr(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLUE);
+        ConfSetAttr(_vgP1, c, ATTR_VISIBLE, 0);
     }
-    SetCtrlAttribute(_vgP1, P1_DIR, ATTR_ZPLANE_POSITION, 0);
+    ConfSetAttr(_vgP1, P1_DIR, ATTR_ZPLANE_POSITION, 0);
     int mark = value == 0 ? 13 : value == 1 ? 14 : 0;
     if (mark) {
-        SetCtrlAttribute(_vgP1, mark, ATTR_VISIBLE, 1);
-        SetCtrlAttribute(_vgP1, mark, ATTR_ZPLANE_POSITION, 0);
+        ConfSetAttr(_vgP1, mark, ATTR_VISIBLE, 1);
+        ConfSetAttr(_vgP1, mark, ATTR_ZPLANE_POSITION, 0);
     }
 }

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "Modbus.h"
 #include "brenta.h"
 #include "lang.h"
 #include "log.h"
@@ -29,6 +30,7 @@
 #include "sim.h"
 #include "uitest.h"
 #include "userint.h"
+#include "utility.h"
 
 extern char** environ;
 
@@ -114,6 +116,55 @@ void BenchRead(const std::string& dir, int rounds) {
         times.push_back(std::chrono::duration<double>(t1 - t0).count());
         if (ConfGetText(_vgP1, P1_STATUS) == "Read Success") ok++;
     }
+    // Where the time goes: the two exchanges alone, and the panel work alone.
+    std::vector<double> tIdent, tBlock, tPanel, tEvents, tDelay, tToggle, tDump;
+    for (int i = 0; i < rounds; i++) {
+        short w[26];
+        auto a = Clock::now();
+        _fn_Modbus_R(1, 4, 0x1F00, 4, nullptr, w);
+        auto b = Clock::now();
+        _fn_Modbus_R(1, 3, 0, 26, nullptr, w);
+        auto c = Clock::now();
+        _fn_Affected_by_Type_Unit();
+        _fn_Affected_by_Type_only();
+        _ff_20_Formula__Toggle_SQRT();
+        _fn_Brenta_info__gen();
+        _ff_20_OP1Mode__PVS_Mode();
+        _fn_OOR_All();
+        auto d = Clock::now();
+        auto e0 = Clock::now();
+        ProcessSystemEvents();
+        auto e1 = Clock::now();
+        Delay(0.1);
+        auto e2 = Clock::now();
+        _fnModbus_Button_Toggle_G20(0);
+        _fnModbus_Button_Toggle_G20(1);
+        auto e3 = Clock::now();
+        _fn_Dump_EEPROM();
+        auto e4 = Clock::now();
+        tEvents.push_back(std::chrono::duration<double>(e1 - e0).count());
+        tDelay.push_back(std::chrono::duration<double>(e2 - e1).count());
+        tToggle.push_back(std::chrono::duration<double>(e3 - e2).count());
+        tDump.push_back(std::chrono::duration<double>(e4 - e3).count());
+        tIdent.push_back(std::chrono::duration<double>(b - a).count());
+        tBlock.push_back(std::chrono::duration<double>(c - b).count());
+        tPanel.push_back(std::chrono::duration<double>(d - c).count());
+    }
+    {
+        auto a = Clock::now();
+        for (int i = 0; i < 200; i++) SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_TEXT_BGCOLOR, i % 2 ? COLOR_RED : COLOR_WHITE);
+        auto b = Clock::now();
+        for (int i = 0; i < 200; i++) SetCtrlVal(_vgP1, P1_IRNG_LO, double(i));
+        auto c = Clock::now();
+        for (int i = 0; i < 200; i++) SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_TEXT_BGCOLOR, COLOR_WHITE);
+        auto d = Clock::now();
+        double v;
+        for (int i = 0; i < 200; i++) GetCtrlVal(_vgP1, P1_IRNG_LO, &v);
+        auto e = Clock::now();
+        std::printf("  UI layer, per call: colour change %.3f ms, value %.3f ms, same colour %.3f ms, get %.3f ms\n",
+                    std::chrono::duration<double>(b - a).count() * 5, std::chrono::duration<double>(c - b).count() * 5,
+                    std::chrono::duration<double>(d - c).count() * 5, std::chrono::duration<double>(e - d).count() * 5);
+    }
     const double bitTime = 10.0 / 9600.0;
     const double wire = (8 + 13 + 8 + 57) * bitTime;  // identity read and block read
     const double floorTime = 0.1 + wire;
@@ -123,6 +174,15 @@ void BenchRead(const std::string& dir, int rounds) {
     std::printf("  floor (0.1 s pause + %.1f ms wire time): %.1f ms\n", wire * 1000, floorTime * 1000);
     std::printf("  measured: median %.1f ms, best %.1f ms\n", med * 1000, best * 1000);
     std::printf("  ratio median / floor: %.3f (target at most 1.05)\n", med / floorTime);
+    std::printf("  identity exchange alone: median %.1f ms (wire %.1f ms)\n",
+                Median(tIdent) * 1000, 21 * bitTime * 1000);
+    std::printf("  block exchange alone: median %.1f ms (wire %.1f ms)\n", Median(tBlock) * 1000,
+                65 * bitTime * 1000);
+    std::printf("  panel, checks and report alone: median %.1f ms\n", Median(tPanel) * 1000);
+    std::printf("  pending UI work: %.1f ms, Delay(0.1): %.1f ms, dimming and undimming: %.1f ms, "
+                "block read into the panel: %.1f ms\n",
+                Median(tEvents) * 1000, Median(tDelay) * 1000, Median(tToggle) * 1000,
+                Median(tDump) * 1000);
     std::printf("  (the simulator adds a turnaround of %d ms to each of the two replies)\n",
                 m.turnaroundMs);
     DiscardMenuBar(_vhgMenu20);

@@ -6,6 +6,7 @@
 
 #include "Modbus.h"
 #include "common_adapter.h"
+#include "ctrlset.h"
 #include "log.h"
 #include "progshell.h"
 #include "rs232.h"
@@ -343,7 +344,7 @@ int _fn_OOR_other(int panel, int control, int value, int min, int max) {
     short v = static_cast<short>(value), lo = static_cast<short>(min),
           hi = static_cast<short>(max);
     bool in = v >= lo && v <= hi;
-    SetCtrlAttribute(panel, control, ATTR_TEXT_BGCOLOR, in ? COLOR_WHITE : COLOR_RED);
+    ConfSetAttr(panel, control, ATTR_TEXT_BGCOLOR, in ? COLOR_WHITE : COLOR_RED);
     return in ? 0 : -1;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "log.h"
+#include "ctrlset.h"
 #include "userint.h"
 
 namespace {
@@ -28,7 +29,7 @@ const InputTypeInfo kTypes[13] = {
 };
 
 void setBg(int panel, int control, int colour) {
-    SetCtrlAttribute(panel, control, ATTR_TEXT_BGCOLOR, colour);
+    ConfSetAttr(panel, control, ATTR_TEXT_BGCOLOR, colour);
 }
 float getFloat(int panel, int control) {
     double v = 0;
@@ -115,23 +116,23 @@ void RangeInit(IRng_Field* f, int panel, const RangeIds& ids) {
 
 void RangeLang(const IRng_Field& f, const char* labelLo, const char* labelHi, const char* text1,
                const char* text2) {
-    SetCtrlAttribute(f.panel, f.cLo, ATTR_LABEL_TEXT, labelLo);
-    SetCtrlAttribute(f.panel, f.cHi, ATTR_LABEL_TEXT, labelHi);
-    if (f.cText1) SetCtrlVal(f.panel, f.cText1, text1);
-    if (f.cText2) SetCtrlVal(f.panel, f.cText2, text2);
+    ConfSetAttr(f.panel, f.cLo, ATTR_LABEL_TEXT, labelLo);
+    ConfSetAttr(f.panel, f.cHi, ATTR_LABEL_TEXT, labelHi);
+    if (f.cText1) ConfSetVal(f.panel, f.cText1, text1);
+    if (f.cText2) ConfSetVal(f.panel, f.cText2, text2);
 }
 
 void RangeSetPrecision(const IRng_Field& f, int decimals) {
-    for (int c : {f.cLo, f.cHi, f.cMin, f.cMax}) SetCtrlAttribute(f.panel, c, ATTR_PRECISION, decimals);
+    for (int c : {f.cLo, f.cHi, f.cMin, f.cMax}) ConfSetAttr(f.panel, c, ATTR_PRECISION, decimals);
 }
 
 void RangeUsrSV(const IRng_Field& f) {
-    SetCtrlVal(f.panel, f.cLo, static_cast<double>(f.usrLo));
-    SetCtrlVal(f.panel, f.cHi, static_cast<double>(f.usrHi));
+    ConfSetVal(f.panel, f.cLo, static_cast<double>(f.usrLo));
+    ConfSetVal(f.panel, f.cHi, static_cast<double>(f.usrHi));
 }
 void RangeRatSV(const IRng_Field& f) {
-    SetCtrlVal(f.panel, f.cMin, static_cast<double>(f.ratMin));
-    SetCtrlVal(f.panel, f.cMax, static_cast<double>(f.ratMax));
+    ConfSetVal(f.panel, f.cMin, static_cast<double>(f.ratMin));
+    ConfSetVal(f.panel, f.cMax, static_cast<double>(f.ratMax));
 }
 void RangeUsrGV(IRng_Field* f) {
     f->usrLo = getFloat(f->panel, f->cLo);
@@ -195,14 +196,14 @@ void OSInit(OS_Field* f, int panel, int cUsr, int cRat, int cText) {
     f->cText = cText;
 }
 void OSLang(const OS_Field& f, const char* label) {
-    SetCtrlAttribute(f.panel, f.cUsr, ATTR_LABEL_TEXT, label);
+    ConfSetAttr(f.panel, f.cUsr, ATTR_LABEL_TEXT, label);
 }
 void OSSetPrecision(const OS_Field& f, int decimals) {
-    SetCtrlAttribute(f.panel, f.cUsr, ATTR_PRECISION, decimals);
-    SetCtrlAttribute(f.panel, f.cRat, ATTR_PRECISION, decimals);
+    ConfSetAttr(f.panel, f.cUsr, ATTR_PRECISION, decimals);
+    ConfSetAttr(f.panel, f.cRat, ATTR_PRECISION, decimals);
 }
-void OSUsrSV(const OS_Field& f) { SetCtrlVal(f.panel, f.cUsr, static_cast<double>(f.usr)); }
-void OSRatSV(const OS_Field& f) { SetCtrlVal(f.panel, f.cRat, static_cast<double>(f.rat)); }
+void OSUsrSV(const OS_Field& f) { ConfSetVal(f.panel, f.cUsr, static_cast<double>(f.usr)); }
+void OSRatSV(const OS_Field& f) { ConfSetVal(f.panel, f.cRat, static_cast<double>(f.rat)); }
 void OSUsrGV(OS_Field* f) { f->usr = getFloat(f->panel, f->cUsr); }
 void OSRatGV(OS_Field* f) { f->rat = getFloat(f->panel, f->cRat); }
 void OSUsrHiLight(const OS_Field& f, int flag) {
@@ -226,7 +227,7 @@ void OSRatMRsR(OS_Field* f, const IRng_Field& range, int decimals) {
     char text[96];
     std::snprintf(text, sizeof text, format, static_cast<double>(f->rat),
                   static_cast<double>(f->rat));
-    if (f->cText) SetCtrlVal(f->panel, f->cText, text);
+    if (f->cText) ConfSetVal(f->panel, f->cText, text);
 }
 int OSFrGuiToFile(OS_Field* f, int decimals, short* word) {
     if (OSUsrOOR(f) < 0) return -1;
@@ -246,25 +247,25 @@ void USChangeUnitSymbol(int panel, const int pictures[4], int sourceControl) {
 
 // ---- measured values --------------------------------------------------------------------------
 void MSPVSV(const MSPV_Field& f) {
-    SetCtrlVal(f.p1, f.c1Value, static_cast<double>(f.value));
-    SetCtrlVal(f.p2, f.c2Value, static_cast<double>(f.value));
+    ConfSetVal(f.p1, f.c1Value, static_cast<double>(f.value));
+    ConfSetVal(f.p2, f.c2Value, static_cast<double>(f.value));
 }
 void MSPVSetColorOpen(const MSPV_Field& f, bool open) {
     int c = open ? COLOR_RED : COLOR_BLUE;
-    SetCtrlAttribute(f.p1, f.c1Value, ATTR_TEXT_COLOR, c);
-    SetCtrlAttribute(f.p2, f.c2Value, ATTR_TEXT_COLOR, c);
-    SetCtrlAttribute(f.p1, f.c1Open, ATTR_TEXT_COLOR, COLOR_RED);
-    SetCtrlAttribute(f.p2, f.c2Open, ATTR_TEXT_COLOR, COLOR_RED);
+    ConfSetAttr(f.p1, f.c1Value, ATTR_TEXT_COLOR, c);
+    ConfSetAttr(f.p2, f.c2Value, ATTR_TEXT_COLOR, c);
+    ConfSetAttr(f.p1, f.c1Open, ATTR_TEXT_COLOR, COLOR_RED);
+    ConfSetAttr(f.p2, f.c2Open, ATTR_TEXT_COLOR, COLOR_RED);
 }
 void MSPVOpenOrNot(const MSPV_Field& f, bool open) {
-    SetCtrlAttribute(f.p1, open ? f.c1Open : f.c1Value, ATTR_ZPLANE_POSITION, 0);
-    SetCtrlAttribute(f.p2, open ? f.c2Open : f.c2Value, ATTR_ZPLANE_POSITION, 0);
+    ConfSetAttr(f.p1, open ? f.c1Open : f.c1Value, ATTR_ZPLANE_POSITION, 0);
+    ConfSetAttr(f.p2, open ? f.c2Open : f.c2Value, ATTR_ZPLANE_POSITION, 0);
 }
 void MSPVSetColorEnd(const MSPV_Field& f) {
-    SetCtrlAttribute(f.p1, f.c1Value, ATTR_TEXT_COLOR, COLOR_BLACK);
-    SetCtrlAttribute(f.p2, f.c2Value, ATTR_TEXT_COLOR, COLOR_BLACK);
-    SetCtrlAttribute(f.p1, f.c1Open, ATTR_TEXT_COLOR, COLOR_BLACK);
-    SetCtrlAttribute(f.p2, f.c2Open, ATTR_TEXT_COLOR, COLOR_BLACK);
+    ConfSetAttr(f.p1, f.c1Value, ATTR_TEXT_COLOR, COLOR_BLACK);
+    ConfSetAttr(f.p2, f.c2Value, ATTR_TEXT_COLOR, COLOR_BLACK);
+    ConfSetAttr(f.p1, f.c1Open, ATTR_TEXT_COLOR, COLOR_BLACK);
+    ConfSetAttr(f.p2, f.c2Open, ATTR_TEXT_COLOR, COLOR_BLACK);
 }
 void MSPVShowWord(MSPV_Field* f, short word, int divisor) {
     bool open = word == 0x7FFF;
@@ -284,9 +285,9 @@ void CoeffInit(Coeff_Field* f, int panel, int cA, int cB, int cC) {
     f->cC = cC;
 }
 void CoeffSV(const Coeff_Field& f) {
-    SetCtrlVal(f.panel, f.cA, f.A);
-    SetCtrlVal(f.panel, f.cB, f.B);
-    SetCtrlVal(f.panel, f.cC, f.C);
+    ConfSetVal(f.panel, f.cA, f.A);
+    ConfSetVal(f.panel, f.cB, f.B);
+    ConfSetVal(f.panel, f.cC, f.C);
 }
 void CoeffGV(Coeff_Field* f) {
     f->A = getInt(f->panel, f->cA);
@@ -318,8 +319,8 @@ void CoeffFrGuiToFile(Coeff_Field* f, short* a, short* b, short* c) {
 void CoeffToggleDim(const Coeff_Field& f, int grey) {
     int colour = grey == 1 ? COLOR_GRAY : COLOR_BLACK;
     for (int c : {f.cA, f.cB, f.cC}) {
-        SetCtrlAttribute(f.panel, c, ATTR_TEXT_COLOR, colour);
-        SetCtrlAttribute(f.panel, c, ATTR_LABEL_COLOR, colour);
+        ConfSetAttr(f.panel, c, ATTR_TEXT_COLOR, colour);
+        ConfSetAttr(f.panel, c, ATTR_LABEL_COLOR, colour);
     }
 }
 
@@ -336,21 +337,21 @@ void ORngInit(ORng_Field* f, int panel, const RangeIds& ids) {
 }
 void ORngLang(const ORng_Field& f, const char* labelLo, const char* labelHi, const char* text1,
               const char* text2) {
-    SetCtrlAttribute(f.panel, f.cLo, ATTR_LABEL_TEXT, labelLo);
-    SetCtrlAttribute(f.panel, f.cHi, ATTR_LABEL_TEXT, labelHi);
-    if (f.cText1) SetCtrlVal(f.panel, f.cText1, text1);
-    if (f.cText2) SetCtrlVal(f.panel, f.cText2, text2);
+    ConfSetAttr(f.panel, f.cLo, ATTR_LABEL_TEXT, labelLo);
+    ConfSetAttr(f.panel, f.cHi, ATTR_LABEL_TEXT, labelHi);
+    if (f.cText1) ConfSetVal(f.panel, f.cText1, text1);
+    if (f.cText2) ConfSetVal(f.panel, f.cText2, text2);
 }
 void ORngSetPrecision(const ORng_Field& f, int decimals) {
-    for (int c : {f.cLo, f.cHi, f.cMin, f.cMax}) SetCtrlAttribute(f.panel, c, ATTR_PRECISION, decimals);
+    for (int c : {f.cLo, f.cHi, f.cMin, f.cMax}) ConfSetAttr(f.panel, c, ATTR_PRECISION, decimals);
 }
 void ORngUsrSV(const ORng_Field& f) {
-    SetCtrlVal(f.panel, f.cLo, static_cast<double>(f.usrLo));
-    SetCtrlVal(f.panel, f.cHi, static_cast<double>(f.usrHi));
+    ConfSetVal(f.panel, f.cLo, static_cast<double>(f.usrLo));
+    ConfSetVal(f.panel, f.cHi, static_cast<double>(f.usrHi));
 }
 void ORngRatSV(const ORng_Field& f) {
-    SetCtrlVal(f.panel, f.cMin, static_cast<double>(f.ratMin));
-    SetCtrlVal(f.panel, f.cMax, static_cast<double>(f.ratMax));
+    ConfSetVal(f.panel, f.cMin, static_cast<double>(f.ratMin));
+    ConfSetVal(f.panel, f.cMax, static_cast<double>(f.ratMax));
 }
 void ORngUsrGV(ORng_Field* f) {
     f->usrLo = getFloat(f->panel, f->cLo);
@@ -381,8 +382,8 @@ void ORngRatHighLight(const ORng_Field& f, int mode) {
         if (mode != 1) return static_cast<int>(COLOR_GRAY);
         return flag == -10 ? static_cast<int>(COLOR_MAGENTA) : static_cast<int>(COLOR_BLACK);
     };
-    SetCtrlAttribute(f.panel, f.cMin, ATTR_TEXT_COLOR, colour(f.flagMin));
-    SetCtrlAttribute(f.panel, f.cMax, ATTR_TEXT_COLOR, colour(f.flagMax));
+    ConfSetAttr(f.panel, f.cMin, ATTR_TEXT_COLOR, colour(f.flagMin));
+    ConfSetAttr(f.panel, f.cMax, ATTR_TEXT_COLOR, colour(f.flagMax));
 }
 
 int ORngRatedFromFunction(ORng_Field* f, float lo, float hi, int A, int B, int C, int sqrtOn) {
@@ -461,21 +462,21 @@ void ORngFrFileToGui(ORng_Field* f, float limit, int mode, int scale, short lo, 
 void ORngToggleDim(const ORng_Field& f, int grey) {
     int colour = grey == 1 ? COLOR_GRAY : COLOR_BLACK;
     for (int c : {f.cLo, f.cHi, f.cMin, f.cMax}) {
-        SetCtrlAttribute(f.panel, c, ATTR_TEXT_COLOR, colour);
-        SetCtrlAttribute(f.panel, c, ATTR_LABEL_COLOR, colour);
+        ConfSetAttr(f.panel, c, ATTR_TEXT_COLOR, colour);
+        ConfSetAttr(f.panel, c, ATTR_LABEL_COLOR, colour);
     }
 }
 
 // ---- square root and formula --------------------------------------------------------------------
 void SQRTToggleDim(int panel, int control, int grey) {
     int colour = grey == 1 ? COLOR_GRAY : COLOR_PANEL;
-    SetCtrlAttribute(panel, control, ATTR_ON_COLOR, colour);
-    SetCtrlAttribute(panel, control, ATTR_OFF_COLOR, colour);
+    ConfSetAttr(panel, control, ATTR_ON_COLOR, colour);
+    ConfSetAttr(panel, control, ATTR_OFF_COLOR, colour);
 }
 void FormulaToggleSQRT(int panel, int formula, int sourceWithRoot, int sourceWithout,
                        int sqrtOn) {
     CopyPicture(panel, sqrtOn == 1 ? sourceWithRoot : sourceWithout, panel, formula);
 }
 void FormulaToggleDim(int panel, int formula, int grey) {
-    SetCtrlAttribute(panel, formula, ATTR_DIMMED, grey == 1 ? 1 : 0);
+    ConfSetAttr(panel, formula, ATTR_DIMMED, grey == 1 ? 1 : 0);
 }
