@@ -7,15 +7,15 @@ namespace {
 const unsigned char N = 0;  // no unit write
 
 const IcalPoint kPoints[9] = {
-    {{"CH1 RTD LO", "CH2 RTD LO"}, 10, 5, {5, 5}, 0, 5, {2, 5}, 5},
-    {{"CH1 RTD HI", "CH2 RTD HI"}, -1, 5, {N, N}, 500, 5, {3, 6}, 5},
-    {{"CH1 TC 0mV", "CH2 TC 0mV"}, 1, 5, {6, 5}, ICAL_NO_SET_POINT, 5, {1, 26}, 5},
-    {{"CH1 T/C LO", "CH2 T/C LO"}, -1, 5, {N, N}, 0, 5, {8, 11}, 5},
-    {{"CH1 T/C HI", "CH2 T/C HI"}, -1, 5, {N, N}, 1000, 5, {9, 12}, 5},
-    {{"CH1 V LO", "CH2 V LO"}, 11, 5, {5, 5}, 0, 5, {14, 17}, 5},
-    {{"CH1 V HI", "CH2 V HI"}, -1, 5, {N, N}, 10000, 5, {15, 18}, 5},
-    {{"CH1 I LO", "CH2 I LO"}, 12, 5, {5, 5}, 4000, 5, {20, 23}, 5},
-    {{"CH1 I HI", "CH2 I HI"}, -1, 5, {N, N}, 20000, 5, {21, 24}, 5},
+    {{"CH1 RTD LO", "CH2 RTD LO"}, 10, 5, {5, 5}, 0, 5, {2, 5}, 5, 0, 0},
+    {{"CH1 RTD HI", "CH2 RTD HI"}, -1, 5, {N, N}, 500, 5, {3, 6}, 5, 0, 0},
+    {{"CH1 TC 0mV", "CH2 TC 0mV"}, 1, 5, {6, 5}, ICAL_NO_SET_POINT, 5, {1, 26}, 5, 0, 0},
+    {{"CH1 T/C LO", "CH2 T/C LO"}, -1, 5, {N, N}, 0, 5, {8, 11}, 5, 0, 0},
+    {{"CH1 T/C HI", "CH2 T/C HI"}, -1, 5, {N, N}, 1000, 5, {9, 12}, 5, 0, 0},
+    {{"CH1 V LO", "CH2 V LO"}, 11, 5, {5, 5}, 0, 5, {14, 17}, 5, 0, 0},
+    {{"CH1 V HI", "CH2 V HI"}, -1, 5, {N, N}, 10000, 5, {15, 18}, 5, 0, 0},
+    {{"CH1 I LO", "CH2 I LO"}, 12, 5, {5, 5}, 4000, 5, {20, 23}, 5, 0, 0},
+    {{"CH1 I HI", "CH2 I HI"}, -1, 5, {N, N}, 20000, 5, {21, 24}, 5, 0, 0},
 };
 
 // Channel 2's T/C LO and T/C HI show the one word they have; the second
@@ -60,11 +60,14 @@ const IcalLiterals kIcal = {
     0x1003,
     5,
     &_pFg_CAi,
-    "\tModbus write Type.%d to MCU\n",
-    "\tModbus write Unit.%d to MCU\n",
+    {"\tModbus write Type.%d to MCU\n", "\tModbus write Type.%d to MCU\n"},
+    {"\tModbus write Unit.%d to MCU\n", "\tModbus write Unit.%d to MCU\n"},
     "\tModbus write SP.%d to MCU\n",
+    nullptr,
     "\tModbus write SetCalFg.%d to MCU\n",
     true,
+    false,
+    nullptr,
     _fnModbus_Button_Toggle_G20,
     showTypeUnit,
 };

@@ -63,7 +63,7 @@ int ConfIcalWriteTypeUnit(const IcalLiterals& l, int panel, int control) {
     const IcalPoint* p = pointOf(l, _vgICcode);
     if (!p || p->type < 0) return 0;
     const int ch = channelOf(_vgICcode);
-    LogPrintf(_pgLog, l.typeLog ? l.typeLog : "", p->type);
+    LogPrintf(_pgLog, l.typeLog[ch - 1] ? l.typeLog[ch - 1] : "", p->type);
     int r = ConfTries(3, [&] {
         return _fn_Modbus_W(_vgID, p->typeFunction, l.typeRegister[ch - 1],
                             static_cast<short>(p->type), _pgLog);
@@ -76,7 +76,7 @@ int ConfIcalWriteTypeUnit(const IcalLiterals& l, int panel, int control) {
     }
     const unsigned char unitFunction = p->unitFunction[ch - 1];
     if (unitFunction) {
-        LogPrintf(_pgLog, l.unitLog ? l.unitLog : "", 0);
+        LogPrintf(_pgLog, l.unitLog[ch - 1] ? l.unitLog[ch - 1] : "", 0);
         r = ConfTries(3, [&] {
             return _fn_Modbus_W(_vgID, unitFunction, l.unitRegister[ch - 1], 0, _pgLog);
         });
@@ -103,10 +103,11 @@ int ConfIcalPointOnOff(const IcalLiterals& l, int panel, int control) {
         if (noSetPoint && l.tc0mVKeepsModbus) return 0;  // the toggle's commit did it
         if (p->type < 0) logTurnOn(*p, ch);
         if (!noSetPoint) {
-            LogPrintf(_pgLog, l.setPointLog ? l.setPointLog : "", p->setPoint);
+            const int sp = l.setPointOf ? l.setPointOf(_vgICcode, p->setPoint) : p->setPoint;
+            LogPrintf(_pgLog, l.setPointLog ? l.setPointLog : "", sp);
             int r = ConfTries(3, [&] {
                 return _fn_Modbus_W(_vgID, p->setPointFunction, l.setPointRegister,
-                                    static_cast<short>(p->setPoint), _pgLog);
+                                    static_cast<short>(sp), _pgLog);
             });
             if (r < 0) {
                 LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Modbus write SP fail.\n\n");
@@ -114,6 +115,19 @@ int ConfIcalPointOnOff(const IcalLiterals& l, int panel, int control) {
                 SetCtrlVal(panel, control, 0);
                 if (l.modbusButtons) l.modbusButtons(1);
                 return -1;
+            }
+        }
+        if (p->mode) {
+            LogPrintf(_pgLog, l.modeLog ? l.modeLog : "", p->mode);
+            int r = ConfTries(3, [&] {
+                return _fn_Modbus_W(_vgID, p->modeFunction, l.commandRegister, p->mode, _pgLog);
+            });
+            if (r < 0) {
+                LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Modbus write SetCalFg fail\n\n");
+                MessagePopup("", "Modbus write SetCalFg fail, try again");
+                SetCtrlVal(panel, control, 0);
+                if (l.modbusButtons) l.modbusButtons(1);
+                return -2;
             }
         }
         g_active = _vgICcode;
@@ -133,14 +147,20 @@ int ConfIcalPointOnOff(const IcalLiterals& l, int panel, int control) {
     int r = ConfTries(3, [&] {
         return _fn_Modbus_W(_vgID, p->storeFunction, l.commandRegister, k, _pgLog);
     });
-    g_active = 0;
     if (r < 0) {
         LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Modbus write SetCalFg fail\n\n");
         MessagePopup("", "Modbus write SetCalFg fail, try again");
+        if (l.storeFailureKeepsPoint) {
+            // Still on: switching it off again repeats the store.
+            SetCtrlVal(panel, control, 1);
+            return -2;
+        }
+        g_active = 0;
         SetCtrlVal(panel, control, 0);
         if (l.modbusButtons) l.modbusButtons(1);
         return -2;
     }
+    g_active = 0;
     if (l.modbusButtons) l.modbusButtons(1);
     return 0;
 }

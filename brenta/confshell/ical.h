@@ -33,6 +33,8 @@ struct IcalPoint {
     unsigned char setPointFunction;
     short store[2];                 // store code per channel
     unsigned char storeFunction;
+    short mode;                     // group mode word to SetCalFg after the set point; 0: none
+    unsigned char modeFunction;
 };
 
 // One reading display: a control of the calibration page and the raw word it
@@ -65,13 +67,20 @@ struct IcalLiterals {
     unsigned short rawRegister;       // first raw word (0x1003)
     short rawWords;                   // words read per tick (5)
     FILE** rawStream;                 // traffic of the readings (&_pFg_CAi); nullptr: none
-    const char* typeLog;              // may hold one %d (the type)
-    const char* unitLog;              // may hold one %d (the unit, 0)
+    const char* typeLog[2];           // per channel; may hold one %d (the type)
+    const char* unitLog[2];           // per channel; may hold one %d (the unit, 0)
     const char* setPointLog;          // may hold one %d (the set point)
+    const char* modeLog;              // before the mode word; may hold one %d
     const char* storeLog;             // may hold one %d (the store code)
     // T/C 0 mV writes only type and unit and leaves the Read, Write,
     // measuring and output-calibration controls usable (Brenta, Felsk_M).
     bool tc0mVKeepsModbus;
+    // A failed store turns the toggle back on and keeps the point open for
+    // another try (Dorvik); otherwise the point ends unstored, toggle off.
+    bool storeFailureKeepsPoint;
+    // The set point of a code when it differs from the table (a model
+    // variant's range); nullptr: the table's.
+    int (*setPointOf)(int code, int tableSetPoint);
     void (*modbusButtons)(int flag);  // 1 enables, 0 dims the controls that start traffic
     // The input type and unit written for a group's first point, shown on the
     // configuration page with everything that depends on them.
