@@ -244,3 +244,41 @@ TEST_F(BrentaTest, CloseEventEndsWithoutTheScanner) {
     EXPECT_TRUE(UiTest_QuitRequested());
     EXPECT_FALSE(WaitForFile(marker, 50));
 }
+
+TEST_F(BrentaTest, HandOverFilesAreReadBounded) {
+    std::string name;
+    int index = -1;
+    WriteCom(std::string(300, 'C') + "\n3");
+    ASSERT_EQ(ConfReadComFile(&name, &index), 0);
+    EXPECT_EQ(name.size(), 300u);
+    EXPECT_EQ(index, 3);
+    WriteCom("   \n");
+    EXPECT_EQ(ConfReadComFile(&name, &index), -1);
+    int w[4] = {9, 9, 9, 9};
+    WriteFile("HW.txt", "8453\n0\n1\nx");
+    EXPECT_EQ(ConfReadHwFile(w), -1);
+    EXPECT_EQ(w[0], 9);
+    WriteFile("HW.txt", "8453\n0\n1\n57920\n\n0x2105\n");
+    ASSERT_EQ(ConfReadHwFile(w), 0);
+    EXPECT_EQ(w[3], 57920);
+    // Register names: at most 19 characters each, missing ones empty.
+    WriteFile("names.dat", "Short " + std::string(40, 'N') + "\nThird");
+    std::vector<std::string> names;
+    ASSERT_TRUE(ConfReadRegisterNames("names.dat", 5, &names));
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0], "Short");
+    EXPECT_EQ(names[1], std::string(19, 'N'));
+    EXPECT_EQ(names[2], "Third");
+    EXPECT_EQ(names[3], "");
+    // Para_W_tmp.txt lines: register in hex, value in decimal; anything else stops.
+    WriteFile("para.txt", "0013\t7\n0014\t-1\nzz\n");
+    FILE* f = std::fopen("para.txt", "r");
+    int reg = 0, value = 0;
+    EXPECT_EQ(ConfParaReadLine(f, &reg, &value), 1);
+    EXPECT_EQ(reg, 19);
+    EXPECT_EQ(ConfParaReadLine(f, &reg, &value), 1);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(ConfParaReadLine(f, &reg, &value), -1);
+    EXPECT_EQ(ConfParaReadLine(f, &reg, &value), 0);
+    std::fclose(f);
+}
