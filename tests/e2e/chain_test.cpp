@@ -160,7 +160,9 @@ TEST_F(ChainTest, WenloToBrentaReadWriteAndLostModule) {
     ASSERT_EQ(sim_.Holding(19), 7);
     ASSERT_EQ(sim_.Holding(20), 1);
 
-    const std::string goScan = dir_ + "/go_scan", goLost = dir_ + "/go_lost", goExit = dir_ + "/go_exit";
+    // Brenta waits at each go_* file until the test has checked the step before.
+    const std::string goScan = dir_ + "/go_scan", goWrite = dir_ + "/go_write", goLost = dir_ + "/go_lost",
+                      goExit = dir_ + "/go_exit";
     WriteFile(goScan, "");
     // A scanner started a second time finds no go_scan and fails at once.
     WriteFile(script_,
@@ -171,6 +173,7 @@ TEST_F(ChainTest, WenloToBrentaReadWriteAndLostModule) {
               "[Brenta]\n"
               "wait_text G20:1/2:0 74 \"Read Success\" 120\n"
               "log read-done\n"
+              "wait_file \"" + goWrite + "\" 600\n"
               "enter G20:1/2:0 59 12\n"
               "commit G20:1/2:0 61\n"
               "wait_text G20:1/2:0 74 \"Write Success\" 120\n"
@@ -221,6 +224,7 @@ TEST_F(ChainTest, WenloToBrentaReadWriteAndLostModule) {
     EXPECT_GT(ReadFile(Path("info/123456.txt")).size(), 0u);
 
     // The new slave address reached the module.
+    WriteFile(goWrite, "");
     ASSERT_TRUE(WaitStep("Brenta", "log\twrite-done")) << ReadFile(transcript_);
     EXPECT_EQ(sim_.Holding(19), 12);
     EXPECT_EQ(sim_.State("address"), "12");
