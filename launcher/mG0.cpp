@@ -2,6 +2,7 @@
 #include "mG0.h"
 
 #include <cstdio>
+#include <string>
 
 #include "lang.h"
 #include "userint.h"
@@ -14,6 +15,11 @@ const char* const kLogFile = "log.txt";
 const char* const kLangTextForm = "Wenlo_lang.lng";
 const char* const kLangRecordForm = "Wenlo_lang.dat";
 const char* const kLangListing = "Wenlo_lang_dump.txt";
+
+int _fn_Enter_Suite_Folder_G0() {
+    const std::string suite = SuiteFolder();
+    return SetDir(suite.c_str());
+}
 
 // The welcome flag: the number in welcome.txt. A missing file is created
 // with "1" and the flag taken as 1. A file without a number reads as 0.
@@ -83,6 +89,7 @@ int _fn_Launch_Sondrel_G0() {
 }
 
 int _main() {
+    _fn_Enter_Suite_Folder_G0();
     if (_fn_Welcome_G0() == 1) _fn_Welcome_Panel_G0();
     // The language database is rebuilt at every start; on failure its own
     // popups tell the user and the configuration programs keep the record

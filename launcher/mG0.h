@@ -23,6 +23,10 @@ extern const char* const kLangListing;     // "Wenlo_lang_dump.txt"
 int _main();
 
 // The steps of _main, in their order.
+// The working folder is the folder of the programs: the launcher steps into
+// it, so the suite starts the same from a desktop icon, a file browser or
+// another folder's shell. 0, or the SetDir error (it then stays where it is).
+int _fn_Enter_Suite_Folder_G0();
 int _fn_Welcome_G0();       // reads (or creates) the welcome flag; returns it
 void _fn_Welcome_Panel_G0();  // loads and discards the welcome panel
 void _fn_Empty_Dump_G0();     // empties dump_EEPROM.txt

@@ -77,36 +77,39 @@ bool HasPopup(const std::string& title, const std::string& text) {
     return false;
 }
 
-// A fresh working folder with the panel files and the language text form, and
-// a suite folder of its own in which "Sondrel" is a stand-in that leaves
-// started_Sondrel in the working folder.
+// A fresh suite folder (KELMORA_SUITE_DIR) with the panel files, the language
+// text form and a stand-in "Sondrel" that leaves started_Sondrel in the
+// working folder. The launcher is started from another folder and works in
+// the suite folder, the folder of the programs.
 class LauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/launcher_test_XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        root_ = tmpl;
+        dir_ = root_ + "/suite";
+        elsewhere_ = root_ + "/elsewhere";
+        fs::create_directory(dir_);
+        fs::create_directory(elsewhere_);
         oldDir_ = fs::current_path();
-        fs::current_path(dir_);
+        fs::current_path(elsewhere_);
         fs::create_symlink(std::string(SOURCE_DIR) + "/data/panels", dir_ + "/panels");
         fs::create_directory(dir_ + "/lang");
         WriteFile(dir_ + "/lang/Wenlo_lang.lng", kTextForm);
-        suite_ = dir_ + "/suite";
-        fs::create_directory(suite_);
-        WriteFile(suite_ + "/Sondrel", "#!/bin/sh\necho started > started_Sondrel\n");
-        ::chmod((suite_ + "/Sondrel").c_str(), 0755);
-        ::setenv("KELMORA_SUITE_DIR", suite_.c_str(), 1);
+        WriteFile(dir_ + "/Sondrel", "#!/bin/sh\necho started > started_Sondrel\n");
+        ::chmod((dir_ + "/Sondrel").c_str(), 0755);
+        ::setenv("KELMORA_SUITE_DIR", dir_.c_str(), 1);
         UiTest_SetAutoAnswerPopups(true);
         UiTest_ClearPopups();
     }
     void TearDown() override {
         fs::current_path(oldDir_);
         std::error_code ec;
-        fs::remove_all(dir_, ec);
+        fs::remove_all(root_, ec);
         ::unsetenv("KELMORA_SUITE_DIR");
     }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string dir_, suite_;
+    std::string root_, dir_, elsewhere_;
     fs::path oldDir_;
 };
 
@@ -126,6 +129,8 @@ TEST_F(LauncherTest, FreshFolderIsPreparedAndSondrelStarted) {
     EXPECT_NE(listing.find("   3\t      -1\t"), std::string::npos) << listing;
     EXPECT_TRUE(UiTest_Popups().empty());
     EXPECT_TRUE(WaitForFile(Path("started_Sondrel")));
+    // Nothing is written in the folder it was started from.
+    EXPECT_TRUE(fs::is_empty(elsewhere_));
 }
 
 TEST_F(LauncherTest, LanguageDatabaseAnswersLookUps) {
@@ -136,7 +141,7 @@ TEST_F(LauncherTest, LanguageDatabaseAnswersLookUps) {
     EXPECT_EQ(_fn_Lang_File_1301_Query(db, 50101, 1, text), 0);
     EXPECT_STREQ(text, "Write To Device");
     std::fclose(db);
-    // The launcher leaves the working folder where it found it.
+    // The launcher works in the suite folder; the builder steps back there.
     EXPECT_EQ(fs::current_path(), fs::path(dir_));
 }
 
@@ -230,7 +235,7 @@ TEST_F(LauncherTest, LogThatCannotBeCreatedShowsPopupAndGoesOn) {
 }
 
 TEST_F(LauncherTest, SondrelMissingShowsPopup) {
-    fs::remove(suite_ + "/Sondrel");
+    fs::remove(Path("Sondrel"));
     ASSERT_EQ(_main(), 0);
     EXPECT_TRUE(HasPopup("", "Launch Sondrel.exe fail"));
     // Everything before the start is done all the same.
@@ -240,6 +245,7 @@ TEST_F(LauncherTest, SondrelMissingShowsPopup) {
 
 // The welcome panel loads from the shipped panel file.
 TEST_F(LauncherTest, WelcomePanelLoads) {
+    fs::current_path(dir_);
     int panel = LoadPanel(0, "G0.uir", G0_WELCOME_PANEL);
     ASSERT_GT(panel, 0) << UILastError();
     EXPECT_EQ(DiscardPanel(panel), 0);
