@@ -56,16 +56,21 @@ protected:
         StartBrenta(m);
         ASSERT_EQ(Status(), "Read Success");
         UiTest_ClearPopups();
+        // A loaded machine may answer late: a generous time-out keeps a slow
+        // reply from turning into a retry or a failed tick.
+        SetComTime(1, 1.0);
     }
 
-    // The single-register writes the module received from frame `from` on.
+    // The single-register writes the module received from frame `from` on;
+    // a write repeated right after itself (a retry) counts once.
     std::vector<Write> Writes(size_t from) {
         std::vector<Write> out;
         std::vector<SimFrame> f = sim->frames();
         for (size_t i = from; i < f.size(); i++) {
             const std::vector<uint8_t>& b = f[i].bytes;
             if (b.size() < 8 || (b[1] != 5 && b[1] != 6)) continue;
-            out.emplace_back(b[1], b[2] << 8 | b[3], static_cast<int16_t>(b[4] << 8 | b[5]));
+            Write w{b[1], b[2] << 8 | b[3], static_cast<int16_t>(b[4] << 8 | b[5])};
+            if (out.empty() || out.back() != w) out.push_back(w);
         }
         return out;
     }

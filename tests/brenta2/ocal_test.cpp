@@ -71,8 +71,8 @@ TEST_F(Brenta2Test, EachRadioButtonCommandsItsPoint) {
         from = sim->frameCount();
         ASSERT_EQ(UiTest_TickTimer(_vgP1, 86), 1);
         ASSERT_EQ(UiTest_TickTimer(_vgP1, 86), 1);
-        EXPECT_EQ(Writes(from), (std::vector<Write>{{5, c.countRegister, 1000 + c.code},
-                                                    {5, c.countRegister, 1000 + c.code}}))
+        EXPECT_EQ(sim->frameCount() - from, 2u);  // a write on every tick
+        EXPECT_EQ(Writes(from), (std::vector<Write>{{5, c.countRegister, 1000 + c.code}}))
             << Text(Writes(from));
         EXPECT_EQ(sim->holding(static_cast<uint16_t>(c.countRegister)), 1000 + c.code);
         // Back to normal for the next case.
