@@ -188,7 +188,8 @@ if [ "$HEADLESS" = 1 ]; then
     echo "driven by a script (press Start, let $PROGRAM read the module, leave)."
     echo "To watch and click yourself, run this command in a desktop session (or over ssh -X)."
   fi
-  if command -v xvfb-run >/dev/null; then
+  # xvfb-run needs xauth; without either the panels are drawn offscreen.
+  if command -v xvfb-run >/dev/null && command -v xauth >/dev/null; then
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$RUNNER" runner "$SUITE" &
   else
     QT_QPA_PLATFORM=offscreen bash -c "$RUNNER" runner "$SUITE" &
