@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -71,6 +72,22 @@ const char kTextForm[] =
     "#50101\n=1\tWrite To Device\n=2\tB2\n=3\tG2\n"
     "#-1\n";
 
+// Whether a program this test started (the stand-in) still runs.
+bool ChildrenRunning() {
+    const std::string me = std::to_string(::getpid());
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        std::string stat = ReadFile(e.path().string() + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && std::to_string(ppid) == me)
+            return true;
+    }
+    return false;
+}
+
 bool HasPopup(const std::string& title, const std::string& text) {
     for (const PopupRecord& p : UiTest_Popups())
         if (p.title == title && p.text == text) return true;
@@ -103,6 +120,10 @@ protected:
         UiTest_ClearPopups();
     }
     void TearDown() override {
+        // The stand-ins write into the folder; let them finish first.
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ChildrenRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         fs::current_path(oldDir_);
         std::error_code ec;
         fs::remove_all(root_, ec);
