@@ -1,6 +1,7 @@
 // The dimming of the controls that start Modbus traffic while an exchange,
 // measuring or a calibration runs, and two panel routines no road calls.
 #include "brenta2.h"
+#include "ctrlset.h"
 #include "userint.h"
 
 namespace {
@@ -12,8 +13,8 @@ const int kPage1[] = {8, 26, 25, 24, 12, 13, 14};
 
 void _fnModbus_Button_Toggle_G20(int flag) {
     const int dim = flag == 1 ? 0 : 1;
-    for (int c : kPage0) SetCtrlAttribute(_vgP1, c, ATTR_DIMMED, dim);
-    for (int c : kPage1) SetCtrlAttribute(_vgP2, c, ATTR_DIMMED, dim);
+    for (int c : kPage0) ConfSetAttr(_vgP1, c, ATTR_DIMMED, dim);
+    for (int c : kPage1) ConfSetAttr(_vgP2, c, ATTR_DIMMED, dim);
     // The input-calibration toggles go with them, so that no point can start
     // while measuring or an output calibration runs; while a point is on,
     // only its own toggle is usable.

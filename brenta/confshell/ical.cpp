@@ -2,6 +2,7 @@
 
 #include "Modbus.h"
 #include "confshell.h"
+#include "ctrlset.h"
 #include "log.h"
 #include "userint.h"
 
@@ -55,7 +56,7 @@ const IcalToggle* ConfIcalToggleOfControl(const IcalLiterals& l, int control) {
 void ConfIcalDimToggles(const IcalLiterals& l, int flag) {
     for (int i = 0; i < l.toggleCount; i++) {
         int dim = flag == 1 ? (g_active != 0 && l.toggles[i].code != g_active) : 1;
-        SetCtrlAttribute(page(l), l.toggles[i].toggle, ATTR_DIMMED, dim);
+        ConfSetAttr(page(l), l.toggles[i].toggle, ATTR_DIMMED, dim);
     }
 }
 
@@ -141,7 +142,7 @@ int ConfIcalPointOnOff(const IcalLiterals& l, int panel, int control) {
     setTimer(l, 0);
     LogPrintf(_pgLog, "\tT3 off \n\n");
     for (int i = 0; i < l.resetCount; i++)
-        SetCtrlAttribute(page(l), l.resetList[i], ATTR_TEXT_COLOR, COLOR_BLACK);
+        ConfSetAttr(page(l), l.resetList[i], ATTR_TEXT_COLOR, COLOR_BLACK);
     const short k = p->store[ch - 1];
     LogPrintf(_pgLog, l.storeLog ? l.storeLog : "", k);
     int r = ConfTries(3, [&] {
