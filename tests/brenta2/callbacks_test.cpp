@@ -230,3 +230,14 @@ TEST_F(Brenta2Test, LeftClickOpensNoHelp) {
     EXPECT_EQ(UiTest_LastHelpFile(), before);
     EXPECT_EQ(_fn_Help(EVENT_COMMIT, "221_type.htm"), EVENT_COMMIT);
 }
+
+TEST_F(Brenta2Test, ScanStartContentAndVersionItemsDoNothing) {
+    Start();
+    const size_t frames = sim->frameCount();
+    for (int item : {11, 13, 14}) UiTest_SelectMenu(_vhgMenu20, item);
+    EXPECT_FALSE(UiTest_QuitRequested());
+    EXPECT_FALSE(std::filesystem::exists(marker));  // no return to the scanner
+    EXPECT_TRUE(UiTest_Popups().empty());
+    EXPECT_EQ(sim->frameCount(), frames);
+    EXPECT_GT(_vhgG20, 0);
+}
