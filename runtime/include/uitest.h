@@ -3,6 +3,7 @@
 // environment variable KELMORA_AUTOMATION=<script> runs the script's steps
 // (see data/panels/README.md, "Automation scripts").
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ void UiTest_AllowUnknownCallbacks(bool on);
 // The panel and menu bar resource ids of a panel file (LoadPanel's lookup).
 int UiTest_PanelFileIds(const char* fileName, std::vector<int>* panelIds,
                         std::vector<int>* menuBarIds);
+// Checks the text of a panel file (bytes in memory) as LoadPanel does,
+// without callbacks, pictures or widgets: 0, or UIE_BAD_FILE with
+// UILastError() naming the place. For fuzzing the panel file reader.
+int UiTest_CheckPanelText(const char* data, std::size_t size);
 // Ids of the tab controls of a panel, in the file's order.
 std::vector<int> UiTest_TabControls(int panel);
 // Draws a panel (with its menu bar) into a PNG file; 0 or negative.

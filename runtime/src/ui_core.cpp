@@ -470,6 +470,17 @@ static bool AutoAnswer() {
     return OffscreenPlatform() || AutomationActive();
 }
 
+// A popup has no panel: its texts are taken in the set of the panel the user
+// works in (the one with the focus, else the latest shown), as the program
+// writes them in its language.
+static int PopupCharset() {
+    State& s = S();
+    if (Panel* f = FindPanel(s.focusPanel)) return f->charset;
+    for (auto it = s.panels.rbegin(); it != s.panels.rend(); ++it)
+        if (it->second->parent == 0 && it->second->visible) return it->second->charset;
+    return CHARSET_DEFAULT;
+}
+
 int MessagePopup(const char* title, const char* message) {
     if (!EnsureApp()) return UIE_NO_UI;
     PopupRecord rec;
@@ -482,8 +493,8 @@ int MessagePopup(const char* title, const char* message) {
     if (AutoAnswer()) return 0;
 
     QWidget* parent = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::NoIcon, Dec(CHARSET_DEFAULT, title), Dec(CHARSET_DEFAULT, message),
-                    QMessageBox::Ok, parent);
+    const int cs = PopupCharset();
+    QMessageBox box(QMessageBox::NoIcon, Dec(cs, title), Dec(cs, message), QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     OpenPopup() = &box;
     State& s = S();

@@ -312,6 +312,7 @@ bool AutomationActive();
 
 // Panel files
 int PanelFileIds(const char* fileName, std::vector<int>* panelIds, std::vector<int>* menuBarIds);
+int PanelTextCheck(const char* data, std::size_t size);
 
 // Help
 void HelpReset();

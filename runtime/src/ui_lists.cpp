@@ -62,7 +62,7 @@ int InsertItem(int panel, int control, int index, const char* label, const Value
     if (c->index < 0) c->index = 0;
     else if (c->index >= index && n > 0) ++c->index;
     ApplyCtrl(*p, *c);
-    return static_cast<int>(c->items.size());
+    return 0;
 }
 
 int ReplaceItem(int panel, int control, int index, const char* label, const Value& v) {
@@ -227,7 +227,7 @@ int DeleteListItem(int panel, int control, int index, int count) {
     else if (c->index >= index) c->index = std::min(index, left - 1);
     if (left == 0) c->index = -1;
     ApplyCtrl(*p, *c);
-    return left;
+    return 0;
 }
 
 int ClearListCtrl(int panel, int control) {

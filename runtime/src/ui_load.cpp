@@ -55,6 +55,7 @@ std::string ExeDir() {
 struct Ctx {
     QString file;  // name shown in messages
     QString dir;   // folder of the panel file (pictures are looked up there)
+    bool checkOnly = false;  // no pictures are read
     std::string err;
     bool fail(const QString& place, const QString& msg) {
         if (err.empty()) err = QStringLiteral("%1: %2: %3").arg(file, place, msg).toStdString();
@@ -439,6 +440,7 @@ bool ParseControl(Ctx& cx, const QJsonObject& o, const QString& where, ParsedPan
     if (!GetStr(cx, o, "image", place, &image, false)) return false;
     if (!image.isEmpty()) {
         if (c.kind != Kind::Picture) return cx.fail(place, QStringLiteral("only pictures have an \"image\""));
+        if (cx.checkOnly) return true;
         QString path = FindPicture(cx, image);
         QImage img;
         if (path.isEmpty() || !img.load(path))
@@ -808,6 +810,24 @@ bool KindFromName(const QString& name, Kind* k) {
             return true;
         }
     return false;
+}
+
+int PanelTextCheck(const char* data, std::size_t size) {
+    if (!data && size) return UIE_BAD_VALUE;
+    if (size > static_cast<std::size_t>(kMaxPanelFile)) {
+        S().lastError = "<text>: file too large";
+        return UIE_BAD_FILE;
+    }
+    Ctx cx;
+    cx.file = QStringLiteral("<text>");
+    cx.checkOnly = true;
+    ParsedFile pf;
+    if (!ParseDocument(cx, QByteArray(data, static_cast<qsizetype>(size)), &pf)) {
+        S().lastError = cx.err;
+        return UIE_BAD_FILE;
+    }
+    S().lastError.clear();
+    return 0;
 }
 
 int PanelFileIds(const char* fileName, std::vector<int>* panelIds, std::vector<int>* menuBarIds) {

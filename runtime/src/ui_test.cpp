@@ -79,6 +79,8 @@ int UiTest_PanelFileIds(const char* fileName, std::vector<int>* panelIds, std::v
     return PanelFileIds(fileName, panelIds, menuBarIds);
 }
 
+int UiTest_CheckPanelText(const char* data, std::size_t size) { return PanelTextCheck(data, size); }
+
 std::vector<int> UiTest_TabControls(int panel) {
     std::vector<int> v;
     if (Panel* p = FindPanel(panel))

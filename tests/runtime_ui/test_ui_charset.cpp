@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -157,4 +159,20 @@ TEST_F(UiTest, MenusFollowThePanelUnlessTheyHaveASetOfTheirOwn) {
     ASSERT_EQ(SetMenuBarAttribute(bar, 5, ATTR_MENU_CHARSET, CHARSET_GB2312), 0);
     ASSERT_EQ(SetMenuBarAttribute(bar, 5, ATTR_MENU_NAME, "\xd3\xef\xd1\xd4(__L)"), 0);
     EXPECT_EQ(mb->actions()[1]->text(), QStringLiteral("语言(&L)"));
+}
+
+TEST_F(UiTest, PopupsShowTheirTextsInTheSetOfThePanel) {
+    ASSERT_EQ(DisplayPanel(panel), 0);
+    ASSERT_EQ(SetPanelCharacterSet(panel, CHARSET_BIG5), 0);
+    UiTest_SetAutoAnswerPopups(false);
+    QString shown;
+    QTimer::singleShot(0, [&]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) shown = box->text();
+        UiTest_AnswerOpenPopup();
+    });
+    ASSERT_EQ(MessagePopup("", "\xb1\xbd\xb4\x79\xa4\xa4"), 0);
+    UiTest_SetAutoAnswerPopups(true);
+    EXPECT_EQ(shown, QStringLiteral("掃描中"));
+    ASSERT_FALSE(UiTest_Popups().empty());
+    EXPECT_EQ(UiTest_Popups().back().text, "\xb1\xbd\xb4\x79\xa4\xa4");  // recorded as given
 }

@@ -30,6 +30,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        UiTest_SetAutoAnswerPopups(true);
+        UiTest_ClearPopups();
         ASSERT_FALSE(dir.path().empty());
         ASSERT_EQ(mkdir("rsc", 0755), 0);
         ASSERT_EQ(mkdir("rsc/Brenta_E", 0755), 0);

@@ -14,8 +14,8 @@ TEST_F(UiTest, RingItemsInsertDeleteAndLookUp) {
     int n = 0;
     ASSERT_EQ(GetNumListItems(panel, 11, &n), 0);
     EXPECT_EQ(n, 3);
-    EXPECT_EQ(InsertListItem(panel, 11, -1, "38400", 3), 4);
-    EXPECT_EQ(InsertListItem(panel, 11, 0, "2400", 9), 5);
+    EXPECT_EQ(InsertListItem(panel, 11, -1, "38400", 3), 0);
+    EXPECT_EQ(InsertListItem(panel, 11, 0, "2400", 9), 0);
     ASSERT_EQ(GetNumListItems(panel, 11, &n), 0);
     EXPECT_EQ(n, 5);
     // The selection stays on the same item (9600) although one came before it.
@@ -38,7 +38,9 @@ TEST_F(UiTest, RingItemsInsertDeleteAndLookUp) {
     ASSERT_EQ(ReplaceListItem(panel, 11, 0, "1200", 8), 0);
     ASSERT_EQ(GetLabelFromIndex(panel, 11, 0, label), 0);
     EXPECT_STREQ(label, "1200");
-    EXPECT_EQ(DeleteListItem(panel, 11, 3, -1), 3);
+    EXPECT_EQ(DeleteListItem(panel, 11, 3, -1), 0);
+    ASSERT_EQ(GetNumListItems(panel, 11, &n), 0);
+    EXPECT_EQ(n, 3);
     ASSERT_EQ(SetCtrlIndex(panel, 11, 2), 0);
     ASSERT_EQ(GetCtrlVal(panel, 11, &v), 0);
     EXPECT_EQ(v, 1);
@@ -67,7 +69,7 @@ TEST_F(UiTest, ListOfPortsWithTextValues) {
     EXPECT_EQ(GetCtrlVal(panel, 12, value), UIE_INDEX);  // nothing chosen in an empty list
 
     const char* ports[] = {"COM1", "COM3", "COM7"};
-    for (const char* p : ports) ASSERT_GT(InsertListItem(panel, 12, -1, p, p), 0);
+    for (const char* p : ports) ASSERT_EQ(InsertListItem(panel, 12, -1, p, p), 0);
     ASSERT_EQ(SetCtrlVal(panel, 12, "COM7"), 0);
     ASSERT_EQ(GetCtrlVal(panel, 12, value), 0);
     EXPECT_STREQ(value, "COM7");
@@ -75,7 +77,7 @@ TEST_F(UiTest, ListOfPortsWithTextValues) {
     EXPECT_STREQ(value, "COM3");
     ASSERT_EQ(GetIndexFromValue(panel, 12, &idx, "COM3"), 0);
     EXPECT_EQ(idx, 1);
-    EXPECT_EQ(DeleteListItem(panel, 12, 2, 1), 2);  // the chosen item goes: the last one left is chosen
+    EXPECT_EQ(DeleteListItem(panel, 12, 2, 1), 0);  // the chosen item goes: the last one left is chosen
     ASSERT_EQ(GetCtrlIndex(panel, 12, &idx), 0);
     EXPECT_EQ(idx, 1);
     auto* lw = WidgetAs<QListWidget>(panel, 12);

@@ -1,5 +1,6 @@
 // Panel files that are broken are refused with a message naming the file and
 // the place; nothing of them is loaded.
+#include <cstring>
 #include <fstream>
 
 #include "ui_fixture.h"
@@ -164,4 +165,19 @@ TEST_F(PanelFileTest, TheTestPanelFileHoldsEveryKind) {
     ASSERT_EQ(UiTest_PanelFileIds("UiTest.uir", &panels, &bars), 0);
     EXPECT_EQ(panels, (std::vector<int>{1, 2}));
     EXPECT_EQ(bars, (std::vector<int>{1}));
+}
+
+TEST(PanelText, CheckedFromMemoryAsFromAFile) {
+    for (const auto& b : kBad) {
+        if (b.result != UIE_BAD_FILE || std::string(b.what) == "no such panel") continue;
+        SCOPED_TRACE(b.what);
+        EXPECT_EQ(UiTest_CheckPanelText(b.json, std::strlen(b.json)), UIE_BAD_FILE);
+        std::string msg = b.message;
+        msg.replace(0, std::string("Bad.json").size(), "<text>");
+        EXPECT_NE(std::string(UILastError()).find(msg), std::string::npos) << UILastError();
+    }
+    EXPECT_EQ(UiTest_CheckPanelText(kGood, std::strlen(kGood)), 0);
+    EXPECT_EQ(UiTest_CheckPanelText("", 0), UIE_BAD_FILE);
+    const char zeros[4] = {0, 0, 0, 0};
+    EXPECT_EQ(UiTest_CheckPanelText(zeros, sizeof zeros), UIE_BAD_FILE);
 }
