@@ -79,6 +79,7 @@ struct Column {
     int dataType = DT_INT;
     int precision = 0;
     int width = 80;
+    bool indicator = false;  // the user cannot edit its cells
     bool hasRange = false;
     double min = 0, max = 0;
     std::vector<QString> ringItems;

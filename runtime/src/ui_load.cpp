@@ -233,18 +233,17 @@ bool ParseTable(Ctx& cx, const QJsonObject& o, const QString& place, Ctrl& c) {
         const QString cp = QStringLiteral("%1 > column %2").arg(place).arg(k + 1);
         if (!cols[k].isObject()) return cx.fail(cp, QStringLiteral("a column is an object"));
         const QJsonObject co = cols[k].toObject();
-        if (!CheckKeys(cx, co, cp, {"label", "type", "data_type", "precision", "width", "items", "min", "max"})) return false;
+        if (!CheckKeys(cx, co, cp, {"label", "type", "data_type", "precision", "width", "items", "min", "max", "indicator"}))
+            return false;
         Column col;
         col.dataType = DT_INT;
         if (!GetStr(cx, co, "label", cp, &col.label, false) || !GetCellType(cx, co, cp, &col.type) ||
             !GetDataType(cx, co, cp, &col.dataType) || !GetInt(cx, co, "precision", cp, &col.precision, false) ||
-            !GetInt(cx, co, "width", cp, &col.width, false))
+            !GetInt(cx, co, "width", cp, &col.width, false) || !GetBool(cx, co, "indicator", cp, &col.indicator))
             return false;
         if (col.type == CELL_STRING || col.type == CELL_BUTTON) col.dataType = DT_STRING;
         double mn = 0, mx = 0;
-        bool hasMin = o.contains(QLatin1String("min")), hasMax = co.contains(QLatin1String("max"));
-        (void)hasMin;
-        if (co.contains(QLatin1String("min")) || hasMax) {
+        if (co.contains(QLatin1String("min")) || co.contains(QLatin1String("max"))) {
             mn = -1e300;
             mx = 1e300;
             if (!GetNum(cx, co, "min", cp, &mn, false) || !GetNum(cx, co, "max", cp, &mx, false)) return false;

@@ -612,7 +612,10 @@ int SetPanelAttribute(int panel, int attribute, int value) {
         if (p->tabCtrl) return SetTabPageAttribute(p->parent, p->tabCtrl, p->pageIndex, ATTR_VISIBLE, value);
         p->visible = value != 0;
         break;
-    case ATTR_DIMMED: p->dimmed = value != 0; break;
+    case ATTR_DIMMED:
+        if (p->tabCtrl) return SetTabPageAttribute(p->parent, p->tabCtrl, p->pageIndex, ATTR_DIMMED, value);
+        p->dimmed = value != 0;
+        break;
     case ATTR_CHARSET: return SetPanelCharacterSet(panel, value);
     case ATTR_1290:
     case ATTR_742:
@@ -644,8 +647,12 @@ int GetPanelAttribute(int panel, int attribute, int* value) {
     case ATTR_LEFT: *value = p->left; return 0;
     case ATTR_HEIGHT: *value = p->height; return 0;
     case ATTR_WIDTH: *value = p->width; return 0;
-    case ATTR_VISIBLE: *value = p->visible; return 0;
-    case ATTR_DIMMED: *value = p->dimmed; return 0;
+    case ATTR_VISIBLE:
+    case ATTR_DIMMED:
+        // A page's own flags are those of its tab.
+        if (p->tabCtrl) return GetTabPageAttribute(p->parent, p->tabCtrl, p->pageIndex, attribute, value);
+        *value = attribute == ATTR_VISIBLE ? p->visible : p->dimmed;
+        return 0;
     case ATTR_CHARSET: *value = p->charset; return 0;
     case ATTR_1290:
     case ATTR_742:

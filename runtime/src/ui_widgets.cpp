@@ -481,7 +481,8 @@ void ApplyCell(Ctrl& c, int row, int col) {
     item->setText(CellText(cell));
     Qt::ItemFlags f = Qt::ItemIsSelectable;
     if (!cell.dimmed) f |= Qt::ItemIsEnabled;
-    if (!cell.dimmed && !c.indicator) f |= Qt::ItemIsEditable;
+    const bool readOnly = c.indicator || (col < static_cast<int>(c.columns.size()) && c.columns[static_cast<std::size_t>(col)].indicator);
+    if (!cell.dimmed && !readOnly) f |= Qt::ItemIsEditable;
     item->setFlags(f);
     item->setForeground(QCol(cell.textColor));
     item->setBackground(QCol(cell.bgColor));
@@ -808,7 +809,10 @@ void DestroyPanelWidgets(Panel& p, bool now) {
     if (now) delete p.window.data();
     else {
         p.window->deleteLater();
-        S().widgetGrave.push_back(p.window.data());
+        auto& grave = S().widgetGrave;
+        grave.erase(std::remove_if(grave.begin(), grave.end(), [](const QPointer<QObject>& o) { return o.isNull(); }),
+                    grave.end());
+        grave.push_back(p.window.data());
     }
 }
 

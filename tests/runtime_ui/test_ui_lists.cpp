@@ -125,6 +125,8 @@ TEST_F(UiTest, TableCellsOfEachKind) {
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->currentText(), QStringLiteral("Mark"));
     EXPECT_EQ(tw->verticalHeaderItem(0)->text(), QStringLiteral("P1"));
+    EXPECT_TRUE(tw->item(0, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(tw->item(0, 1)->flags() & Qt::ItemIsEditable);  // an indicator column
 
     // Cells outside the table.
     EXPECT_EQ(SetTableCellVal(panel, 13, MakePoint(5, 1), 1), UIE_INDEX);

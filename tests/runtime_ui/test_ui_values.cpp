@@ -285,6 +285,16 @@ TEST_F(UiTest, TabPagesHaveTheirOwnHandlesAndControls) {
     ASSERT_EQ(GetTabPageAttribute(panel, 18, 1, ATTR_VISIBLE, &vis), 0);
     EXPECT_EQ(vis, 0);
     EXPECT_FALSE(WidgetAs<QTabWidget>(panel, 18)->isTabVisible(1));
+    // The page's panel attributes are those of its tab.
+    ASSERT_EQ(SetPanelAttribute(p1, ATTR_VISIBLE, 1), 0);
+    EXPECT_TRUE(WidgetAs<QTabWidget>(panel, 18)->isTabVisible(1));
+    ASSERT_EQ(SetPanelAttribute(p1, ATTR_DIMMED, 1), 0);
+    int dim = 0;
+    ASSERT_EQ(GetTabPageAttribute(panel, 18, 1, ATTR_DIMMED, &dim), 0);
+    EXPECT_EQ(dim, 1);
+    ASSERT_EQ(GetPanelAttribute(p1, ATTR_VISIBLE, &vis), 0);
+    EXPECT_EQ(vis, 1);
+    EXPECT_FALSE(WidgetOf(p1, 2)->isEnabled());
 }
 
 TEST_F(UiTest, TabAccessAttributeDecidesWhichPagesTheUserReaches) {
