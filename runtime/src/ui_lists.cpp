@@ -574,6 +574,7 @@ int InsertTableRows(int panel, int control, int index, int count, int cellType) 
     const int n = static_cast<int>(c->cells.size());
     if (index == -1) index = n + 1;
     if (index < 1 || index > n + 1 || count < 0 || count > 100000 || n + count > 100000) return UIE_INDEX;
+    if (static_cast<long long>(n + count) * static_cast<long long>(c->columns.size()) > 1000000) return UIE_INDEX;
     if (cellType > CELL_BUTTON) return UIE_BAD_VALUE;
     for (int k = 0; k < count; ++k) {
         std::vector<Cell> row;

@@ -266,6 +266,8 @@ bool ParseTable(Ctx& cx, const QJsonObject& o, const QString& place, Ctrl& c) {
     int rows = 0;
     if (!GetInt(cx, o, "rows", place, &rows, false)) return false;
     if (rows < 0 || rows > 100000) return cx.fail(place, QStringLiteral("rows must be 0..100000"));
+    if (static_cast<long long>(rows) * static_cast<long long>(c.columns.size()) > 1000000)
+        return cx.fail(place, QStringLiteral("a table holds at most 1000000 cells"));
     for (int r = 0; r < rows; ++r) {
         std::vector<Cell> row;
         for (const Column& col : c.columns) {

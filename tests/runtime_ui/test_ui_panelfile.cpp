@@ -63,6 +63,12 @@ const BadFile kBad[] = {
     {"timer without interval",
      R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [{"id": 9, "kind": "timer"}]}]})",
      UIE_BAD_FILE, "Bad.json: panel 1 > control 9: missing field \"interval\""},
+    {"table too large",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 4, "kind": "table", "top": 1, "left": 1, "width": 50, "height": 50, "rows": 100000,
+         "columns": [{"label": "a"}, {"label": "b"}, {"label": "c"}, {"label": "d"}, {"label": "e"},
+                     {"label": "f"}, {"label": "g"}, {"label": "h"}, {"label": "i"}, {"label": "j"}, {"label": "k"}]}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 4: a table holds at most 1000000 cells"},
     {"no such panel", R"({"panels": [{"id": 2, "width": 10, "height": 10}]})", UIE_BAD_FILE,
      "Bad.json: no panel 1 in the file"},
     {"unknown callback",
@@ -150,7 +156,11 @@ TEST_F(PanelFileTest, DuplicateMenuIdsAreRefused) {
 }
 
 TEST_F(PanelFileTest, PanelFilesWithoutTheProgramsCallbacksForTools) {
-    Write("Bad.json", kBad[14].json);
+    const BadFile* unknown = nullptr;
+    for (const auto& b : kBad)
+        if (std::string(b.what) == "unknown callback") unknown = &b;
+    ASSERT_NE(unknown, nullptr);
+    Write("Bad.json", unknown->json);
     UiTest_AllowUnknownCallbacks(true);
     int h = LoadPanel(0, "Bad.uir", 1);
     UiTest_AllowUnknownCallbacks(false);
