@@ -538,7 +538,8 @@ void UiTest_ResetQuit() {
     ticksStopped = false;
 }
 
-// Fontconfig keeps caches that it never frees; Qt asks it for fonts. The leak
+// Fontconfig keeps caches that it never frees (Qt asks it for fonts), and
+// D-Bus a buffer when a real display is used. The leak
 // checker of the sanitizer build is told so here, so that every program and
 // test that shows panels checks our own code for leaks and not the font cache.
 #if defined(__SANITIZE_ADDRESS__)
@@ -550,6 +551,6 @@ void UiTest_ResetQuit() {
 #endif
 #ifdef KUI_ASAN
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif

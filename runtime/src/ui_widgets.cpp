@@ -65,6 +65,15 @@ QString PlainText(const QString& s) {
     return t;
 }
 
+// Text colour of a button while it is usable; a dimmed button keeps the
+// style's grey.
+void SetButtonText(QWidget* b, const QColor& c) {
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::Active, QPalette::ButtonText, c);
+    pal.setColor(QPalette::Inactive, QPalette::ButtonText, c);
+    b->setPalette(pal);
+}
+
 class PanelWindow : public QMainWindow {
 public:
     explicit PanelWindow(int handle) : handle_(handle) {}
@@ -231,9 +240,7 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
     case Kind::Command: {
         auto* b = static_cast<QPushButton*>(w);
         b->setText(AccessText(c.label));
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, QCol(c.textColor));
-        b->setPalette(pal);
+        SetButtonText(b, QCol(c.textColor));
         break;
     }
     case Kind::Toggle: {
@@ -242,9 +249,7 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
         QString face = c.value.i ? c.onText : c.offText;
         if (face.isEmpty()) face = c.label;
         b->setText(AccessText(face));
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, QCol(c.value.i ? c.onColor : c.textColor));
-        b->setPalette(pal);
+        SetButtonText(b, QCol(c.value.i ? c.onColor : c.textColor));
         break;
     }
     case Kind::Binary: {
@@ -467,8 +472,8 @@ void ApplyCell(Ctrl& c, int row, int col) {
         b->setEnabled(!cell.dimmed);
         QPalette pal = b->palette();
         pal.setColor(QPalette::Button, QCol(cell.bgColor));
-        pal.setColor(QPalette::ButtonText, QCol(cell.textColor));
         b->setPalette(pal);
+        SetButtonText(b, QCol(cell.textColor));
         b->setAutoFillBackground(true);
         return;
     }
