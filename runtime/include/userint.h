@@ -2,9 +2,10 @@
 //
 // Panel files are our own JSON format (data/panels/README.md). Programs keep
 // their historic file names: LoadPanel(0, "G20.uir", 1) reads
-// data/panels/G20.json (looked up beside the program, then in the working
-// folder's "panels" folder). Controls are addressed by panel handle and the
-// numeric control id of the panel file.
+// data/panels/G20.json (looked up in $KELMORA_PANEL_DIR, then in "panels"
+// beside the program, then in the working folder's "panels" folder).
+// Controls are addressed by panel handle and the numeric control id of the
+// panel file.
 //
 // Every function returns 0 (or a handle > 0) on success and a negative UI error
 // on failure; a call on a discarded panel or an unknown control changes nothing.
