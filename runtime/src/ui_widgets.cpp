@@ -330,7 +330,7 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
         int back = c.kept.count(1513) ? static_cast<int>(c.kept[1513]) : c.bgColor;
         int frame = c.kept.count(550) ? static_cast<int>(c.kept[550]) : c.frameColor;
         tw->setStyleSheet(QStringLiteral("QTableWidget { background-color: %1; gridline-color: %2; border: 1px solid %2; }")
-                              .arg(BgCss(back), ColorName(frame)));
+                              .arg(BgCss(back), BgCss(frame)));
         break;
     }
     case Kind::Picture: {

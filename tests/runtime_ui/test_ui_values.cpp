@@ -154,6 +154,9 @@ TEST_F(UiTest, AttributesSetAndReadBack) {
         {"table grid (1524)", 13, ATTR_1524, 0},
         {"table cell cursor (1919)", 13, ATTR_1919, 0},
         {"table frame (550)", 13, ATTR_550, COLOR_RED},
+        {"transparent table frame (550)", 13, ATTR_550, COLOR_TRANSPARENT},
+        {"transparent table background (1513)", 13, ATTR_1513, COLOR_TRANSPARENT},
+        {"table scroll bars as the scanner sets them (1522)", 13, ATTR_1522, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
