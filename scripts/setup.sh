@@ -11,7 +11,7 @@ PACKAGES=(
   libudev-dev                       # serial device information
   clang libclang-rt-14-dev          # libFuzzer targets
   fonts-wqy-zenhei                  # shows Traditional and Simplified Chinese
-  xvfb                              # a virtual display for the demo without a desktop
+  xvfb xauth                        # a virtual display for the demo without a desktop
 )
 
 missing=()
