@@ -179,6 +179,7 @@ struct Panel {
     std::vector<std::unique_ptr<Ctrl>> ctrls;
     std::vector<int> tabOrder;  // control ids, first = tab position 0
     int activeCtrl = 0;
+    bool activeChosen = false;  // the program chose its active control
     int menuBar = 0;
     std::map<int, long long> kept;
 

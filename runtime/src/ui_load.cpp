@@ -963,6 +963,18 @@ int DisplayPanel(int panel) {
         p->window->raise();
         p->window->activateWindow();
     }
+    // The focus goes to the panel's active control (or that of its shown tab
+    // page), as the program chose it before the panel was shown.
+    Panel* focusPanel = p;
+    for (auto& c : p->ctrls)
+        if (c->kind == Kind::Tab && c->activePage >= 0 && c->activePage < static_cast<int>(c->pages.size()))
+            if (Panel* page = FindPanel(c->pages[static_cast<std::size_t>(c->activePage)].panel))
+                if (page->activeChosen && !p->activeChosen) focusPanel = page;
+    if (Ctrl* c = focusPanel->find(focusPanel->activeCtrl); c && c->w && c->w->focusPolicy() != Qt::NoFocus) {
+        S().programmaticFocus = true;
+        c->w->setFocus(Qt::OtherFocusReason);
+        S().programmaticFocus = false;
+    }
     return 0;
 }
 

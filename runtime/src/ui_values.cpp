@@ -573,6 +573,7 @@ int SetActiveCtrl(int panel, int control) {
     Ctrl* c = FindCtrl(panel, control, &p);
     if (!c) return p ? UIE_BAD_CONTROL : UIE_BAD_HANDLE;
     p->activeCtrl = control;
+    p->activeChosen = true;
     State& s = S();
     s.focusPanel = panel;
     s.focusCtrl = control;

@@ -233,6 +233,16 @@ TEST_F(UiTest, ActiveControl) {
     EXPECT_TRUE(Events().empty());  // the program's own focus change fires nothing
 }
 
+TEST_F(UiTest, ShownPanelFocusesTheActiveControlItsProgramChose) {
+    const int page = Page(0);
+    ASSERT_EQ(SetActiveCtrl(page, 3), 0);  // the Read button of the first page
+    ASSERT_EQ(DisplayPanel(panel), 0);
+    QWidget* win = WidgetOf(panel, 2)->window();
+    QApplication::setActiveWindow(win);
+    EXPECT_EQ(win->focusWidget(), WidgetOf(page, 3));
+    EXPECT_TRUE(Events().empty());
+}
+
 TEST_F(UiTest, PanelAttributes) {
     ASSERT_EQ(SetPanelAttribute(panel, ATTR_TITLE, "Brenta"), 0);
     char title[32];
