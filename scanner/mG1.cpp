@@ -114,6 +114,10 @@ int NextF1Port(int* n) {
 // device cannot open; the listings skip them at once instead of asking the
 // serial layer 256 times.
 std::vector<bool> PresentPorts() {
+    // Adapters plugged in since the last listing get their "COMn" number
+    // written into ports.map, so the configuration program started later
+    // finds the same device under the same name.
+    PortMapRefresh();
     std::vector<bool> present(kMaxPorts + 1, false);
     for (const PortMapEntry& e : PortMapList())
         if (e.number >= 1 && e.number <= kMaxPorts && !e.device.empty()) present[e.number] = true;
@@ -1050,25 +1054,24 @@ int _fn_Stop_Txxx() {
 }
 
 int _fn_Open_Com_Dev(int port, int baudCode, int parity, int dataBits, int stopBits, int show) {
-    if (port < 1 || port > kMaxPorts) {
-        MessagePopup("fn_Open_Com()", "COM port number out of range");
-        return -1;
-    }
-    if (baudCode < 0 || baudCode > 10) {
-        MessagePopup("fn_Open_Com :: Baud Rate Sequence", "BR out of range");
-        return -1;
-    }
-    if (parity < 0 || parity > 4) {
-        MessagePopup("fn_Open_Com :: Parity Bit", "vPB out of range");
-        return -1;
-    }
-    if (dataBits < 5 || dataBits > 8) {
-        MessagePopup("fn_Open_Com :: Data Bit", "vDB out of range");
-        return -1;
-    }
-    if (stopBits < 1 || stopBits > 2) {
-        MessagePopup("fn_Open_Com :: Stop Bit", "vSB out of range");
-        return -1;
+    // Each setting within its range, else a popup naming it; the first one
+    // out of range stops the opening.
+    const struct {
+        int value, lo, hi;
+        const char* title;
+        const char* text;
+    } checks[] = {
+        {port, 1, kMaxPorts, "fn_Open_Com()", "COM port number out of range"},
+        {baudCode, 0, 10, "fn_Open_Com :: Baud Rate Sequence", "BR out of range"},
+        {parity, 0, 4, "fn_Open_Com :: Parity Bit", "vPB out of range"},
+        {dataBits, 5, 8, "fn_Open_Com :: Data Bit", "vDB out of range"},
+        {stopBits, 1, 2, "fn_Open_Com :: Stop Bit", "vSB out of range"},
+    };
+    for (const auto& c : checks) {
+        if (c.value < c.lo || c.value > c.hi) {
+            MessagePopup(c.title, c.text);
+            return -1;
+        }
     }
     char name[16];
     std::snprintf(name, sizeof name, "COM%d", port);

@@ -84,7 +84,7 @@ bool convert(const std::string& text, const char* charset, int line, const char*
         if (cp < 0) {
             what << language << " text: bytes that are not UTF-8 at column " << at + 1;
         } else {
-            char hex[16];
+            char hex[24];
             std::snprintf(hex, sizeof hex, "U+%04lX", cp);
             what << language << " text: '" << ch << "' (" << hex << ") at column " << at + 1
                  << " has no " << charset << " code";
