@@ -42,6 +42,63 @@ int getInt(int panel, int control) {
     return v;
 }
 bool inside(float v, float lo, float hi) { return v >= lo && v <= hi; }  // false for NaN
+
+// The input and the output range are the same pair of user controls over a
+// pair of rated controls; these serve both field kinds.
+template <class F>
+void pairInit(F* f, int panel, const RangeIds& ids) {
+    *f = F{};
+    f->panel = panel;
+    f->cLo = ids.lo;
+    f->cHi = ids.hi;
+    f->cMin = ids.rmin;
+    f->cMax = ids.rmax;
+    f->cText1 = ids.text1;
+    f->cText2 = ids.text2;
+}
+template <class F>
+void pairLang(const F& f, const char* labelLo, const char* labelHi, const char* text1,
+              const char* text2) {
+    ConfSetAttr(f.panel, f.cLo, ATTR_LABEL_TEXT, labelLo);
+    ConfSetAttr(f.panel, f.cHi, ATTR_LABEL_TEXT, labelHi);
+    if (f.cText1) ConfSetVal(f.panel, f.cText1, text1);
+    if (f.cText2) ConfSetVal(f.panel, f.cText2, text2);
+}
+template <class F>
+void pairSetPrecision(const F& f, int decimals) {
+    for (int c : {f.cLo, f.cHi, f.cMin, f.cMax}) ConfSetAttr(f.panel, c, ATTR_PRECISION, decimals);
+}
+template <class F>
+void pairUsrSV(const F& f) {
+    ConfSetVal(f.panel, f.cLo, static_cast<double>(f.usrLo));
+    ConfSetVal(f.panel, f.cHi, static_cast<double>(f.usrHi));
+}
+template <class F>
+void pairRatSV(const F& f) {
+    ConfSetVal(f.panel, f.cMin, static_cast<double>(f.ratMin));
+    ConfSetVal(f.panel, f.cMax, static_cast<double>(f.ratMax));
+}
+template <class F>
+void pairUsrGV(F* f) {
+    f->usrLo = getFloat(f->panel, f->cLo);
+    f->usrHi = getFloat(f->panel, f->cHi);
+}
+template <class F>
+void pairRatGV(F* f) {
+    f->ratMin = getFloat(f->panel, f->cMin);
+    f->ratMax = getFloat(f->panel, f->cMax);
+}
+// Puts a reversed pair in order, also on the panel.
+template <class F>
+void pairUsrGVSwap(F* f) {
+    pairUsrGV(f);
+    if (f->usrHi < f->usrLo) {
+        float t = f->usrLo;
+        f->usrLo = f->usrHi;
+        f->usrHi = t;
+        pairUsrSV(*f);
+    }
+}
 }  // namespace
 
 // ---- input types --------------------------------------------------------------------------
@@ -103,54 +160,17 @@ short FieldCoding(double value, int decimals) {
 }
 
 // ---- range pair -----------------------------------------------------------------------------
-void RangeInit(IRng_Field* f, int panel, const RangeIds& ids) {
-    *f = IRng_Field{};
-    f->panel = panel;
-    f->cLo = ids.lo;
-    f->cHi = ids.hi;
-    f->cMin = ids.rmin;
-    f->cMax = ids.rmax;
-    f->cText1 = ids.text1;
-    f->cText2 = ids.text2;
-}
-
+void RangeInit(IRng_Field* f, int panel, const RangeIds& ids) { pairInit(f, panel, ids); }
 void RangeLang(const IRng_Field& f, const char* labelLo, const char* labelHi, const char* text1,
                const char* text2) {
-    ConfSetAttr(f.panel, f.cLo, ATTR_LABEL_TEXT, labelLo);
-    ConfSetAttr(f.panel, f.cHi, ATTR_LABEL_TEXT, labelHi);
-    if (f.cText1) ConfSetVal(f.panel, f.cText1, text1);
-    if (f.cText2) ConfSetVal(f.panel, f.cText2, text2);
+    pairLang(f, labelLo, labelHi, text1, text2);
 }
-
-void RangeSetPrecision(const IRng_Field& f, int decimals) {
-    for (int c : {f.cLo, f.cHi, f.cMin, f.cMax}) ConfSetAttr(f.panel, c, ATTR_PRECISION, decimals);
-}
-
-void RangeUsrSV(const IRng_Field& f) {
-    ConfSetVal(f.panel, f.cLo, static_cast<double>(f.usrLo));
-    ConfSetVal(f.panel, f.cHi, static_cast<double>(f.usrHi));
-}
-void RangeRatSV(const IRng_Field& f) {
-    ConfSetVal(f.panel, f.cMin, static_cast<double>(f.ratMin));
-    ConfSetVal(f.panel, f.cMax, static_cast<double>(f.ratMax));
-}
-void RangeUsrGV(IRng_Field* f) {
-    f->usrLo = getFloat(f->panel, f->cLo);
-    f->usrHi = getFloat(f->panel, f->cHi);
-}
-void RangeRatGV(IRng_Field* f) {
-    f->ratMin = getFloat(f->panel, f->cMin);
-    f->ratMax = getFloat(f->panel, f->cMax);
-}
-void RangeUsrGVSwap(IRng_Field* f) {
-    RangeUsrGV(f);
-    if (f->usrHi < f->usrLo) {
-        float t = f->usrLo;
-        f->usrLo = f->usrHi;
-        f->usrHi = t;
-        RangeUsrSV(*f);
-    }
-}
+void RangeSetPrecision(const IRng_Field& f, int decimals) { pairSetPrecision(f, decimals); }
+void RangeUsrSV(const IRng_Field& f) { pairUsrSV(f); }
+void RangeRatSV(const IRng_Field& f) { pairRatSV(f); }
+void RangeUsrGV(IRng_Field* f) { pairUsrGV(f); }
+void RangeRatGV(IRng_Field* f) { pairRatGV(f); }
+void RangeUsrGVSwap(IRng_Field* f) { pairUsrGVSwap(f); }
 void RangeUsrHiLight(const IRng_Field& f) {
     setBg(f.panel, f.cLo, f.flagLo == -1 ? COLOR_RED : COLOR_WHITE);
     setBg(f.panel, f.cHi, f.flagHi == -1 ? COLOR_RED : COLOR_WHITE);
@@ -325,51 +345,17 @@ void CoeffToggleDim(const Coeff_Field& f, int grey) {
 }
 
 // ---- output-1 range ------------------------------------------------------------------------------
-void ORngInit(ORng_Field* f, int panel, const RangeIds& ids) {
-    *f = ORng_Field{};
-    f->panel = panel;
-    f->cLo = ids.lo;
-    f->cHi = ids.hi;
-    f->cMin = ids.rmin;
-    f->cMax = ids.rmax;
-    f->cText1 = ids.text1;
-    f->cText2 = ids.text2;
-}
+void ORngInit(ORng_Field* f, int panel, const RangeIds& ids) { pairInit(f, panel, ids); }
 void ORngLang(const ORng_Field& f, const char* labelLo, const char* labelHi, const char* text1,
               const char* text2) {
-    ConfSetAttr(f.panel, f.cLo, ATTR_LABEL_TEXT, labelLo);
-    ConfSetAttr(f.panel, f.cHi, ATTR_LABEL_TEXT, labelHi);
-    if (f.cText1) ConfSetVal(f.panel, f.cText1, text1);
-    if (f.cText2) ConfSetVal(f.panel, f.cText2, text2);
+    pairLang(f, labelLo, labelHi, text1, text2);
 }
-void ORngSetPrecision(const ORng_Field& f, int decimals) {
-    for (int c : {f.cLo, f.cHi, f.cMin, f.cMax}) ConfSetAttr(f.panel, c, ATTR_PRECISION, decimals);
-}
-void ORngUsrSV(const ORng_Field& f) {
-    ConfSetVal(f.panel, f.cLo, static_cast<double>(f.usrLo));
-    ConfSetVal(f.panel, f.cHi, static_cast<double>(f.usrHi));
-}
-void ORngRatSV(const ORng_Field& f) {
-    ConfSetVal(f.panel, f.cMin, static_cast<double>(f.ratMin));
-    ConfSetVal(f.panel, f.cMax, static_cast<double>(f.ratMax));
-}
-void ORngUsrGV(ORng_Field* f) {
-    f->usrLo = getFloat(f->panel, f->cLo);
-    f->usrHi = getFloat(f->panel, f->cHi);
-}
-void ORngRatGV(ORng_Field* f) {
-    f->ratMin = getFloat(f->panel, f->cMin);
-    f->ratMax = getFloat(f->panel, f->cMax);
-}
-void ORngUsrGVSwap(ORng_Field* f) {
-    ORngUsrGV(f);
-    if (f->usrHi < f->usrLo) {
-        float t = f->usrLo;
-        f->usrLo = f->usrHi;
-        f->usrHi = t;
-        ORngUsrSV(*f);
-    }
-}
+void ORngSetPrecision(const ORng_Field& f, int decimals) { pairSetPrecision(f, decimals); }
+void ORngUsrSV(const ORng_Field& f) { pairUsrSV(f); }
+void ORngRatSV(const ORng_Field& f) { pairRatSV(f); }
+void ORngUsrGV(ORng_Field* f) { pairUsrGV(f); }
+void ORngRatGV(ORng_Field* f) { pairRatGV(f); }
+void ORngUsrGVSwap(ORng_Field* f) { pairUsrGVSwap(f); }
 void ORngUsrHighLight(const ORng_Field& f) {
     auto colour = [](int flag) {
         return flag == -10 ? COLOR_MAGENTA : flag == -1 ? COLOR_RED : COLOR_WHITE;
