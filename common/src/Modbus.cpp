@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "log.h"
+#include "modbus_frame.h"
 #include "rs232.h"
 
 namespace {
@@ -11,10 +12,6 @@ namespace {
 constexpr int kPort = 1;
 constexpr int kReadReplySize = 105;  // 2 x 50 + 5: the largest read of _fn_Modbus_R
 constexpr int kShortReplySize = 8;   // the echo of a write, or a read of one word
-
-#define FAULT3 MARK_FAULT MARK_FAULT MARK_FAULT
-#define TIMEOUT3 MARK_TIMEOUT MARK_TIMEOUT MARK_TIMEOUT
-#define EXCEPTION3 MARK_EXCEPTION MARK_EXCEPTION MARK_EXCEPTION
 
 // Writes prefix, the bytes as "%02x " each, then suffix, as one write.
 void logFrame(FILE* log, const char* prefix, const unsigned char* bytes, int count,
@@ -32,14 +29,6 @@ void logFrame(FILE* log, const char* prefix, const unsigned char* bytes, int cou
     }
     for (const char* p = suffix; *p != '\0'; ++p) line[n++] = *p;
     std::fwrite(line, 1, n, log);
-}
-
-// Keeps a port error within -999..-1 (and a byte count within 0..999) so
-// that the shifted Modbus codes stay negative and apart from each other.
-int clampPortResult(int value) {
-    if (value < -999) return -999;
-    if (value > 999) return 999;
-    return value;
 }
 
 }  // namespace
@@ -80,24 +69,13 @@ int _fnSendMSG(unsigned char request[8], unsigned char* reply, int replySize, sh
                int maxWords, FILE* log) {
     if (request == nullptr) return MODBUS_REFUSED;
     const int function = request[1];
-    const int field = request[4] * 256 + request[5];  // count of a read, value of a write
+    const int field = ModbusRequestField(request);  // count of a read, value of a write
     const bool isRead = function == 3 || function == 4;
-    const bool isWrite = function == 5 || function == 6;
+    const int expected = ModbusExpectedLength(request);
 
-    // Work out the expected reply length and refuse, before anything goes out,
-    // a request whose reply or words the caller's buffers cannot hold. A read
-    // reply carries its byte count in one byte, so 125 words is the most a
-    // module can send.
-    int expected = 0;
-    bool refused = !isRead && !isWrite;
-    if (isRead) {
-        expected = 2 * field + 5;
-        refused = field < 1 || field > 125 || words == nullptr || maxWords < field;
-    } else if (isWrite) {
-        expected = 8;
-    }
-    if (reply == nullptr || replySize < expected) refused = true;
-    if (refused) {
+    // Refuse, before anything goes out, a request whose reply or words the
+    // caller's buffers cannot hold.
+    if (!ModbusRequestFits(request, reply, replySize, words, maxWords)) {
         LogPrintf(log, "\t" FAULT3 "Modbus request refused, nothing sent: function %d, count %d\n",
                   function, field);
         return MODBUS_REFUSED;
@@ -111,7 +89,7 @@ int _fnSendMSG(unsigned char request[8], unsigned char* reply, int replySize, sh
     FlushInQ(kPort);
     int w = ComWrt(kPort, request, 8);
     if (w != 8) {
-        w = clampPortResult(w);
+        w = ModbusClampPortResult(w);
         LogPrintf(log, "\t" FAULT3 "COM write NG, err code: %d\n", w);
         LogPrintf(log, "\tcheck Help of LW.CVI\n");
         return w - 1000;
@@ -123,7 +101,7 @@ int _fnSendMSG(unsigned char request[8], unsigned char* reply, int replySize, sh
         return -2000;
     }
     if (r < 0) {
-        r = clampPortResult(r);
+        r = ModbusClampPortResult(r);
         LogPrintf(log, "\t" FAULT3 "COM read NG, err code: %d\n", r);
         LogPrintf(log, "\tcheck Help of LW.CVI\n");
         return r - 2000;
@@ -145,38 +123,11 @@ int _fnSendMSG(unsigned char request[8], unsigned char* reply, int replySize, sh
 
     const int check = _VerifyCRC(reply, expected);
     if (check != 0) {
-        LogPrintf(log, "\t" FAULT3 "CRC verify NG, err code: %d\n", check);
-        LogPrintf(log, "\tcheck Modbus.h VerifyCRC ()\n");
+        ModbusLogCrcFault(log, check);
         return check - 3000;
     }
-
-    if (isRead) {
-        if (reply[2] != 2 * field) {
-            LogPrintf(log, "\t" FAULT3 "Modbus reply byte count NG: %d, expected %d\n", reply[2],
-                      2 * field);
-            return -2755;
-        }
-        for (int i = 0; i < field; ++i) {
-            const unsigned short word =
-                static_cast<unsigned short>(reply[3 + 2 * i] * 256 + reply[4 + 2 * i]);
-            words[i] = static_cast<short>(word);
-        }
-    }
+    if (isRead && !ModbusTakeWords(log, reply, field, words)) return -2755;
     return 0;
-}
-
-// Fills request bytes 0-5 from the arguments.
-static void buildRequest(unsigned char request[8], unsigned char slave, unsigned char function,
-                         unsigned short reg, short countOrValue) {
-    const unsigned short field = static_cast<unsigned short>(countOrValue);
-    request[0] = slave;
-    request[1] = function;
-    request[2] = static_cast<unsigned char>(reg >> 8);
-    request[3] = static_cast<unsigned char>(reg & 0xFF);
-    request[4] = static_cast<unsigned char>(field >> 8);
-    request[5] = static_cast<unsigned char>(field & 0xFF);
-    request[6] = 0;
-    request[7] = 0;
 }
 
 int _fn_Modbus_R(unsigned char slave, unsigned char function, unsigned short reg, short count,
@@ -184,7 +135,7 @@ int _fn_Modbus_R(unsigned char slave, unsigned char function, unsigned short reg
     unsigned char request[8];
     unsigned char reply[kReadReplySize];
     std::memset(reply, 0, sizeof reply);
-    buildRequest(request, slave, function, reg, count);
+    ModbusBuildRequest(request, slave, function, reg, count);
     // The caller's array holds count words; the buffer bounds the count to 50.
     return _fnSendMSG(request, reply, kReadReplySize, words, count > 0 ? count : 0, log);
 }
@@ -194,7 +145,7 @@ int _fn_Modbus_r(unsigned char slave, unsigned char function, unsigned short reg
     unsigned char request[8];
     unsigned char reply[kShortReplySize];
     short words[2] = {0, 0};
-    buildRequest(request, slave, function, reg, count);
+    ModbusBuildRequest(request, slave, function, reg, count);
     return _fnSendMSG(request, reply, kShortReplySize, words, 2, log);
 }
 
@@ -203,7 +154,7 @@ int _fn_Modbus_W(unsigned char slave, unsigned char function, unsigned short reg
     unsigned char request[8];
     unsigned char reply[kShortReplySize];
     short words[2] = {0, 0};
-    buildRequest(request, slave, function, reg, value);
+    ModbusBuildRequest(request, slave, function, reg, value);
     return _fnSendMSG(request, reply, kShortReplySize, words, 2, log);
 }
 
@@ -211,6 +162,6 @@ int _fn_Modbus_w(unsigned char slave, unsigned char function, unsigned short reg
                  FILE* log, unsigned char reply[8]) {
     unsigned char request[8];
     short words[2] = {0, 0};
-    buildRequest(request, slave, function, reg, value);
+    ModbusBuildRequest(request, slave, function, reg, value);
     return _fnSendMSG(request, reply, kShortReplySize, words, 2, log);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "log.h"
+#include "modbus_frame.h"
 #include "rs232.h"
 #include "userint.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 constexpr int kReadReplySize = 105;  // 2 x 50 + 5
 constexpr int kShortReplySize = 8;   // the echo of a write, or a read of one word
-
-#define FAULT3 MARK_FAULT MARK_FAULT MARK_FAULT
-#define TIMEOUT3 MARK_TIMEOUT MARK_TIMEOUT MARK_TIMEOUT
-#define EXCEPTION3 MARK_EXCEPTION MARK_EXCEPTION MARK_EXCEPTION
 
 void appendHex(std::string& s, unsigned char byte) {
     static const char hex[] = "0123456789abcdef";
@@ -54,22 +51,6 @@ void requestFormat(FILE* log, const unsigned char* frame, int length, char open,
     put(log, s);
 }
 
-// Keeps a port error within -999..-1 and a byte count within 0..999, so that
-// the shifted codes stay negative.
-int clampPortResult(int value) {
-    if (value < -999) return -999;
-    if (value > 999) return 999;
-    return value;
-}
-
-// The expected reply length of a request, or 0 for a function without one.
-int expectedLength(const unsigned char request[8]) {
-    const int function = request[1];
-    if (function == 5 || function == 6) return 8;
-    if (function == 3 || function == 4) return 2 * (request[4] * 256 + request[5]) + 5;
-    return 0;
-}
-
 void logTx(FILE* log, const unsigned char* frame, int length) {
     const int function = frame[1];
     if (function == 5 || function == 6)
@@ -89,19 +70,6 @@ void logRx(FILE* log, int function, const unsigned char* frame, int length) {
         _fn_Log_Rx_when_op_Read(log, frame, length);
     else
         _fn_Log_Rx_when_op_Other(log, frame, length);
-}
-
-void buildRequest(unsigned char request[8], unsigned char slave, unsigned char function,
-                  unsigned short reg, short countOrValue) {
-    const unsigned short field = static_cast<unsigned short>(countOrValue);
-    request[0] = slave;
-    request[1] = function;
-    request[2] = static_cast<unsigned char>(reg >> 8);
-    request[3] = static_cast<unsigned char>(reg & 0xFF);
-    request[4] = static_cast<unsigned char>(field >> 8);
-    request[5] = static_cast<unsigned char>(field & 0xFF);
-    request[6] = 0;
-    request[7] = 0;
 }
 
 int refuse(FILE* log, unsigned short port, int function, int field) {
@@ -127,7 +95,7 @@ int tryLoop(FILE* log, int tries, unsigned short port, unsigned char slave, unsi
     }
 
     unsigned char request[8];
-    buildRequest(request, slave, function, reg, countOrValue);
+    ModbusBuildRequest(request, slave, function, reg, countOrValue);
     int result = MODBUS_REFUSED;
     while (tries > 0) {
         result = _fn_Send_MSG_103(port, request, reply, replySize, words, maxWords, log);
@@ -198,16 +166,13 @@ int _fn_Send_MSG_103(unsigned short port, unsigned char request[8], unsigned cha
                      int replySize, short* words, int maxWords, FILE* log) {
     if (request == nullptr) return MODBUS_REFUSED;
     const int function = request[1];
-    const int field = request[4] * 256 + request[5];
+    const int field = ModbusRequestField(request);
     const bool isRead = function == 3 || function == 4;
-    const int expected = expectedLength(request);
+    const int expected = ModbusExpectedLength(request);
 
-    // Refuse, before anything goes out, what the buffers cannot hold. A read
-    // reply carries its byte count in one byte, so 125 words is the most.
-    bool refused = expected == 0 || reply == nullptr || replySize < expected;
-    if (isRead && (field < 1 || field > 125 || words == nullptr || maxWords < field))
-        refused = true;
-    if (refused) return refuse(log, port, function, field);
+    // Refuse, before anything goes out, what the buffers cannot hold.
+    if (!ModbusRequestFits(request, reply, replySize, words, maxWords))
+        return refuse(log, port, function, field);
 
     _GetCRC(request, 8);
     LogPrintf(log, "\tP%d\tModbus.S\t", port);
@@ -221,7 +186,7 @@ int _fn_Send_MSG_103(unsigned short port, unsigned char request[8], unsigned cha
     if (w != 8) {
         LogPrintf(log, "\t" FAULT3 "COM write NG, err code: %d\n\n", w);
         LogPrintf(log, "\tcheck Help of LW.CVI\n");
-        return -1000 - clampPortResult(w);
+        return -1000 - ModbusClampPortResult(w);
     }
 
     const int r = ComRd(port, reply, expected);
@@ -232,7 +197,7 @@ int _fn_Send_MSG_103(unsigned short port, unsigned char request[8], unsigned cha
     if (r < 0) {
         LogPrintf(log, "\tP%d\tModbus.R\t" FAULT3 " COM read NG, err code: %d\n", port, r);
         LogPrintf(log, "\tcheck Help of LW.CVI\n");
-        return -2000 - clampPortResult(r);
+        return -2000 - ModbusClampPortResult(r);
     }
     const bool shortReply = r < expected;
     if (shortReply) {
@@ -254,20 +219,10 @@ int _fn_Send_MSG_103(unsigned short port, unsigned char request[8], unsigned cha
 
     const int check = _VerifyCRC(reply, expected);
     if (check != 0) {
-        LogPrintf(log, "\t" FAULT3 "CRC verify NG, err code: %d\n", check);
-        LogPrintf(log, "\tcheck Modbus.h VerifyCRC ()\n");
+        ModbusLogCrcFault(log, check);
         return -3000 - check;
     }
-    if (isRead) {
-        if (reply[2] != 2 * field) {
-            LogPrintf(log, "\t" FAULT3 "Modbus reply byte count NG: %d, expected %d\n", reply[2],
-                      2 * field);
-            return -3245;
-        }
-        for (int i = 0; i < field; ++i)
-            words[i] = static_cast<short>(
-                static_cast<unsigned short>(reply[3 + 2 * i] * 256 + reply[4 + 2 * i]));
-    }
+    if (isRead && !ModbusTakeWords(log, reply, field, words)) return -3245;
     return 0;
 }
 
