@@ -193,3 +193,37 @@ TEST(ModelCode, HighByteExceptFelskE) {
     EXPECT_EQ(_fn_Model_Code(0x2205), 0x22);
     EXPECT_EQ(_fn_Model_Code(0xFFFF), 255);
 }
+
+// A setting out of range is named in a popup and the port is not opened; the
+// first setting out of range is the one named.
+TEST(OpenComDev, SettingOutOfRangeIsNamedAndNothingOpens) {
+    struct Case {
+        int port, baudCode, parity, dataBits, stopBits;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 4, 0, 8, 1, "fn_Open_Com()", "COM port number out of range"},
+        {257, 4, 0, 8, 1, "fn_Open_Com()", "COM port number out of range"},
+        {1, -1, 0, 8, 1, "fn_Open_Com :: Baud Rate Sequence", "BR out of range"},
+        {1, 11, 0, 8, 1, "fn_Open_Com :: Baud Rate Sequence", "BR out of range"},
+        {1, 4, -1, 8, 1, "fn_Open_Com :: Parity Bit", "vPB out of range"},
+        {1, 4, 5, 8, 1, "fn_Open_Com :: Parity Bit", "vPB out of range"},
+        {1, 4, 0, 4, 1, "fn_Open_Com :: Data Bit", "vDB out of range"},
+        {1, 4, 0, 9, 1, "fn_Open_Com :: Data Bit", "vDB out of range"},
+        {1, 4, 0, 8, 0, "fn_Open_Com :: Stop Bit", "vSB out of range"},
+        {1, 4, 0, 8, 3, "fn_Open_Com :: Stop Bit", "vSB out of range"},
+        {0, 11, 5, 9, 3, "fn_Open_Com()", "COM port number out of range"},
+        {1, 4, 5, 9, 3, "fn_Open_Com :: Parity Bit", "vPB out of range"},
+    };
+    UiTest_SetAutoAnswerPopups(true);
+    for (const Case& c : cases) {
+        UiTest_ClearPopups();
+        EXPECT_EQ(_fn_Open_Com_Dev(c.port, c.baudCode, c.parity, c.dataBits, c.stopBits, 0), -1)
+            << c.text;
+        ASSERT_EQ(UiTest_Popups().size(), 1u) << c.text;
+        EXPECT_EQ(UiTest_Popups()[0].title, c.title);
+        EXPECT_EQ(UiTest_Popups()[0].text, c.text);
+    }
+    UiTest_ClearPopups();
+}
