@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Modbus.h"
+#include "../support/modbus_support.h"
 #include "rs232.h"
 #include "utility.h"
 
@@ -52,27 +53,6 @@ struct ScriptedPort : ComBackend {
         return n;
     }
 };
-
-struct MemLog {
-    char* data = nullptr;
-    std::size_t size = 0;
-    FILE* stream = open_memstream(&data, &size);
-    ~MemLog() {
-        if (stream != nullptr) std::fclose(stream);
-        std::free(data);
-    }
-    std::string text() {
-        std::fflush(stream);
-        return std::string(data, size);
-    }
-};
-
-inline Bytes WithCrc(Bytes frame) {
-    frame.push_back(0);
-    frame.push_back(0);
-    _GetCRC(frame.data(), static_cast<int>(frame.size()));
-    return frame;
-}
 
 // A fresh temporary folder as the working folder for the test's duration.
 class TempFolder : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Modbus.h"
+#include "../support/modbus_support.h"
 #include "log.h"
 #include "rs232.h"
 
@@ -43,29 +44,6 @@ struct ScriptedPort : ComBackend {
     void flushIn() override { calls += 'I'; }
     void flushOut() override { calls += 'O'; }
 };
-
-// A log stream in memory.
-struct MemLog {
-    char* data = nullptr;
-    std::size_t size = 0;
-    FILE* stream = open_memstream(&data, &size);
-    ~MemLog() {
-        if (stream != nullptr) std::fclose(stream);
-        std::free(data);
-    }
-    std::string text() {
-        std::fflush(stream);
-        return std::string(data, size);
-    }
-};
-
-// The bytes with their CRC appended.
-inline std::vector<unsigned char> WithCrc(std::vector<unsigned char> frame) {
-    frame.push_back(0);
-    frame.push_back(0);
-    _GetCRC(frame.data(), static_cast<int>(frame.size()));
-    return frame;
-}
 
 // A module's reply to a read of the given words.
 inline std::vector<unsigned char> ReadReply(unsigned char slave, unsigned char function,
