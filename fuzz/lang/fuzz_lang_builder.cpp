@@ -1,33 +1,23 @@
 // Arbitrary bytes as the language text form: build the record form, list
 // it, and check what the record form must always be.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
+#include "fuzz_lang_support.h"
 #include "lang.h"
 #include "uitest.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static char folder[] = "/tmp/fuzz_lang_builder_XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
-    std::atexit([] {
-        for (const char* f : {"t.lng", "t.dat", "t.txt"}) unlink(f);
-        rmdir(folder);
-    });
-    UiTest_SetAutoAnswerPopups(true);
+    FuzzLangSetUp(folder);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen("t.lng", "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    FuzzLangWriteInput("t.lng", data, size);
 
     if (_fn_Lang_File_1301_txt_to_dat("t.lng", "t.dat") != 0) std::abort();
     if (_fn_Lang_File_1301_dat_to_txt("t.dat", "t.txt") != 0) std::abort();

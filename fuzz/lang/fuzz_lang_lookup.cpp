@@ -1,32 +1,22 @@
 // Arbitrary bytes as the language record form: look-ups and the listing
 // never read or write outside their buffers and always end.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
+#include "fuzz_lang_support.h"
 #include "lang.h"
 #include "uitest.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static char folder[] = "/tmp/fuzz_lang_lookup_XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
-    std::atexit([] {
-        for (const char* f : {"t.lng", "t.dat", "t.txt"}) unlink(f);
-        rmdir(folder);
-    });
-    UiTest_SetAutoAnswerPopups(true);
+    FuzzLangSetUp(folder);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen("t.dat", "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    FuzzLangWriteInput("t.dat", data, size);
 
     FILE* db = std::fopen("t.dat", "rb");
     if (db == nullptr) std::abort();
