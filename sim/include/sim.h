@@ -183,6 +183,9 @@ struct SimFault {
 // "delay:1:500", "garbage:1:12", "hangup": KIND[:COUNT[:ARG]].
 bool SimParseFault(const std::string& text, SimFault* fault, std::string* error = nullptr);
 std::string SimFaultText(const SimFault& fault);
+// Strict integer parse of options and commands: decimal or 0x hex, optional
+// sign, nothing after it, at most 32 characters.
+bool SimParseLong(const std::string& text, long* out);
 
 // ---------------------------------------------------------------------------
 // Frames and CRC (the simulator's own; tests use them to build requests)

@@ -66,16 +66,6 @@ void usage(FILE* to) {
         to);
 }
 
-bool parseLong(const std::string& text, long* out) {
-    if (text.empty() || text.size() > 32) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 0);
-    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
-    *out = v;
-    return true;
-}
-
 int portNumber(const std::string& name) {
     if (name.size() < 4 || name.size() > 6) return 0;
     if (std::toupper(static_cast<unsigned char>(name[0])) != 'C' || std::toupper(static_cast<unsigned char>(name[1])) != 'O' ||
@@ -85,7 +75,7 @@ int portNumber(const std::string& name) {
     std::string digits = name.substr(3);
     for (char c : digits)
         if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
-    if (!parseLong(digits, &n) || n < 1 || n > 256 || digits[0] == '0') return 0;
+    if (!SimParseLong(digits, &n) || n < 1 || n > 256 || digits[0] == '0') return 0;
     return static_cast<int>(n);
 }
 
@@ -233,7 +223,7 @@ int main(int argc, char** argv) {
         };
         auto number = [&](long* out, long lo, long hi) {
             std::string v;
-            if (!value(&v) || !parseLong(v, out) || *out < lo || *out > hi) return false;
+            if (!value(&v) || !SimParseLong(v, out) || *out < lo || *out > hi) return false;
             return true;
         };
         std::string v;

@@ -38,8 +38,13 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Strict integer parse: decimal or 0x hex, optional sign, nothing after it.
-bool parseLong(const std::string& text, long* out) {
+// Output counts at 0/4 mA and 20 mA of a freshly trimmed output.
+constexpr uint16_t kCountLow = 5460;
+constexpr uint16_t kCountHigh = 27300;
+
+}  // namespace
+
+bool SimParseLong(const std::string& text, long* out) {
     if (text.empty() || text.size() > 32) return false;
     errno = 0;
     char* end = nullptr;
@@ -48,12 +53,6 @@ bool parseLong(const std::string& text, long* out) {
     *out = v;
     return true;
 }
-
-// Output counts at 0/4 mA and 20 mA of a freshly trimmed output.
-constexpr uint16_t kCountLow = 5460;
-constexpr uint16_t kCountHigh = 27300;
-
-}  // namespace
 
 const std::vector<SimModelInfo>& SimModelTable() { return kModels; }
 
@@ -355,11 +354,11 @@ bool SimParseFault(const std::string& text, SimFault* fault, std::string* error)
     if (!found) return fail("unknown fault \"" + parts[0] + "\"");
     long v = 0;
     if (parts.size() >= 2) {
-        if (!parseLong(parts[1], &v) || v < 1 || v > 1000000) return fail("bad fault count \"" + parts[1] + "\"");
+        if (!SimParseLong(parts[1], &v) || v < 1 || v > 1000000) return fail("bad fault count \"" + parts[1] + "\"");
         f.count = static_cast<int>(v);
     }
     if (parts.size() >= 3) {
-        if (!parseLong(parts[2], &v) || v < 0 || v > 600000) return fail("bad fault argument \"" + parts[2] + "\"");
+        if (!SimParseLong(parts[2], &v) || v < 0 || v > 600000) return fail("bad fault argument \"" + parts[2] + "\"");
         f.arg = static_cast<int>(v);
     }
     if (f.kind == SimFaultKind::Exception && f.arg > 255) return fail("exception code above 255");
@@ -457,8 +456,8 @@ bool SimApplySet(SimModule* module, const std::string& text, std::string* error)
     if (colon == std::string::npos || eq == std::string::npos || eq < colon) return fail("expected HR:ADDR=VAL or IR:ADDR=VAL");
     std::string area = lower(text.substr(0, colon));
     long addr = 0, val = 0;
-    if (!parseLong(text.substr(colon + 1, eq - colon - 1), &addr) || addr < 0 || addr > 0xFFFF) return fail("bad register");
-    if (!parseLong(text.substr(eq + 1), &val) || val < -32768 || val > 65535) return fail("bad value");
+    if (!SimParseLong(text.substr(colon + 1, eq - colon - 1), &addr) || addr < 0 || addr > 0xFFFF) return fail("bad register");
+    if (!SimParseLong(text.substr(eq + 1), &val) || val < -32768 || val > 65535) return fail("bad value");
     uint16_t v = static_cast<uint16_t>(val);
     if (area == "hr") {
         if (addr >= static_cast<long>(module->holding.size())) return fail("holding register outside the block");
