@@ -16,46 +16,51 @@ def head(id, top, left, width, value, cb):
     return text(id, top, left, width, value, 22, text_color="#00007F", callback=cb)
 
 P = []  # configuration page
+# Four columns: device and measuring (10..350), input (370..660), output (680..990),
+# and the output-1 function under the input and output columns.  A section head
+# is 22 high; a field's label sits 17 above the field.
 # ---- device information ------------------------------------------------------------------
-P += [head(75, 8, 10, 300, "Device Information", "_ev0103S"),
-      c(45, "string", 50, 10, 150, 22, label="Model", indicator=True),
-      c(43, "string", 50, 170, 60, 22, label="FW", indicator=True),
+P += [head(75, 8, 10, 340, "Device Information", "_ev0103S"),
+      c(45, "string", 50, 10, 140, 22, label="Model", indicator=True),
+      c(43, "string", 50, 160, 70, 22, label="FW", indicator=True),
       c(42, "string", 50, 240, 110, 22, label="Serial No.", indicator=True)]
 # ---- address and baud rate -------------------------------------------------------------------
-P += [head(77, 84, 10, 300, "Address and Baud Rate", "_ev0103S"),
-      c(59, "numeric", 126, 10, 80, 22, label="Slave ID", data_type="int", value=1,
+P += [head(77, 84, 10, 340, "Address and Baud Rate", "_ev0103S"),
+      c(59, "numeric", 126, 10, 90, 22, label="Slave ID", data_type="int", value=1,
         visible=False, callback="_ev0203N"),
       c(60, "ring", 126, 110, 100, 22, label="Baud Rate", data_type="int", visible=False,
         items=[{"label": "4800", "value": 0}, {"label": "9600", "value": 1},
                {"label": "19200", "value": 2}, {"label": "38400", "value": 3}],
         index=2, callback="_ev0204R")]
 # ---- device buttons, status, notice --------------------------------------------------------------
-P += [c(62, "command", 166, 10, 160, 30, label="Read From Device", callback="_ev20Read"),
-      c(61, "command", 166, 180, 160, 30, label="Write To Device", callback="_ev20Write"),
-      c(114, "command", 204, 10, 160, 26, label="Report Folder", callback="_evInfo"),
-      c(115, "command", 204, 180, 160, 26, label="Last Report", callback="_evInfoThis"),
-      text(74, 240, 10, 330, "Configuration", 24),
-      text(112, 270, 10, 330, "Reading the device, please wait ...", 22, text_color="#0000FF")]
+P += [c(62, "command", 166, 10, 165, 30, label="Read From Device", callback="_ev20Read"),
+      c(61, "command", 166, 185, 165, 30, label="Write To Device", callback="_ev20Write"),
+      c(114, "command", 204, 10, 165, 26, label="Report Folder", callback="_evInfo"),
+      c(115, "command", 204, 185, 165, 26, label="Last Report", callback="_evInfoThis"),
+      text(74, 240, 10, 340, "Configuration", 24),
+      text(112, 270, 10, 340, "Reading the device, please wait ...", 22, text_color="#0000FF")]
 # ---- measured values, offsets, filter ---------------------------------------------------------------
-P += [head(79, 300, 10, 330, "Measured Value", "_ev0301TM"),
-      text(23, 324, 10, 120, "Measured Value"),
-      c(95, "toggle", 322, 180, 160, 26, label="Measuring", on_text="Measuring",
-        off_text="Measuring", callback="_ev324TG")]
+# The measuring button shows its name as its caption; the "Open" texts lie on
+# their values and the program brings the one that applies to the front.
+P += [head(79, 306, 10, 340, "Measured Value", "_ev0301TM"),
+      text(23, 340, 10, 160, "Measured Value", 22),
+      c(95, "toggle", 338, 185, 165, 26, label="Measuring", label_visible=False,
+        on_text="Measuring", off_text="Measuring", callback="_ev324TG")]
 for i, (val, opn, name) in enumerate([(20, 22, "PV1"), (10, 21, "PV2"), (8, 19, "PV3")]):
-    top = 372 + i * 40
+    top = 392 + i * 46
     P += [text(opn, top, 10, 100, "Open", 22, text_color="#FF0000"),
           c(val, "numeric", top, 10, 100, 22, label=name, data_type="double", precision=1,
             indicator=True)]
-P += [c(26, "numeric", 372, 130, 90, 22, label="PV1 Offset", data_type="double", precision=1,
+P += [c(26, "numeric", 392, 125, 90, 22, label="PV1 Offset", data_type="double", precision=1,
         callback="_ev20_1_OSu"),
-      c(30, "picture", 372, 222, 36, 20),
-      c(25, "numeric", 412, 130, 90, 22, label="PV2 Offset", data_type="double", precision=1,
+      c(30, "picture", 393, 217, 36, 20),
+      c(25, "numeric", 438, 125, 90, 22, label="PV2 Offset", data_type="double", precision=1,
         callback="_ev20_2_OSu"),
-      c(31, "picture", 412, 222, 36, 20),
-      c(118, "numeric", 452, 130, 90, 22, label="Offset Limit", data_type="double", precision=1,
+      c(31, "picture", 439, 217, 36, 20),
+      c(118, "numeric", 484, 125, 90, 22, label="Offset Limit", data_type="double", precision=1,
         indicator=True),
-      text(27, 478, 130, 210, "- 0.0   ~   + 0.0"),
-      c(80, "ring", 452, 262, 78, 22, label="Filter", data_type="int", visible=False,
+      text(27, 510, 125, 120, "- 0.0   ~   + 0.0"),
+      c(80, "ring", 484, 270, 80, 22, label="Filter", data_type="int", visible=False,
         items=[str(i) for i in range(10)], index=0, callback="_ev0303R"),
       c(85, "timer", 0, 0, 0, 0, interval=0.5, enabled=False, callback="_ev20_T1"),
       c(86, "timer", 0, 0, 0, 0, interval=0.2, enabled=False, callback="_evT2")]
@@ -63,100 +68,108 @@ P += [c(26, "numeric", 372, 130, 90, 22, label="PV1 Offset", data_type="double",
 TYPES = ["Thermocouple J", "Thermocouple K", "Thermocouple T", "Thermocouple E",
          "Thermocouple B", "Thermocouple R", "Thermocouple S", "Thermocouple N",
          "Thermocouple C", "Voltage(mV)", "PT-100", "Voltage(V)", "Current(mA)"]
-ROW = 18
+# The mark of the selected type lies on its row of the list: ROW is the list's
+# row height; the list keeps room below its last row, so that it never scrolls.
+ROW = 14
+LIST_TOP = 50
 P += [head(67, 8, 370, 290, "Input", "_ev0401TM"),
-      c(44, "listbox", 50, 370, 150, 13 * ROW + 6, label="Input Type", data_type="int",
+      c(44, "listbox", LIST_TOP, 370, 150, 13 * ROW + 24, label="Input Type", data_type="int",
         items=[{"label": t, "value": i} for i, t in enumerate(TYPES)], index=0,
         callback="_ev20Type")]
 for i, t in enumerate(TYPES):
-    P.append(text(97 + i, 53 + i * ROW, 372, 146, t, ROW, visible=False, text_color="#000000",
-                  bg_color="#C8DCFF"))
-P += [text(110, 300, 370, 150, "Thermocouple J", 22, text_color="#0000FF"),
+    P.append(text(97 + i, LIST_TOP + 2 + i * ROW, 372, 146, t, ROW, visible=False,
+                  text_color="#000000", bg_color="#C8DCFF"))
+P += [text(110, 264, 370, 150, "Thermocouple J", 22, text_color="#0000FF"),
       c(46, "ring", 50, 540, 80, 22, label="Unit", data_type="int",
         items=[{"label": "deg.C", "value": 0}, {"label": "deg.F", "value": 1}], index=0,
         callback="_ev20Unit"),
-      c(84, "picture", 50, 624, 36, 20, image="pictures/brenta_com_minus.png"),
-      c(83, "picture", 50, 624, 36, 20, image="pictures/brenta_com_plus.png"),
-      c(82, "picture", 50, 624, 36, 20, image="pictures/brenta_degF.png"),
-      c(81, "picture", 50, 624, 36, 20, image="pictures/brenta_degC.png"),
-      text(130, 94, 540, 120, "User Range"),
-      c(33, "numeric", 136, 540, 80, 22, label="Lower Limit", data_type="double", precision=0,
+      c(84, "picture", 51, 624, 36, 20, image="pictures/brenta_com_minus.png"),
+      c(83, "picture", 51, 624, 36, 20, image="pictures/brenta_com_plus.png"),
+      c(82, "picture", 51, 624, 36, 20, image="pictures/brenta_degF.png"),
+      c(81, "picture", 51, 624, 36, 20, image="pictures/brenta_degC.png"),
+      text(130, 88, 540, 120, "User Range"),
+      c(33, "numeric", 130, 540, 80, 22, label="Lower Limit", data_type="double", precision=0,
         callback="_evIRng"),
-      c(37, "picture", 136, 622, 36, 20),
-      c(32, "numeric", 184, 540, 80, 22, label="Upper Limit", data_type="double", precision=0,
+      c(37, "picture", 131, 624, 36, 20),
+      c(32, "numeric", 176, 540, 80, 22, label="Upper Limit", data_type="double", precision=0,
         callback="_evIRng"),
-      c(39, "picture", 184, 622, 36, 20),
-      text(35, 222, 540, 120, "Rated Range"),
+      c(39, "picture", 177, 624, 36, 20),
+      text(35, 214, 540, 120, "Rated Range"),
       c(38, "numeric", 246, 540, 56, 22, data_type="double", precision=0, indicator=True),
-      c(36, "numeric", 246, 602, 56, 22, data_type="double", precision=0, indicator=True)]
-# unit-symbol sources (hidden)
+      c(36, "numeric", 246, 604, 56, 22, data_type="double", precision=0, indicator=True)]
+# unit-symbol sources (hidden), under the unit symbol beside the unit ring
 for cid, img in [(88, "brenta_degC.png"), (89, "brenta_degF.png"), (91, "brenta_unit_mV.png"),
                  (90, "brenta_unit_V.png"), (92, "brenta_unit_mA.png")]:
-    P.append(c(cid, "picture", 280, 560 + (cid - 88) * 20, 36, 20, image="pictures/" + img,
-               visible=False))
+    P.append(c(cid, "picture", 51, 624, 36, 20, image="pictures/" + img, visible=False))
 # ---- output -------------------------------------------------------------------------------------
+# The marks "< Up" ... "< Reverse" stand right of the ring and the switch.
+MARK = 830
 P += [head(66, 8, 680, 300, "Output", "_ev0501TM"),
-      c(11, "ring", 50, 680, 130, 22, label="Fault Signal on Sensor Break", data_type="int",
+      c(11, "ring", 50, 680, 140, 22, label="Fault Signal on Sensor Break", data_type="int",
         items=[{"label": "Upscale", "value": 0}, {"label": "Downscale", "value": 1},
                {"label": "Hold", "value": 2}], index=0, callback="_ev0503RS"),
-      text(17, 52, 814, 50, "< Up", 18, visible=False, text_color="#0000FF"),
-      text(16, 52, 814, 50, "< Down", 18, visible=False, text_color="#0000FF"),
-      text(15, 52, 814, 50, "< Hold", 18, visible=False, text_color="#0000FF"),
-      c(12, "binary", 96, 680, 130, 24, label="Output Direction", data_type="int",
+      text(17, 52, MARK, 80, "< Up", 18, visible=False, text_color="#0000FF"),
+      text(16, 52, MARK, 80, "< Down", 18, visible=False, text_color="#0000FF"),
+      text(15, 52, MARK, 80, "< Hold", 18, visible=False, text_color="#0000FF"),
+      c(12, "binary", 106, 680, 140, 24, label="Output Direction", data_type="int",
         off_text="Normal", on_text="Reverse", callback="_ev0504SW"),
-      text(13, 98, 814, 60, "< Normal", 18, visible=False, text_color="#0000FF"),
-      text(14, 98, 814, 60, "< Reverse", 18, visible=False, text_color="#0000FF"),
-      head(137, 134, 680, 300, "Output Calibration", "_ev05_201TM")]
+      text(13, 109, MARK, 80, "< Normal", 18, visible=False, text_color="#0000FF"),
+      text(14, 109, MARK, 80, "< Reverse", 18, visible=False, text_color="#0000FF"),
+      head(137, 146, 680, 300, "Output Calibration", "_ev05_201TM")]
 for col, (title_id, title, radios, counts, cbs, ncbs) in enumerate([
         (64, "Output 1", (54, 53, 52), (58, 57),
          ("_ev05_203RB", "_ev05_204RB", "_ev05_205RB"), ("_ev05_206NS", "_ev05_207NS")),
         (63, "Output 2", (51, 50, 49), (56, 55),
          ("_ev05_303RB", "_ev05_304RB", "_ev05_305RB"), ("_ev05_306NS", "_ev05_307NS"))]):
-    left = 680 + col * 150
-    P.append(text(title_id, 160, left, 140, title))
+    left = 680 + col * 155
+    P.append(text(title_id, 172, left, 145, title))
     for r, (rid, lab, cb) in enumerate(zip(radios, ("0/4 mA", "20 mA", "Normal"), cbs)):
-        P.append(c(rid, "radio", 184 + r * 46, left, 70, 20, label=lab, data_type="int",
+        P.append(c(rid, "radio", 197 + r * 32, left, 72, 20, label=lab, data_type="int",
                    callback=cb))
     for r, (nid, cb) in enumerate(zip(counts, ncbs)):
-        P.append(c(nid, "numeric", 184 + r * 46, left + 72, 70, 22, data_type="int",
+        P.append(c(nid, "numeric", 196 + r * 32, left + 75, 70, 22, data_type="int",
                    min=-32768, max=32767, dimmed=True, callback=cb))
 # ---- output-1 function ------------------------------------------------------------------------------
-P += [head(65, 330, 370, 610, "Output Function", "_ev05_101TM"),
-      c(117, "ring", 374, 370, 150, 22, label="Output-1 Mode", data_type="int",
+# The formula frame holds the formula and its coefficients; the output range
+# stands beside it.  The two formula sources lie hidden under the formula.
+P += [head(65, 306, 370, 610, "Output Function", "_ev05_101TM"),
+      c(117, "ring", 350, 370, 150, 22, label="Output-1 Mode", data_type="int",
         items=[{"label": "PV1", "value": 0}, {"label": "Function", "value": 1},
                {"label": "PV2", "value": 2}, {"label": "Average", "value": 3}], index=0,
         callback="_ev05_103R"),
-      text(138, 356, 540, 90, "Square Root", 18, callback="_evwtSQRT"),
-      c(94, "binary", 374, 540, 80, 24, data_type="int", off_text="OFF", on_text="ON",
+      text(138, 332, 540, 120, "Square Root", 17, callback="_evwtSQRT"),
+      c(94, "binary", 349, 540, 100, 24, data_type="int", off_text="OFF", on_text="ON",
         label_visible=False, callback="_evSQRT"),
-      c(48, "decoration", 410, 370, 610, 58, label="Formula"),
-      c(134, "picture", 424, 380, 300, 28, image="pictures/brenta_formula.png"),
-      c(136, "picture", 424, 690, 300, 28, image="pictures/brenta_formula.png", visible=False),
-      c(135, "picture", 424, 690, 300, 28, image="pictures/brenta_formula_sqrt.png",
+      c(48, "decoration", 390, 370, 310, 100, label="Formula"),
+      c(134, "picture", 398, 375, 300, 28, image="pictures/brenta_formula.png"),
+      c(136, "picture", 398, 375, 300, 28, image="pictures/brenta_formula.png", visible=False),
+      c(135, "picture", 398, 375, 300, 28, image="pictures/brenta_formula_sqrt.png",
         visible=False),
-      c(123, "numeric", 456, 370, 70, 22, label="A", data_type="int", min=-32768, max=32767,
+      c(123, "numeric", 446, 380, 80, 22, label="A", data_type="int", min=-32768, max=32767,
         value=1, callback="_evCoeff"),
-      c(122, "numeric", 456, 450, 70, 22, label="B", data_type="int", min=-32768, max=32767,
+      c(122, "numeric", 446, 480, 80, 22, label="B", data_type="int", min=-32768, max=32767,
         callback="_evCoeff"),
-      c(121, "numeric", 456, 530, 70, 22, label="C", data_type="int", min=-32768, max=32767,
+      c(121, "numeric", 446, 580, 80, 22, label="C", data_type="int", min=-32768, max=32767,
         value=1, callback="_evCoeff"),
-      text(132, 438, 620, 120, "User Range"),
-      c(3, "numeric", 480, 620, 80, 22, label="Lower Limit", data_type="double", precision=1,
+      text(132, 390, 700, 120, "User Range"),
+      c(3, "numeric", 432, 700, 100, 22, label="Lower Limit", data_type="double", precision=1,
         callback="_evORng"),
-      c(2, "numeric", 480, 710, 80, 22, label="Upper Limit", data_type="double", precision=1,
+      c(2, "numeric", 432, 820, 100, 22, label="Upper Limit", data_type="double", precision=1,
         callback="_evORng"),
-      text(5, 510, 620, 120, "Rated Range"),
-      c(7, "numeric", 534, 620, 80, 22, data_type="double", precision=1, indicator=True),
-      c(6, "numeric", 534, 710, 80, 22, data_type="double", precision=1, indicator=True)]
+      text(5, 470, 700, 120, "Rated Range"),
+      c(7, "numeric", 502, 700, 100, 22, data_type="double", precision=1, indicator=True),
+      c(6, "numeric", 502, 820, 100, 22, data_type="double", precision=1, indicator=True)]
 
 C = []  # calibration page
-C += [text(71, 8, 10, 200, "Input Type"),
-      c(8, "toggle", 8, 220, 160, 26, label="Measuring", on_text="Measuring",
-        off_text="Measuring", callback="_ev324TG")]
+# The measuring button and the toggles of the points show their names as their
+# captions, so their labels stay hidden.
+C += [text(71, 30, 10, 200, "Input Type"),
+      c(8, "toggle", 28, 220, 160, 26, label="Measuring", label_visible=False,
+        on_text="Measuring", off_text="Measuring", callback="_ev324TG")]
 for i, (val, opn, name) in enumerate([(5, 7, "PV1"), (3, 6, "PV2"), (2, 4, "PV3")]):
     left = 400 + i * 120
-    C += [text(opn, 26, left, 100, "Open", 22, text_color="#FF0000"),
-          c(val, "numeric", 26, left, 100, 22, label=name, data_type="double", precision=1,
+    C += [text(opn, 30, left, 100, "Open", 22, text_color="#FF0000"),
+          c(val, "numeric", 30, left, 100, 22, label=name, data_type="double", precision=1,
             indicator=True)]
 for col, (tid, title, radios, counts, cbs, ncbs) in enumerate([
         (17, "Output 1", (26, 25, 24), (30, 29),
@@ -164,14 +177,14 @@ for col, (tid, title, radios, counts, cbs, ncbs) in enumerate([
         (10, "Output 2", (12, 13, 14), (16, 15),
          ("_ev2203RB", "_ev2204RB", "_ev2205RB"), ("_ev2206NS", "_ev2207NS"))]):
     left = 10 + col * 200
-    C.append(text(tid, 60, left, 180, title))
+    C.append(text(tid, 72, left, 180, title))
     for r, (rid, lab, cb) in enumerate(zip(radios, ("0/4 mA", "20 mA", "Normal"), cbs)):
-        C.append(c(rid, "radio", 84 + r * 46, left, 70, 20, label=lab, data_type="int",
+        C.append(c(rid, "radio", 97 + r * 32, left, 72, 20, label=lab, data_type="int",
                    callback=cb))
     for r, (nid, cb) in enumerate(zip(counts, ncbs)):
-        C.append(c(nid, "numeric", 84 + r * 46, left + 72, 80, 22, data_type="int",
+        C.append(c(nid, "numeric", 96 + r * 32, left + 75, 80, 22, data_type="int",
                    min=-32768, max=32767, dimmed=True, callback=cb))
-C += [text(72, 230, 10, 300, "Input Calibration", 22, text_color="#00007F"),
+C += [text(72, 200, 10, 300, "Input Calibration", 22, text_color="#00007F"),
       c(85, "timer", 0, 0, 0, 0, interval=0.5, enabled=False, callback="_evT3")]
 # Points: (toggle label, readings of channel 1, readings of channel 2)
 POINTS = [("RTD LO", (56, 55), (51, 39)), ("RTD HI", (53, 52), (48, 50)),
@@ -181,29 +194,35 @@ POINTS = [("RTD LO", (56, 55), (51, 39)), ("RTD HI", (53, 52), (48, 50)),
 GROUPS = [(86, "RTD (PT-100)", 0, 2), (87, "Thermocouple (T/C)", 2, 5), (88, "Voltage (V)", 5, 7),
           (107, "Current (mA)", 7, 9)]
 LOWS, HIGHS = [57, 47, 44, 35], [54, 42, 38, 32]
-y = 258
+# Each group: its caption, then a frame round the points of channel 1 (left)
+# and one round those of channel 2 (right), a row of 30 per point.
+PITCH, PAD = 30, 4
+y = 230
 for g, (gid, gname, a, b) in enumerate(GROUPS):
-    C.append(text(gid, y, 10, 200, gname, 20, text_color="#00007F"))
-    C.append(c(LOWS[g], "decoration", y + 22, 10, 470, 18, label="Low Point", label_visible=False))
-    C.append(c(HIGHS[g], "decoration", y + 22, 500, 470, 18, label="High Point",
+    C.append(text(gid, y, 10, 300, gname, 20, text_color="#00007F"))
+    frame_top = y + 22
+    frame_h = (b - a) * PITCH + 2 * PAD
+    C.append(c(LOWS[g], "decoration", frame_top, 10, 480, frame_h, label="Low Point",
                label_visible=False))
-    y += 24
+    C.append(c(HIGHS[g], "decoration", frame_top, 500, 480, frame_h, label="High Point",
+               label_visible=False))
+    row = frame_top + PAD + 3
     for p in range(a, b):
         name, r1, r2 = POINTS[p]
         for ch, readings in ((0, r1), (1, r2)):
-            left = 10 + ch * 490
+            left = 18 + ch * 490
             tid = 89 + p + ch * 9
             code = (ch + 1) * 10 + p + 1
-            C.append(c(tid, "toggle", y, left, 110, 24, label="CH%d %s" % (ch + 1, name),
-                       on_text="CH%d %s" % (ch + 1, name), off_text="CH%d %s" % (ch + 1, name),
-                       callback="_evTG%d" % code))
+            C.append(c(tid, "toggle", row - 1, left, 110, 24, label="CH%d %s" % (ch + 1, name),
+                       label_visible=False, on_text="CH%d %s" % (ch + 1, name),
+                       off_text="CH%d %s" % (ch + 1, name), callback="_evTG%d" % code))
             for k, rid in enumerate(readings):
-                C.append(c(rid, "numeric", y, left + 120 + k * 100, 90, 22, data_type="int",
+                C.append(c(rid, "numeric", row, left + 125 + k * 100, 90, 22, data_type="int",
                            min=-32768, max=32767, indicator=True, label_visible=False))
-        y += 28
-    y += 8
+        row += PITCH
+    y = frame_top + frame_h + 8
 
-L = [c(5, "binary", 20, 20, 120, 24, label="Log", data_type="int", off_text="Off",
+L = [c(5, "binary", 30, 10, 120, 24, label="Log", data_type="int", off_text="Off",
        on_text="On", callback="_evLogTG")]
 
 panel = {
