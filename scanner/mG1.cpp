@@ -395,15 +395,24 @@ int _evT99(int panel, int control, int event, void*, int, int) { return ShellT99
 // 2.102 Port listing
 // ======================================================================
 
-int _fn_err_Open_File(int location, const char* fileName) {
-    char title[64], text[300];
+namespace {
+// A numbered failure of the scanner: a popup titled "G1.c :: <location>",
+// and its title and text in the log, each under three star marks.
+void ReportG1Failure(int location, const char* text) {
+    char title[64];
     std::snprintf(title, sizeof title, "G1.c :: %d", location);
-    std::snprintf(text, sizeof text, "open file NG :: %s", fileName);
     MessagePopup(title, text);
     LogMarks(MARK_STAR, 3);
     Log(" %s \n", title);
     LogMarks(MARK_STAR, 3);
     Log(" %s \n\n", text);
+}
+}  // namespace
+
+int _fn_err_Open_File(int location, const char* fileName) {
+    char text[300];
+    std::snprintf(text, sizeof text, "open file NG :: %s", fileName);
+    ReportG1Failure(location, text);
     return 0;
 }
 
@@ -1102,14 +1111,9 @@ int _fn_Open_Com_Dev(int port, int baudCode, int parity, int dataBits, int stopB
 }
 
 int _fn_err_Open_COM(int location, int error) {
-    char title[64], text[128];
-    std::snprintf(title, sizeof title, "G1.c :: %d", location);
+    char text[128];
     std::snprintf(text, sizeof text, "Open COM NG :: err code : %d", error);
-    MessagePopup(title, text);
-    LogMarks(MARK_STAR, 3);
-    Log(" %s \n", title);
-    LogMarks(MARK_STAR, 3);
-    Log(" %s \n\n", text);
+    ReportG1Failure(location, text);
     return 0;
 }
 
