@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -125,6 +126,20 @@ double RangeMax(const Ctrl& c) { return c.hasRange ? c.max : 1e300; }
 
 void BuildTableCells(Panel& p, Ctrl& c);
 
+// List box rows are kListRowHeight pixels apart inside a kListFrame frame,
+// whatever the font, so a program can place a marker beside the row of an
+// item (row i starts kListFrame + i * kListRowHeight below the list's top).
+constexpr int kListRowHeight = 14;
+constexpr int kListFrame = 2;
+
+class FixedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kListRowHeight);
+    }
+};
+
 }  // namespace
 
 QString NumberText(const Ctrl& c) {
@@ -187,7 +202,6 @@ static bool HasSeparateLabel(Kind k) {
     case Kind::Radio:
     case Kind::TextMsg:
     case Kind::Timer:
-    case Kind::Decoration:
         return false;
     default:
         return true;
@@ -312,7 +326,10 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
             for (const auto& it : c.items) lw->addItem(it.label);
         }
         lw->setCurrentRow(c.index);
-        lw->setStyleSheet(QStringLiteral("QListWidget { color: %1; background-color: %2; }").arg(fg, bg));
+        lw->setStyleSheet(QStringLiteral("QListWidget { color: %1; background-color: %2; border: %3px inset #808080;"
+                                         " padding: 0px; }")
+                              .arg(fg, bg)
+                              .arg(kListFrame));
         break;
     }
     case Kind::Table: {
@@ -694,6 +711,9 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     }
     case Kind::ListBox: {
         auto* lw = new QListWidget(canvas);
+        lw->setItemDelegate(new FixedRowDelegate(lw));
+        lw->setUniformItemSizes(true);
+        lw->setSpacing(0);
         QObject::connect(lw, &QListWidget::currentRowChanged, lw, [panel, id](int i) {
             Ctrl* cc = FindCtrl(panel, id);
             if (!cc) return;

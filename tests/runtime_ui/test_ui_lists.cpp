@@ -86,6 +86,37 @@ TEST_F(UiTest, ListOfPortsWithTextValues) {
     EXPECT_EQ(lw->currentRow(), 1);
 }
 
+TEST_F(UiTest, ListRowsKeepAFixedPitchWhateverTheFont) {
+    // A program marks the chosen item with a text message beside its row, so
+    // row i must start 2 + 14 * i pixels below the list's top edge, 2 pixels
+    // in from its left edge, for any font.
+    ASSERT_EQ(ClearListCtrl(panel, 12), 0);
+    for (int i = 0; i < 5; ++i) {
+        std::string t = "Type " + std::to_string(i);
+        ASSERT_EQ(InsertListItem(panel, 12, -1, t.c_str(), t.c_str()), 0);
+    }
+    auto* lw = WidgetAs<QListWidget>(panel, 12);
+    ASSERT_NE(lw, nullptr);
+    const int fonts[] = {0, 6, 11, 24};  // 0: the installed default
+    for (int px : fonts) {
+        SCOPED_TRACE(px);
+        if (px) {
+            QFont f = lw->font();
+            f.setPixelSize(px);
+            lw->setFont(f);
+        }
+        lw->doItemsLayout();
+        for (int i = 0; i < lw->count(); ++i) {
+            SCOPED_TRACE(i);
+            QRect r = lw->visualItemRect(lw->item(i));
+            QPoint topLeft = lw->viewport()->mapTo(lw, r.topLeft());
+            EXPECT_EQ(topLeft.y(), 2 + 14 * i);
+            EXPECT_EQ(topLeft.x(), 2);
+            EXPECT_EQ(r.height(), 14);
+        }
+    }
+}
+
 TEST_F(UiTest, TableCellsOfEachKind) {
     int rows = 0;
     ASSERT_EQ(GetNumTableRows(panel, 13, &rows), 0);

@@ -198,6 +198,39 @@ TEST_F(UiTest, TextAttributesSetAndReadBack) {
     EXPECT_EQ(WidgetAs<QLabel>(panel, 5)->text(), QStringLiteral("Configuration"));
 }
 
+// The label widget that shows a control's label (beside the control, in its panel).
+static QLabel* LabelOf(int panel, int control, const QString& text) {
+    QWidget* w = WidgetOf(panel, control);
+    if (!w || !w->parentWidget()) return nullptr;
+    for (QLabel* lb : w->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (lb != w && lb->text() == text) return lb;
+    return nullptr;
+}
+
+TEST_F(UiTest, FrameShowsItsLabelOnlyWhenVisible) {
+    // A frame the program names: its label is drawn just above it.
+    ASSERT_EQ(SetCtrlAttribute(panel, 20, ATTR_LABEL_TEXT, "Formula"), 0);
+    QLabel* lb = LabelOf(panel, 20, QStringLiteral("Formula"));
+    ASSERT_NE(lb, nullptr);
+    EXPECT_FALSE(lb->isHidden());
+    EXPECT_LE(lb->geometry().bottom(), WidgetOf(panel, 20)->geometry().top());
+    int width = 0;
+    ASSERT_EQ(GetCtrlAttribute(panel, 20, ATTR_LABEL_WIDTH, &width), 0);
+    EXPECT_GT(width, 0);
+    ASSERT_EQ(SetCtrlAttribute(panel, 20, ATTR_LABEL_VISIBLE, 0), 0);
+    EXPECT_TRUE(lb->isHidden());
+
+    // A frame whose label the panel file hides keeps it hidden until the
+    // program shows it.
+    QLabel* low = LabelOf(panel, 23, QStringLiteral("Low Point"));
+    ASSERT_NE(low, nullptr);
+    EXPECT_TRUE(low->isHidden());
+    ASSERT_EQ(SetCtrlAttribute(panel, 23, ATTR_LABEL_VISIBLE, 1), 0);
+    EXPECT_FALSE(low->isHidden());
+    ASSERT_EQ(SetCtrlAttribute(panel, 23, ATTR_VISIBLE, 0), 0);  // a hidden frame hides its label
+    EXPECT_TRUE(low->isHidden());
+}
+
 TEST_F(UiTest, ReadOnlyAndWrongAttributesAreRefused) {
     EXPECT_EQ(SetCtrlAttribute(panel, 2, ATTR_DATA_TYPE, 1), UIE_BAD_ATTRIBUTE);
     EXPECT_EQ(SetCtrlAttribute(panel, 2, ATTR_ENABLED, 1), UIE_BAD_ATTRIBUTE);  // not a timer
