@@ -140,22 +140,27 @@ int _fn_Modbus_R(unsigned char slave, unsigned char function, unsigned short reg
     return _fnSendMSG(request, reply, kReadReplySize, words, count > 0 ? count : 0, log);
 }
 
-int _fn_Modbus_r(unsigned char slave, unsigned char function, unsigned short reg, short count,
-                 FILE* log) {
+namespace {
+// One exchange with the entry's own 8-byte reply buffer and 2-word array,
+// both dropped on return: the probe read and the plain write.
+int ExchangeKeepingNothing(unsigned char slave, unsigned char function, unsigned short reg,
+                           short countOrValue, FILE* log) {
     unsigned char request[8];
     unsigned char reply[kShortReplySize];
     short words[2] = {0, 0};
-    ModbusBuildRequest(request, slave, function, reg, count);
+    ModbusBuildRequest(request, slave, function, reg, countOrValue);
     return _fnSendMSG(request, reply, kShortReplySize, words, 2, log);
+}
+}  // namespace
+
+int _fn_Modbus_r(unsigned char slave, unsigned char function, unsigned short reg, short count,
+                 FILE* log) {
+    return ExchangeKeepingNothing(slave, function, reg, count, log);
 }
 
 int _fn_Modbus_W(unsigned char slave, unsigned char function, unsigned short reg, short value,
                  FILE* log) {
-    unsigned char request[8];
-    unsigned char reply[kShortReplySize];
-    short words[2] = {0, 0};
-    ModbusBuildRequest(request, slave, function, reg, value);
-    return _fnSendMSG(request, reply, kShortReplySize, words, 2, log);
+    return ExchangeKeepingNothing(slave, function, reg, value, log);
 }
 
 int _fn_Modbus_w(unsigned char slave, unsigned char function, unsigned short reg, short value,
