@@ -1,6 +1,5 @@
 // The program shell as Sondrel carries it: double Esc, right-click help, the
-// language menu and language.txt, File > Exit; and the shell with another
-// program's literals.
+// language menu and language.txt, File > Exit.
 #include <gtest/gtest.h>
 
 #include "mG1.h"
@@ -214,54 +213,6 @@ TEST_F(ShellTest, MainPanelKeys) {
     UiTest_PressKey(_vhgG1, 0, KEY_F7);
     EXPECT_TRUE(Exists("COM__Exist.txt"));
     EXPECT_EQ(ReadFile("Get_COM_method.txt"), "20");
-}
-
-// The shell with a configuration program's literals: magenta, an int
-// countdown, its own timer and exit.
-int gExitCalls = 0;
-int gTextsLoaded = 0;
-int gBefore = 0;
-int gExitInt = 2;
-unsigned char gLang = 1;
-int gPanel = 0;
-const ProgShell kOtherShell = {
-    "Other",
-    {"rsc\\Other_E.chm::", "rsc\\Other_T.chm::", "rsc\\Other_S.chm::"},
-    &gLang, nullptr, &gExitInt, &gPanel, G1_T99, 0xFF00FF, 0xECE9D8,
-    [] { ++gExitCalls; },
-    [] { ++gTextsLoaded; },
-    [] { ++gBefore; },
-    nullptr,
-    nullptr,
-};
-
-TEST_F(ShellTest, OtherProgramsLiterals) {
-    StartScanner();
-    std::filesystem::create_directory("rsc/Other_S");
-    WriteFile("rsc/Other_S/210_topic.htm", "<html><body>topic</body></html>");
-    gPanel = _vhgG1;
-    ShellInstall(&kOtherShell);
-    ShellEscEsc();
-    EXPECT_EQ(gExitInt, 1);
-    EXPECT_EQ(Background(), 0xFF00FF);
-    ShellEscEsc();
-    EXPECT_EQ(gExitInt, 0);
-    EXPECT_EQ(gExitCalls, 1);
-    ShellT99(_vhgG1, G1_T99, EVENT_TIMER_TICK);
-    EXPECT_EQ(gExitInt, 2);
-    EXPECT_EQ(Background(), 0xECE9D8);
-
-    ShellSetLanguage(3);
-    EXPECT_EQ(gLang, 3);
-    EXPECT_EQ(gBefore, 1);
-    EXPECT_EQ(gTextsLoaded, 1);
-    EXPECT_EQ(ReadFile("language.txt"), "3");
-    ShellHelp(EVENT_RIGHT_CLICK, "210_topic.htm");
-    EXPECT_NE(UiTest_LastHelpFile().find("Other_S"), std::string::npos);
-    Shell_evM11(0, 0, nullptr, 0);
-    EXPECT_EQ(gExitCalls, 2);
-    EXPECT_EQ(ShellCallbackEntries({"_evM11"}).size(), 6u);
-    ShellInstall(&kSondrelShell);
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+// The program shell with a program's literals, on a panel of its own: the
+// double Esc and its reset timer, the language items and language.txt,
+// right-click help, File > Exit and the callback table.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "progshell.h"
+#include "uitest.h"
+#include "userint.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+constexpr int kEscTimer = 3;
+
+// What the installed program's hooks saw.
+int gExitCalls = 0, gExitMenuCalls = 0, gTextsLoaded = 0, gBefore = 0, gOwnClick = 0;
+int gExitInt = 2;
+unsigned char gExitByte = 2;
+unsigned char gLang = 1;
+int gPanel = 0;
+
+// A configuration program's literals: magenta, an int countdown.
+const ProgShell kIntShell = {
+    "Other",
+    {"rsc\\Other_E.chm::", "rsc\\Other_T.chm::", "rsc\\Other_S.chm::"},
+    &gLang, nullptr, &gExitInt, &gPanel, kEscTimer, 0xFF00FF, 0xECE9D8,
+    [] { ++gExitCalls; },
+    [] { ++gTextsLoaded; },
+    [] { ++gBefore; },
+    nullptr,
+    nullptr,
+};
+// A byte countdown, its own File > Exit and its own language step.
+const ProgShell kByteShell = {
+    "Byte",
+    {"rsc\\Byte_E.chm::", "rsc\\Byte_T.chm::", "rsc\\Byte_S.chm::"},
+    &gLang, &gExitByte, nullptr, &gPanel, kEscTimer, 0xECE9C0, 0xECE9D8,
+    [] { ++gExitCalls; },
+    [] { ++gTextsLoaded; },
+    nullptr,
+    [] { ++gExitMenuCalls; },
+    [] { ++gOwnClick; },
+};
+
+class ProgShellTest : public ::testing::Test {
+protected:
+    std::string dir;
+    std::filesystem::path oldDir;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/progshell_test_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        oldDir = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        setenv("KELMORA_PANEL_DIR", SOURCE_DIR "/tests/progshell/panels", 1);
+        setenv("KELMORA_SUITE_DIR", dir.c_str(), 1);
+        gExitCalls = gExitMenuCalls = gTextsLoaded = gBefore = gOwnClick = 0;
+        gExitInt = 2;
+        gExitByte = 2;
+        gLang = 1;
+        ClearCallbacks();
+        RegisterCallbacks(ShellCallbackEntries());
+        gPanel = LoadPanel(0, "Shell.uir", 1);
+        ASSERT_GT(gPanel, 0) << UILastError();
+        UiTest_ResetQuit();
+    }
+    void TearDown() override {
+        ShellInstall(nullptr);
+        if (gPanel > 0) DiscardPanel(gPanel);
+        gPanel = 0;
+        std::filesystem::current_path(oldDir);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        unsetenv("KELMORA_SUITE_DIR");
+    }
+    int Background() {
+        int c = 0;
+        GetPanelAttribute(gPanel, ATTR_BACKCOLOR, &c);
+        return c;
+    }
+    int TimerOn() {
+        int on = 0;
+        GetCtrlAttribute(gPanel, kEscTimer, ATTR_ENABLED, &on);
+        return on;
+    }
+    void HelpPage(const std::string& folder, const std::string& topic) {
+        std::filesystem::create_directories("rsc/" + folder);
+        WriteFile("rsc/" + folder + "/" + topic, "<html><body>topic</body></html>");
+    }
+};
+
+TEST_F(ProgShellTest, IntCountdownTintsExitsAndResets) {
+    ShellInstall(&kIntShell);
+    ShellEscEsc();
+    EXPECT_EQ(gExitInt, 1);
+    EXPECT_EQ(Background(), 0xFF00FF);
+    EXPECT_EQ(TimerOn(), 1);
+    EXPECT_EQ(gExitCalls, 0);
+    // The reset timer, through the callback the panel file binds.
+    EXPECT_EQ(UiTest_TickTimer(gPanel, kEscTimer), 1);
+    EXPECT_EQ(gExitInt, 2);
+    EXPECT_EQ(Background(), 0xECE9D8);
+    EXPECT_EQ(TimerOn(), 0);
+    ShellEscEsc();
+    ShellEscEsc();
+    EXPECT_EQ(gExitInt, 0);
+    EXPECT_EQ(gExitCalls, 1);
+    ShellT99(gPanel, kEscTimer, EVENT_COMMIT);  // only a tick resets
+    EXPECT_EQ(gExitInt, 0);
+}
+
+TEST_F(ProgShellTest, ByteCountdownAndTheProgramsOwnForms) {
+    ShellInstall(&kByteShell);
+    ShellEscEsc();
+    EXPECT_EQ(gExitByte, 1);
+    EXPECT_EQ(Background(), 0xECE9C0);
+    ShellEscEsc();
+    EXPECT_EQ(gExitByte, 0);
+    EXPECT_EQ(gExitCalls, 1);
+    // File > Exit runs the program's own form; the language items its own step.
+    Shell_evM11(0, 0, nullptr, 0);
+    EXPECT_EQ(gExitMenuCalls, 1);
+    EXPECT_EQ(gExitCalls, 1);
+    Shell_evM22(0, 0, nullptr, 0);
+    EXPECT_EQ(gLang, 2);
+    EXPECT_EQ(gOwnClick, 1);
+    EXPECT_EQ(gTextsLoaded, 0);
+    EXPECT_FALSE(std::filesystem::exists("language.txt"));
+}
+
+TEST_F(ProgShellTest, LanguageItemsStoreTheChoiceAndReloadTheTexts) {
+    ShellInstall(&kIntShell);
+    ShellSetLanguage(3);
+    EXPECT_EQ(gLang, 3);
+    EXPECT_EQ(gBefore, 1);
+    EXPECT_EQ(gTextsLoaded, 1);
+    EXPECT_EQ(ReadFile("language.txt"), "3");  // no newline
+    Shell_evM21(0, 0, nullptr, 0);
+    EXPECT_EQ(ReadFile("language.txt"), "1");
+    EXPECT_EQ(gTextsLoaded, 2);
+}
+
+TEST_F(ProgShellTest, RightClickOpensTheTopicOfTheLanguage) {
+    ShellInstall(&kIntShell);
+    HelpPage("Other_S", "210_topic.htm");
+    HelpPage("Other_E", "210_topic.htm");
+    const std::string before = UiTest_LastHelpFile();
+    EXPECT_EQ(ShellHelp(EVENT_COMMIT, "210_topic.htm"), EVENT_COMMIT);
+    EXPECT_EQ(UiTest_LastHelpFile(), before);
+    gLang = 3;
+    ShellHelp(EVENT_RIGHT_CLICK, "210_topic.htm");
+    EXPECT_NE(UiTest_LastHelpFile().find("Other_S"), std::string::npos) << UiTest_LastHelpFile();
+    gLang = 1;
+    ShellHelp(EVENT_RIGHT_CLICK, "210_topic.htm");
+    EXPECT_NE(UiTest_LastHelpFile().find("Other_E"), std::string::npos) << UiTest_LastHelpFile();
+    // A language outside 1..3 shows nothing.
+    const std::string last = UiTest_LastHelpFile();
+    gLang = 4;
+    EXPECT_EQ(ShellHelp(EVENT_RIGHT_CLICK, "210_topic.htm"), 0);
+    EXPECT_EQ(ShellHelpContents(), 0);
+    EXPECT_EQ(UiTest_LastHelpFile(), last);
+}
+
+TEST_F(ProgShellTest, ExitMenuAndCallbackTable) {
+    ShellInstall(&kIntShell);
+    Shell_evM11(0, 0, nullptr, 0);
+    EXPECT_EQ(gExitCalls, 1);
+    EXPECT_EQ(ShellCallbackEntries().size(), 7u);
+    EXPECT_EQ(ShellCallbackEntries({"_evM11"}).size(), 6u);
+    // Nothing installed: every routine does nothing.
+    ShellInstall(nullptr);
+    EXPECT_EQ(ShellEscEsc(), 0);
+    Shell_evM11(0, 0, nullptr, 0);
+    EXPECT_EQ(gExitCalls, 1);
+    EXPECT_EQ(gExitInt, 2);
+}
+
+}  // namespace
