@@ -37,6 +37,10 @@ const HelpSet kSets[] = {
       "232_measuring_value.htm", "233_filter.htm", "240_output.htm", "241_output_calibration.htm",
       "242_output_dir.htm", "243_fault.htm", "244_output_function.htm", "244_output_function.htm#Output-1_Mode",
       "244_output_function.htm#Coefficient_C", "244_output_function.htm#Output-1_Range"}},
+    {"Felsk_M",
+     {"212_read_write_device.htm", "221_type.htm", "222_unit.htm", "223_input_range.htm",
+      "231_offset_correction.htm", "232_measuring_value.htm", "240_output.htm", "241_output_calibration.htm",
+      "242_output_dir.htm", "243_fault.htm"}},
 };
 
 const struct Language {

@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Writes data/panels/G02.json, Felsk_M's panel file (main panel with the
+parameter and calibration pages, and the menu bar). The layout is kept here
+so that it can be changed in one place; run it and commit both."""
+import json, os, sys
+
+def c(id, kind, top, left, width, height, **kw):
+    d = {"id": id, "kind": kind, "top": top, "left": left, "width": width, "height": height}
+    d.update(kw)
+    return d
+
+def text(id, top, left, width, value, height=20, **kw):
+    return c(id, "textmsg", top, left, width, height, value=value, **kw)
+
+def head(id, top, left, width, value, cb=""):
+    kw = {"callback": cb} if cb else {}
+    return text(id, top, left, width, value, 22, text_color="#00007F", **kw)
+
+def timer(id, interval, cb):
+    return c(id, "timer", 0, 0, 0, 0, interval=interval, enabled=False, callback=cb)
+
+BG = "#ECE9D8"
+TYPES = ["Thermocouple J", "Thermocouple K", "Thermocouple T", "Thermocouple E",
+         "Thermocouple B", "Thermocouple R", "Thermocouple S", "Thermocouple N",
+         "Thermocouple C", "Voltage(mV)", "PT-100", "Voltage(V)", "Current(mA)"]
+ROW = 14   # list rows are 14 high inside a 2 px frame
+
+P = []  # parameter page
+# Three columns: device and measuring (10..290), input (300..590), output
+# (610..870). A section head is 22 high; a field's label sits 17 above it.
+# ---- device information, buttons, status ------------------------------------------------------
+A = 10
+P += [head(48, 8, A, 280, "Device Information"),
+      c(50, "string", 50, A, 120, 22, label="HW Model", indicator=True),
+      c(47, "string", 50, A + 128, 72, 22, label="FW Version", indicator=True),
+      c(45, "string", 50, A + 208, 72, 22, label="Serial No.", indicator=True),
+      c(42, "command", 84, A, 135, 30, label="Read From Device", callback="_ev02Read"),
+      c(41, "command", 84, A + 145, 135, 30, label="Write To Device", callback="_ev02Write"),
+      c(84, "command", 120, A, 135, 26, label="Report Folder", callback="_evInfoFolder"),
+      c(85, "command", 120, A + 145, 135, 26, label="Last Report", callback="_evInfoThis"),
+      text(43, 156, A, 280, "Configuration", 24),
+      text(82, 184, A, 280, "Reading the device, please wait ...", 22, text_color="#0000FF")]
+# ---- measuring and offset -------------------------------------------------------------------------
+# The "Open" text lies on the value; the program brings the one that applies
+# to the front.
+P += [head(52, 216, A, 280, "Measurement", "_evTB40"),
+      text(14, 254, A, 130, "Measured Value", 22),
+      c(44, "toggle", 250, A + 140, 140, 26, label="Measuring", label_visible=False,
+        on_text="Measuring", off_text="Measuring", callback="_ev02Measure"),
+      text(2, 284, A, 110, "Open", 22, text_color="#FF0000"),
+      c(74, "numeric", 284, A, 110, 22, label_visible=False, data_type="double", precision=0,
+        indicator=True),
+      c(27, "numeric", 336, A, 90, 22, label="PV1 Offset", data_type="double", precision=1,
+        callback="_ev02_1_OSu"),
+      c(8, "picture", 337, A + 93, 36, 20),
+      c(83, "numeric", 382, A, 90, 22, label="Offset Limit", data_type="double", precision=1,
+        indicator=True),
+      text(28, 408, A, 200, "- 0.0   ~   + 0.0", callback="_evTB40"),
+      timer(53, 0.5, "_ev02_T1"),
+      timer(76, 0.2, "_evT2")]
+# ---- input ------------------------------------------------------------------------------------------
+B = 300
+LIST_TOP = 50
+P += [head(69, 8, B, 290, "Input"),
+      c(46, "listbox", LIST_TOP, B, 150, 13 * ROW + 24, label="Input Type", data_type="int",
+        items=[{"label": t, "value": i} for i, t in enumerate(TYPES)], index=0,
+        callback="_ev02Type")]
+# The label of the selected type lies on its row of the list.
+for i, t in enumerate(TYPES):
+    P.append(text(54 + i, LIST_TOP + 2 + i * ROW, B + 2, 146, t, ROW, visible=False,
+                  text_color="#0000FF", bg_color="#C8DCFF"))
+U = B + 170
+P += [text(67, LIST_TOP + 13 * ROW + 30, B, 160, "Thermocouple J", 22, text_color="#0000FF"),
+      c(40, "ring", LIST_TOP, U, 110, 22, label="Unit", data_type="int",
+        items=[{"label": "deg.C / com+", "value": 0}, {"label": "deg.F / com-", "value": 1}],
+        index=0, callback="_ev02Unit")]
+# What the unit means for the type: the label in front applies.
+for cid, t in [(19, "com-"), (18, "com+"), (17, "deg.F"), (16, "deg.C")]:
+    P.append(text(cid, LIST_TOP + 26, U, 110, t, 18, text_color="#0000FF", bg_color=BG))
+P += [text(15, 100, U, 120, "User Range", callback="_evTB10"),
+      c(4, "numeric", 140, U, 74, 22, label="Lower Limit", data_type="double", precision=0,
+        callback="_ev02IRng"),
+      c(9, "picture", 141, U + 77, 36, 20),
+      c(3, "numeric", 186, U, 74, 22, label="Upper Limit", data_type="double", precision=0,
+        callback="_ev02IRng"),
+      c(11, "picture", 187, U + 77, 36, 20),
+      text(6, 222, U, 120, "Rated Range", callback="_evTB10"),
+      c(10, "numeric", 246, U, 55, 22, data_type="double", precision=0, indicator=True),
+      c(7, "numeric", 246, U + 60, 55, 22, data_type="double", precision=0, indicator=True)]
+# unit-symbol sources (hidden), under the first unit symbol
+for cid, img in [(77, "brenta_degC.png"), (78, "brenta_degF.png"), (80, "brenta_unit_mV.png"),
+                 (79, "brenta_unit_V.png"), (81, "brenta_unit_mA.png")]:
+    P.append(c(cid, "picture", 141, U + 77, 36, 20, image="pictures/" + img, visible=False))
+# ---- output -------------------------------------------------------------------------------------------
+# The fault signal is a list of its three items; the mark of the selected one
+# stands right of its row. With the third item gone the list is 31 high.
+C0 = 610
+MARK = C0 + 148
+FAULT_TOP = 50
+P += [head(37, 8, C0, 260, "Output", "_ev401TM"),
+      c(20, "listbox", FAULT_TOP, C0, 140, 3 * ROW + 4, label="Fault Signal on Sensor Break",
+        data_type="int", items=[{"label": "Upscale", "value": 0},
+                                {"label": "Downscale", "value": 1},
+                                {"label": "Cut", "value": 2}], index=0, callback="_ev02err")]
+for i, (cid, t) in enumerate([(38, "< Up"), (25, "< Down"), (24, "< Cut")]):
+    P.append(text(cid, FAULT_TOP + 2 + i * ROW, MARK, 100, t, ROW, visible=False,
+                  text_color="#0000FF"))
+P += [c(21, "binary", 124, C0, 140, 24, label="Output Direction", data_type="int",
+        off_text="Normal", on_text="Reverse", callback="_ev02dir"),
+      text(22, 127, MARK, 100, "< Normal", 18, visible=False, text_color="#0000FF"),
+      text(23, 127, MARK, 100, "< Reverse", 18, visible=False, text_color="#0000FF"),
+      head(33, 166, C0, 260, "Output Calibration", "_ev411TM")]
+for r, (rid, lab, cb) in enumerate([(30, "4 mA", "_ev02OC11RB"), (29, "20 mA", "_ev02OC12RB"),
+                                    (26, "Normal", "_ev02OC13RB")]):
+    P.append(c(rid, "radio", 199 + r * 32, C0, 72, 20, label=lab, data_type="int", callback=cb))
+for r, (nid, cb) in enumerate([(32, "_ev02OC11NS"), (31, "_ev02OC12NS")]):
+    P.append(c(nid, "numeric", 198 + r * 32, C0 + 80, 80, 22, data_type="int", min=-2147483647,
+               max=2147483647, dimmed=True, callback=cb))
+
+C = []  # calibration page
+# ---- output calibration, measuring ------------------------------------------------------------------
+C += [head(7, 8, 10, 260, "Output Calibration", "_ev411TM")]
+for r, (rid, lab, cb) in enumerate([(4, "4 mA", "_ev02OC11RB"), (3, "20 mA", "_ev02OC12RB"),
+                                    (11, "Normal", "_ev02OC13RB")]):
+    C.append(c(rid, "radio", 41 + r * 32, 10, 72, 20, label=lab, data_type="int", callback=cb))
+for r, (nid, cb) in enumerate([(6, "_ev02OC11NS"), (5, "_ev02OC12NS")]):
+    C.append(c(nid, "numeric", 40 + r * 32, 90, 80, 22, data_type="int", min=-2147483647,
+               max=2147483647, dimmed=True, callback=cb))
+C += [text(48, 8, 300, 260, "Input Type", 22, text_color="#00007F"),
+      c(2, "toggle", 40, 300, 140, 26, label="Measuring", label_visible=False,
+        on_text="Measuring", off_text="Measuring", callback="_ev02Measure"),
+      text(74, 42, 460, 110, "Open", 22, text_color="#FF0000"),
+      c(73, "numeric", 42, 460, 110, 22, label_visible=False, data_type="double", precision=1,
+        indicator=True),
+      timer(10, 0.5, "_evT3")]
+# ---- input calibration by sensor group -----------------------------------------------------------------
+# Each group: its caption, then a frame round its low points (left) and one
+# round its high points (right), a row of 30 per point. Point: (toggle,
+# callback, name, readings).
+C.append(head(50, 150, 10, 400, "Input Calibration"))
+GROUPS = [
+    (47, "RTD (PT-100)", 33, 30,
+     [(53, 11, "RTD LO", (32, 31))], [(55, 12, "RTD HI", (29, 28))]),
+    (49, "Thermocouple (T/C)", 26, 21,
+     [(57, 13, "T/C 0 mV", (27,)), (59, 14, "T/C LO", (25, 24))],
+     [(61, 15, "T/C HI", (20, 19))]),
+    (51, "Voltage (V)", 23, 18, [(63, 16, "V LO", (22,))], [(65, 17, "V HI", (17,))]),
+    (71, "Current (mA)", 16, 14, [(67, 18, "I LO", (15,))], [(69, 19, "I HI", (13,))]),
+]
+PITCH, PAD = 30, 4
+y = 182
+for gid, gname, low_frame, high_frame, lows, highs in GROUPS:
+    C.append(text(gid, y, 10, 300, gname, 20, text_color="#00007F"))
+    rows = max(len(lows), len(highs))
+    frame_top = y + 40
+    frame_h = rows * PITCH + 2 * PAD
+    for fid, label, left, points in ((low_frame, "Low Point", 10, lows),
+                                     (high_frame, "High Point", 440, highs)):
+        C.append(c(fid, "decoration", frame_top, left, 420, frame_h, label=label))
+        row = frame_top + PAD + 3
+        for tid, code, name, readings in points:
+            C.append(c(tid, "toggle", row - 1, left + 8, 110, 24, label=name,
+                       label_visible=False, on_text=name, off_text=name,
+                       callback="_evTG%d" % code))
+            for k, rid in enumerate(readings):
+                C.append(c(rid, "numeric", row, left + 130 + k * 95, 85, 22, data_type="int",
+                           min=-32768, max=32767, indicator=True, label_visible=False))
+            row += PITCH
+    y = frame_top + frame_h + 10
+
+# The tab control's height includes its row of tabs.
+WIDTH, HEIGHT = 880, max(y + 36, 500)
+panel = {
+    "id": 1, "title": "Felsk_M - Kelmora configuration", "width": WIDTH, "height": HEIGHT,
+    "top": 30, "left": 3, "background": BG, "callback": "_evG02",
+    "controls": [
+        c(2, "tab", 0, 0, WIDTH, HEIGHT, pages=[
+            {"label": "Parameter", "controls": P},
+            {"label": "Calibration", "controls": C}]),
+        c(3, "timer", 0, 0, 0, 0, interval=1.0, enabled=False, callback="_evT99"),
+        c(4, "timer", 0, 0, 0, 0, interval=6.0, enabled=True, callback="_evT88")]}
+menubar = {"id": 1, "menus": [
+    {"id": 2, "name": "__File", "items": [{"id": 5, "name": "E__xit", "callback": "_evM11"}]},
+    {"id": 6, "name": "__Language", "items": [
+        {"id": 7, "name": "__English", "callback": "_evM21"},
+        {"id": 8, "name": "Chinese __Traditional", "callback": "_evM22"},
+        {"id": 9, "name": "Chinese __Simplified", "callback": "_evM23"}]},
+    {"id": 10, "name": "__Scan", "items": [{"id": 11, "name": "__Start", "callback": "_evM31"}]},
+    {"id": 12, "name": "__Help", "items": [
+        {"id": 13, "name": "__Content", "callback": "_evM41"},
+        {"id": 14, "name": "Ver.2017-11-22.A", "callback": "_evAbout"}]}]}
+doc = {"comment": "Felsk_M (G02): main panel 1 with the parameter and calibration pages, "
+                  "menu bar 1. Written by felsk_m/panel/make_G02.py.",
+       "panels": [panel], "menubars": [menubar]}
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(__file__), "..", "..", "data", "panels", "G02.json")
+with open(out, "w") as f:
+    json.dump(doc, f, indent=1)
+    f.write("\n")
