@@ -155,7 +155,7 @@ struct SimCalPoint {
     int code = 0;                  // the store code
     int16_t setPoint = 0;          // the SP register when it was stored
     int16_t type = 0;              // the input type register of the point's channel
-    std::vector<uint16_t> raw;     // the raw words the module read then
+    std::vector<uint16_t> raw;     // the raw words the module read then (Felsk_M 3, others 5)
 };
 
 enum class SimOutputMode { Normal, Low, High };
@@ -234,6 +234,9 @@ public:
     SimOutputMode outputMode(int output) const;   // output 1 or 2
     int outputCount(int output) const;            // the count driving the output at its point (-1 in normal)
     int pendingMcode() const;     // Felsk_R: Mcode written to 0x1F00 and not yet taken (-1: none)
+    // Felsk_M: the mode word (36..39) of the sensor group whose input calibration
+    // mode the module is in; 0 when none (any other command, or a store, ends it).
+    int calibrationGroup() const;
 
     // Registers. Holding registers hold what was written; input registers give
     // the base values (reads add noise to the measured values and raw words).

@@ -106,6 +106,7 @@ struct SimServer::Impl {
     bool measuring = false;
     SimOutputMode out[2] = {SimOutputMode::Normal, SimOutputMode::Normal};
     int pendingMcode = -1;
+    int calGroup = 0;           // Felsk_M: mode word of the group in calibration mode
     std::minstd_rand rng;
 
     // Observation (under mu).
@@ -288,6 +289,7 @@ struct SimServer::Impl {
         cal.push_back(c);
         if (cal.size() > kMaxFrames) cal.erase(cal.begin());
         measuring = c.kind == SimCalKind::Measure;
+        calGroup = c.kind == SimCalKind::GroupMode ? code : 0;
         int output = (code == 29 || code == 30 || code == 32) ? 1 : 0;
         switch (c.kind) {
         case SimCalKind::OutputLow: out[output] = SimOutputMode::Low; break;
@@ -307,7 +309,8 @@ struct SimServer::Impl {
             p.setPoint = c.setPoint;
             int treg = typeRegisterOf(code);
             p.type = treg >= 0 ? static_cast<int16_t>(hr[static_cast<size_t>(treg)]) : 0;
-            for (int i = 3; i < 8; ++i) p.raw.push_back(meas[static_cast<size_t>(i)]);
+            int rawWords = cfg.family == SimFamily::FelskM ? 3 : 5;   // from 0x1003
+            for (int i = 3; i < 3 + rawWords; ++i) p.raw.push_back(meas[static_cast<size_t>(i)]);
             points.push_back(p);
             if (points.size() > kMaxFrames) points.erase(points.begin());
             if (cfg.family == SimFamily::FelskR) felskRStoreSetPoint(code, c.setPoint);
@@ -810,6 +813,11 @@ int SimServer::pendingMcode() const {
     return impl_->pendingMcode;
 }
 
+int SimServer::calibrationGroup() const {
+    std::lock_guard<std::mutex> lk(impl_->mu);
+    return impl_->calGroup;
+}
+
 uint16_t SimServer::holding(uint16_t reg) const {
     std::lock_guard<std::mutex> lk(impl_->mu);
     return reg < impl_->hr.size() ? impl_->hr[reg] : 0;
@@ -930,6 +938,10 @@ std::string SimServer::dumpState() const {
     std::string s = b;
     if (d.pendingMcode >= 0) {
         std::snprintf(b, sizeof b, "pending-mcode 0x%04x\n", d.pendingMcode);
+        s += b;
+    }
+    if (d.cfg.family == SimFamily::FelskM) {
+        std::snprintf(b, sizeof b, "calgroup %d\n", d.calGroup);
         s += b;
     }
     return s;

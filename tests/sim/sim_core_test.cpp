@@ -666,6 +666,74 @@ TEST_F(SimLine, FelskMGroupModesAndStores) {
     ASSERT_EQ(11u, r.size());
 }
 
+// Every point of the sensor-group input calibration as the program runs it:
+// set point to register 10, the group's mode word to register 9, then the
+// store code. The module is in the group's mode until the store; the point
+// keeps its set point, the type register and the three raw words.
+TEST_F(SimLine, FelskMSensorGroupsPointByPoint) {
+    SimModule m = SimModule::Make(SimFamily::FelskM);
+    m.jitter = 0;
+    Start(m);
+    const struct {
+        int type;       // written to register 0 first (-1: none)
+        int setPoint;   // register 10 (-1: none, T/C 0 mV)
+        int mode;       // register 9 before the store (0: none)
+        int store;
+    } points[] = {
+        {10, 0, 37, 2},    {-1, 500, 37, 3},   {1, -1, 0, 1},      {-1, 0, 36, 8}, {-1, 1000, 36, 9},
+        {11, 0, 38, 14},   {-1, 10000, 38, 15}, {12, 4000, 39, 20}, {-1, 20000, 39, 21},
+    };
+    int type = -1;
+    for (const auto& p : points) {
+        if (p.type >= 0) {
+            type = p.type;
+            ASSERT_EQ(8u, Write(1, 5, 0, static_cast<uint16_t>(p.type)).size());
+            ASSERT_EQ(8u, Write(1, 6, 1, 0).size());
+        }
+        if (p.setPoint >= 0) ASSERT_EQ(8u, Write(1, 5, 10, static_cast<uint16_t>(p.setPoint)).size());
+        if (p.mode) {
+            ASSERT_EQ(8u, Write(1, 5, 9, static_cast<uint16_t>(p.mode)).size());
+            EXPECT_EQ(p.mode, sim->calibrationGroup());
+            EXPECT_NE(std::string::npos, sim->dumpState().find("calgroup " + std::to_string(p.mode) + "\n"));
+        }
+        ASSERT_EQ(8u, Write(1, 5, 9, static_cast<uint16_t>(p.store)).size());
+        EXPECT_EQ(0, sim->calibrationGroup()) << p.store;
+        std::vector<SimCalPoint> stored = sim->storedPoints();
+        ASSERT_FALSE(stored.empty());
+        const SimCalPoint& last = stored.back();
+        EXPECT_EQ(p.store, last.code);
+        EXPECT_EQ(type, last.type) << p.store;
+        if (p.setPoint >= 0) EXPECT_EQ(static_cast<int16_t>(p.setPoint), last.setPoint) << p.store;
+        EXPECT_EQ((std::vector<uint16_t>{12000, 11000, 10000}), last.raw) << p.store;
+    }
+    EXPECT_EQ(9u, sim->storedPoints().size());
+    // Measuring or an output point ends a group mode too.
+    Write(1, 5, 9, 36);
+    Write(1, 5, 9, 40);
+    EXPECT_EQ(0, sim->calibrationGroup());
+    EXPECT_TRUE(sim->measuring());
+}
+
+// The model-12 identity word 0x0C26 (3110) is a Felsk-E module on the
+// Felsk_M registers: 11 holding registers, nothing beyond them.
+TEST_F(SimLine, FelskMModel12Firmware38) {
+    SimModule m = SimModule::ForModel(0x0C, 38);
+    ASSERT_EQ(SimFamily::FelskM, m.family);
+    Start(m);
+    EXPECT_EQ(4800, sim->baudRate());
+    std::vector<uint8_t> r = Read(1, 4, kSimIdentityBase, 4);
+    ASSERT_EQ(13u, r.size());
+    EXPECT_EQ(3110, ReplyWords(r)[0]);
+    r = Read(1, 3, 0, 11);
+    ASSERT_EQ(27u, r.size());
+    EXPECT_EQ(1, ReplyWords(r)[0]);      // thermocouple K
+    EXPECT_EQ(1000, ReplyWords(r)[3]);   // range high
+    r = line.exchange(SimRequest(1, 3, 0, 12), 5);
+    ASSERT_EQ(5u, r.size());
+    EXPECT_EQ(0x83, r[1]);
+    EXPECT_EQ(2, r[2]);
+}
+
 TEST_F(SimLine, MeasuredValuesMoveALittleAroundTheReading) {
     SimModule m = SimModule::Make(SimFamily::Brenta);
     m.measured[0] = 2500;
