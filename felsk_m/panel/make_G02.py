@@ -2,24 +2,11 @@
 """Writes data/panels/G02.json, Felsk_M's panel file (main panel with the
 parameter and calibration pages, and the menu bar). The layout is kept here
 so that it can be changed in one place; run it and commit both."""
-import json, os, sys
+import os, sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                                "panelgen"))
+from panelgen import BG, c, text, head, timer, main_panel, config_menubar, write_panel_file
 
-def c(id, kind, top, left, width, height, **kw):
-    d = {"id": id, "kind": kind, "top": top, "left": left, "width": width, "height": height}
-    d.update(kw)
-    return d
-
-def text(id, top, left, width, value, height=20, **kw):
-    return c(id, "textmsg", top, left, width, height, value=value, **kw)
-
-def head(id, top, left, width, value, cb=""):
-    kw = {"callback": cb} if cb else {}
-    return text(id, top, left, width, value, 22, text_color="#00007F", **kw)
-
-def timer(id, interval, cb):
-    return c(id, "timer", 0, 0, 0, 0, interval=interval, enabled=False, callback=cb)
-
-BG = "#ECE9D8"
 TYPES = ["Thermocouple J", "Thermocouple K", "Thermocouple T", "Thermocouple E",
          "Thermocouple B", "Thermocouple R", "Thermocouple S", "Thermocouple N",
          "Thermocouple C", "Voltage(mV)", "PT-100", "Voltage(V)", "Current(mA)"]
@@ -170,30 +157,8 @@ for gid, gname, low_frame, high_frame, lows, highs in GROUPS:
 
 # The tab control's height includes its row of tabs.
 WIDTH, HEIGHT = 880, max(y + 36, 500)
-panel = {
-    "id": 1, "title": "Felsk_M - Kelmora configuration", "width": WIDTH, "height": HEIGHT,
-    "top": 30, "left": 3, "background": BG, "callback": "_evG02",
-    "controls": [
-        c(2, "tab", 0, 0, WIDTH, HEIGHT, pages=[
-            {"label": "Parameter", "controls": P},
-            {"label": "Calibration", "controls": C}]),
-        c(3, "timer", 0, 0, 0, 0, interval=1.0, enabled=False, callback="_evT99"),
-        c(4, "timer", 0, 0, 0, 0, interval=6.0, enabled=True, callback="_evT88")]}
-menubar = {"id": 1, "menus": [
-    {"id": 2, "name": "__File", "items": [{"id": 5, "name": "E__xit", "callback": "_evM11"}]},
-    {"id": 6, "name": "__Language", "items": [
-        {"id": 7, "name": "__English", "callback": "_evM21"},
-        {"id": 8, "name": "Chinese __Traditional", "callback": "_evM22"},
-        {"id": 9, "name": "Chinese __Simplified", "callback": "_evM23"}]},
-    {"id": 10, "name": "__Scan", "items": [{"id": 11, "name": "__Start", "callback": "_evM31"}]},
-    {"id": 12, "name": "__Help", "items": [
-        {"id": 13, "name": "__Content", "callback": "_evM41"},
-        {"id": 14, "name": "Ver.2017-11-22.A", "callback": "_evAbout"}]}]}
-doc = {"comment": "Felsk_M (G02): main panel 1 with the parameter and calibration pages, "
-                  "menu bar 1. Written by felsk_m/panel/make_G02.py.",
-       "panels": [panel], "menubars": [menubar]}
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(__file__), "..", "..", "data", "panels", "G02.json")
-with open(out, "w") as f:
-    json.dump(doc, f, indent=1)
-    f.write("\n")
+panel = main_panel("Felsk_M - Kelmora configuration", WIDTH, HEIGHT, "_evG02",
+                   [("Parameter", P), ("Calibration", C)])
+write_panel_file("Felsk_M (G02): main panel 1 with the parameter and calibration pages, "
+                 "menu bar 1. Written by felsk_m/panel/make_G02.py.",
+                 [panel], [config_menubar()], "G02.json")
