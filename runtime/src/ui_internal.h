@@ -116,6 +116,7 @@ struct Ctrl {
     int index = -1;
 
     QString onText, offText;
+    bool vertical = false;  // binary switch: lever up and down, on text above the off text
     int onColor = 0x00C000, offColor = COLOR_GRAY;
     int textColor = COLOR_BLACK;
     int bgColor = COLOR_WHITE;

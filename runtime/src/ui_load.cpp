@@ -345,7 +345,7 @@ bool ParseControl(Ctx& cx, const QJsonObject& o, const QString& where, ParsedPan
                     "label_top", "label_left", "value", "data_type", "min", "max", "precision", "indicator", "items",
                     "index", "on_text", "off_text", "on_color", "off_color", "text_color", "bg_color", "frame_color",
                     "visible", "dimmed", "image", "callback", "interval", "enabled", "pages", "columns", "rows",
-                    "row_labels", "cells", "active_page", "attributes"}))
+                    "row_labels", "cells", "active_page", "attributes", "vertical"}))
         return false;
     GetStr(cx, o, "name", place, &c.constName, false);
 
@@ -377,8 +377,10 @@ bool ParseControl(Ctx& cx, const QJsonObject& o, const QString& where, ParsedPan
         !GetColor(cx, o, "on_color", place, &c.onColor) || !GetColor(cx, o, "off_color", place, &c.offColor) ||
         !GetColor(cx, o, "text_color", place, &c.textColor) || !GetColor(cx, o, "bg_color", place, &c.bgColor) ||
         !GetColor(cx, o, "frame_color", place, &c.frameColor) || !GetBool(cx, o, "visible", place, &c.visible) ||
-        !GetBool(cx, o, "dimmed", place, &c.dimmed))
+        !GetBool(cx, o, "dimmed", place, &c.dimmed) || !GetBool(cx, o, "vertical", place, &c.vertical))
         return false;
+    if (c.vertical && c.kind != Kind::Binary)
+        return cx.fail(place, QStringLiteral("only binary switches are \"vertical\""));
     if (c.precision < 0 || c.precision > 15) return cx.fail(place, QStringLiteral("precision must be 0..15"));
     if (c.kind == Kind::Numeric && c.dataType == DT_DOUBLE && !o.contains(QLatin1String("precision"))) c.precision = 2;
     if (o.contains(QLatin1String("label_top")) || o.contains(QLatin1String("label_left"))) {

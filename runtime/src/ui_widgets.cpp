@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -273,9 +274,13 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
             QSignalBlocker b2(slider);
             slider->setValue(c.value.i ? 1 : 0);
             slider->setStyleSheet(
-                QStringLiteral("QSlider::groove:horizontal { background: %1; height: 10px; border-radius: 5px; }"
-                               "QSlider::handle:horizontal { background: white; border: 1px solid #808080;"
-                               " width: 14px; margin: -3px 0; border-radius: 7px; }")
+                (c.vertical
+                     ? QStringLiteral("QSlider::groove:vertical { background: %1; width: 9px; border-radius: 4px; }"
+                                      "QSlider::handle:vertical { background: white; border: 1px solid #808080;"
+                                      " height: 12px; margin: 0 -2px; border-radius: 6px; }")
+                     : QStringLiteral("QSlider::groove:horizontal { background: %1; height: 10px; border-radius: 5px; }"
+                                      "QSlider::handle:horizontal { background: white; border: 1px solid #808080;"
+                                      " width: 14px; margin: -3px 0; border-radius: 7px; }"))
                     .arg(ColorName(c.value.i ? c.onColor : c.offColor)));
         }
         if (labels.size() >= 2) {
@@ -653,19 +658,36 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     }
     case Kind::Binary: {
         auto* box = new QWidget(canvas);
-        auto* lay = new QHBoxLayout(box);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->setSpacing(4);
         auto* off = new QLabel(box);
-        auto* slider = new QSlider(Qt::Horizontal, box);
+        auto* slider = new QSlider(c.vertical ? Qt::Vertical : Qt::Horizontal, box);
         auto* on = new QLabel(box);
         slider->setRange(0, 1);
         slider->setPageStep(1);
-        slider->setFixedWidth(34);
-        lay->addWidget(off);
-        lay->addWidget(slider);
-        lay->addWidget(on);
-        lay->addStretch(1);
+        if (c.vertical) {
+            // A lever of 13 pixels, the on text in a row of 20 pixels beside
+            // its upper half and the off text in the row below.
+            auto* lay = new QGridLayout(box);
+            lay->setContentsMargins(0, 0, 0, 0);
+            lay->setHorizontalSpacing(2);
+            lay->setVerticalSpacing(0);
+            slider->setFixedSize(13, 40);
+            on->setFixedHeight(20);
+            off->setFixedHeight(20);
+            lay->addWidget(slider, 0, 0, 2, 1, Qt::AlignTop);
+            lay->addWidget(on, 0, 1);
+            lay->addWidget(off, 1, 1);
+            lay->setRowStretch(2, 1);
+            lay->setColumnStretch(1, 1);
+        } else {
+            auto* lay = new QHBoxLayout(box);
+            lay->setContentsMargins(0, 0, 0, 0);
+            lay->setSpacing(4);
+            slider->setFixedWidth(34);
+            lay->addWidget(off);
+            lay->addWidget(slider);
+            lay->addWidget(on);
+            lay->addStretch(1);
+        }
         box->setFocusProxy(slider);
         QObject::connect(slider, &QSlider::valueChanged, slider, [panel, id](int v) {
             Panel* pp = nullptr;

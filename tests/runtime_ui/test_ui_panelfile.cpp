@@ -3,6 +3,10 @@
 #include <cstring>
 #include <fstream>
 
+#include <QApplication>
+#include <QLabel>
+#include <QSlider>
+
 #include "ui_fixture.h"
 
 namespace {
@@ -69,6 +73,10 @@ const BadFile kBad[] = {
          "columns": [{"label": "a"}, {"label": "b"}, {"label": "c"}, {"label": "d"}, {"label": "e"},
                      {"label": "f"}, {"label": "g"}, {"label": "h"}, {"label": "i"}, {"label": "j"}, {"label": "k"}]}]}]})",
      UIE_BAD_FILE, "Bad.json: panel 1 > control 4: a table holds at most 1000000 cells"},
+    {"upright ring",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 4, "kind": "ring", "top": 1, "left": 1, "width": 50, "height": 20, "vertical": true}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 4: only binary switches are \"vertical\""},
     {"no such panel", R"({"panels": [{"id": 2, "width": 10, "height": 10}]})", UIE_BAD_FILE,
      "Bad.json: no panel 1 in the file"},
     {"unknown callback",
@@ -119,6 +127,37 @@ TEST_F(PanelFileTest, GoodFileLoadsByEveryName) {
         EXPECT_STREQ(UILastError(), "");
         EXPECT_EQ(DiscardPanel(h), 0);
     }
+}
+
+TEST_F(PanelFileTest, UprightSwitchShowsItsOnTextAboveItsOffText) {
+    Write("Sw.json", R"({"panels": [{"id": 1, "width": 300, "height": 100, "controls": [
+        {"id": 8, "kind": "binary", "top": 10, "left": 20, "width": 110, "height": 40, "vertical": true,
+         "on_text": "20mA~0/4mA", "off_text": "0/4mA~20mA", "callback": "CtrlCb"}]}]})");
+    int h = LoadPanel(0, "Sw.uir", 1);
+    ASSERT_GT(h, 0) << UILastError();
+    QWidget* box = WidgetOf(h, 8);
+    ASSERT_NE(box, nullptr);
+    QSlider* lever = box->findChild<QSlider*>();
+    ASSERT_NE(lever, nullptr);
+    EXPECT_EQ(lever->orientation(), Qt::Vertical);
+    QLabel *on = nullptr, *off = nullptr;
+    for (QLabel* lb : box->findChildren<QLabel*>()) {
+        if (lb->text() == QStringLiteral("20mA~0/4mA")) on = lb;
+        if (lb->text() == QStringLiteral("0/4mA~20mA")) off = lb;
+    }
+    ASSERT_TRUE(on && off);
+    ASSERT_EQ(DisplayPanel(h), 0);
+    QApplication::processEvents();
+    // The texts stand right of the lever, the on text in the upper half.
+    EXPECT_LT(on->geometry().center().y(), off->geometry().center().y());
+    EXPECT_GE(on->geometry().left(), lever->geometry().right());
+    EXPECT_LE(on->geometry().left(), 16);
+    EXPECT_LE(on->geometry().top(), 2);
+    EXPECT_GE(off->geometry().top(), 18);
+    EXPECT_LE(off->geometry().top(), 22);
+    ASSERT_EQ(SetCtrlVal(h, 8, 1), 0);
+    EXPECT_EQ(lever->value(), 1);
+    EXPECT_EQ(DiscardPanel(h), 0);
 }
 
 TEST_F(PanelFileTest, MissingFileIsNotFound) {
