@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""Writes data/panels/G32.json, Calvo's panel file: main panel 1 (969 x 720)
+with the configuration page and the calibration page, and menu bar 1. The
+layout is kept here so that it can be changed in one place; run it and commit
+both."""
+import json, os, sys
+
+def c(id, kind, top, left, width, height, **kw):
+    d = {"id": id, "kind": kind, "top": top, "left": left, "width": width, "height": height}
+    d.update(kw)
+    return d
+
+def text(id, top, left, width, value, height=20, **kw):
+    return c(id, "textmsg", top, left, width, height, value=value, **kw)
+
+def head(id, top, left, width, value, cb=None):
+    kw = {"callback": cb} if cb else {}
+    return text(id, top, left, width, value, 22, text_color="#00007F", **kw)
+
+def timer(id, interval, cb):
+    return {"id": id, "kind": "timer", "interval": interval, "enabled": False, "callback": cb}
+
+# The 18 input ranges, in code order, with the key that selects each.
+RANGES = ["-480~480mV", "-240~240mV", "-120~120mV", "-60~60mV", "-30~30mV", "-15~15mV",
+          "-96~96V", "-48~48V", "-24~24V", "-12~12V", "-6~6V", "-3~3V",
+          "0~177mA", "0~88mA", "0~44mA", "0~22mA", "0~11mA", "0~5.5mA"]
+KEYS = "0123456789ABCDEFGH"
+KIND = ["mV"] * 6 + ["V"] * 6 + ["mA"] * 6
+
+P = []  # configuration page
+# Three columns: device, measurement and offsets (10..320); channel 1 (335..640);
+# channel 2 (655..960); the output-1 function under both channels.  A section
+# head is 22 high; a field's label sits 17 above the field.
+# ---- device information, ID and baud rate, device buttons -------------------------------
+P += [head(116, 8, 10, 310, "Device Information", "_ev101TM"),
+      c(151, "string", 50, 10, 120, 22, label="HW Model", indicator=True),
+      c(145, "string", 50, 140, 80, 22, label="FW Version", indicator=True),
+      c(143, "string", 50, 230, 90, 22, label="Serial No.", indicator=True),
+      head(123, 84, 10, 310, "Modbus ID and Baud Rate", "_ev204R"),
+      c(118, "numeric", 126, 10, 90, 22, label="Slave ID", data_type="int", value=1,
+        callback="_ev203N"),
+      c(119, "ring", 126, 150, 100, 22, label="Baud Rate", data_type="int",
+        items=[{"label": "4800", "value": 0}, {"label": "9600", "value": 1},
+               {"label": "19200", "value": 2}, {"label": "38400", "value": 3}],
+        index=2, callback="_ev204R"),
+      c(140, "command", 164, 10, 150, 30, label="Read From Device", callback="_ev32Read"),
+      c(139, "command", 164, 170, 150, 30, label="Write To Device", callback="_ev32Write"),
+      c(165, "command", 202, 10, 150, 26, label="Report Folder", callback="_evInfoFolder"),
+      c(166, "command", 202, 170, 150, 26, label="Last Report", callback="_evInfoThis"),
+      text(144, 236, 10, 310, "Configuration", 24),
+      # The start-up notice of the other programs; Calvo has no notice timer,
+      # so it stays hidden.
+      text(113, 236, 10, 310, "Reading the device, please wait ...", 22, visible=False,
+           text_color="#0000FF")]
+# ---- measurement, offsets, filter --------------------------------------------------------------
+# The "Open" texts lie on their values; the program brings the one that
+# applies to the front.  The offset limits themselves stay hidden: the range
+# text beside each offset shows them.
+P += [head(134, 270, 10, 310, "Measurement", "_ev301TM"),
+      text(36, 304, 10, 140, "Measured Value", 22),
+      c(32, "toggle", 302, 170, 150, 26, label="Measuring", label_visible=False,
+        on_text="Measuring", off_text="Measuring", callback="_ev32MS")]
+for i, (val, opn, name) in enumerate([(28, 30, "PV1"), (33, 29, "PV2"), (31, 27, "PV3")]):
+    top = 354 + i * 46
+    P += [text(opn, top, 10, 90, "Open", 22, text_color="#FF0000", bg_color="#FFFFFF"),
+          c(val, "numeric", top, 10, 90, 22, label=name, data_type="double", precision=2,
+            indicator=True)]
+for i, (os_, rat, rtext, pic, cb, name) in enumerate(
+        [(38, 40, 41, 44, "_ev32_1_OSu", "PV1 Offset"), (37, 39, 42, 45, "_ev32_2_OSu", "PV2 Offset")]):
+    top = 354 + i * 46
+    P += [c(os_, "numeric", top, 112, 76, 22, label=name, data_type="double", precision=1,
+            callback=cb),
+          c(pic, "picture", top + 1, 190, 36, 20),
+          text(rtext, top + 1, 228, 92, "- 0.0   ~   + 0.0"),
+          c(rat, "numeric", top, 228, 60, 22, data_type="double", precision=2, indicator=True,
+            visible=False, label_visible=False)]
+P += [c(135, "ring", 446, 112, 76, 22, label="Filter", data_type="int", visible=False,
+        items=[str(i) for i in range(10)], index=0, callback="_ev303R"),
+      timer(152, 0.5, "_evT1"),
+      timer(154, 0.2, "_evT2"),
+      timer(164, 0.5, "_evTM_W_PARA")]
+# unit-symbol sources (hidden), shared by both channels
+for cid, img in [(71, "brenta_unit_mV.png"), (69, "brenta_unit_V.png"), (75, "brenta_unit_mA.png")]:
+    P.append(c(cid, "picture", 355, 190, 36, 20, image="pictures/" + img, visible=False))
+
+# ---- the two channels ------------------------------------------------------------------------
+# Per channel: type ring with its caption and the 18 stacked indicators, the
+# input range, the fault signal ring (its cover texts left of it, one row
+# per item) and the upright output direction switch (its cover on the text
+# of the chosen position), then the output calibration of the channel's
+# output.
+CH = [
+    dict(left=335, head=(155, "Channel 1"), type=68, type_cb="_ev32_1_type", caption=156,
+         ind=[70] + list(range(76, 93)), lo=67, hi=65, rmin=61, rmax=59, t1=58, t2=64,
+         pics=(60, 62), ir_cb="_ev32_1_IR", fault=4, fcover=5, dir=8, dcover=9,
+         oc_head=136, radios=(126, 125, 124), counts=(130, 129),
+         rb_cb=("_evOC11RB", "_evOC12RB", "_evOC13RB"), ns_cb=("_evOC11NS", "_evOC12NS"),
+         out="Output 1", out_id=167),
+    dict(left=655, head=(153, "Channel 2"), type=93, type_cb="_ev32_2_type", caption=157,
+         ind=list(range(94, 112)), lo=50, hi=49, rmin=47, rmax=46, t1=52, t2=56,
+         pics=(53, 54), ir_cb="_ev32_2_IR", fault=2, fcover=3, dir=6, dcover=7,
+         oc_head=141, radios=(131, 128, 127), counts=(133, 132),
+         rb_cb=("_evOC21RB", "_evOC22RB", "_evOC23RB"), ns_cb=("_evOC21NS", "_evOC22NS"),
+         out="Output 2", out_id=168),
+]
+FAULT_ITEMS = ["Down Scale", "Up Scale", "Cut"]
+# Cover places by item, from the selector's top and left (the program moves
+# the cover there).
+FAULT_AT = [(-3, -67), (17, -53), (37, -29)]
+DIR_AT = [(22, 15), (2, 15)]
+for ch in CH:
+    x = ch["left"]
+    P += [head(ch["head"][0], 8, x, 305, ch["head"][1]),
+          c(ch["type"], "ring", 50, x, 110, 22, label="Input Type", data_type="int",
+            items=[{"label": r, "value": i} for i, r in enumerate(RANGES)], index=0,
+            callback=ch["type_cb"]),
+          text(ch["caption"], 51, x + 120, 180, RANGES[0], 20, text_color="#0000FF")]
+    for code, cid in enumerate(ch["ind"]):
+        P.append(text(cid, 76, x + 120, 180, "%s input, key %s" % (KIND[code], KEYS[code]), 18,
+                      visible=(code == 0), text_color="#000000"))
+    P += [text(ch["t2"], 100, x, 200, "User Range"),
+          c(ch["lo"], "numeric", 138, x, 90, 22, label="Lower Limit", data_type="double",
+            precision=1, callback=ch["ir_cb"]),
+          c(ch["pics"][0], "picture", 139, x + 92, 36, 20),
+          c(ch["hi"], "numeric", 138, x + 150, 90, 22, label="Upper Limit", data_type="double",
+            precision=1, callback=ch["ir_cb"]),
+          c(ch["pics"][1], "picture", 139, x + 242, 36, 20),
+          text(ch["t1"], 166, x, 200, "Rated Range"),
+          c(ch["rmin"], "numeric", 188, x, 90, 22, data_type="double", precision=1,
+            indicator=True),
+          c(ch["rmax"], "numeric", 188, x + 150, 90, 22, data_type="double", precision=1,
+            indicator=True)]
+    # Fault signal: the ring with the three item texts left of it; the cover
+    # repeats the chosen one at its place, in blue.
+    fx, fy = x + 80, 240
+    P.append(c(ch["fault"], "ring", fy, fx, 100, 22, label="Fault Signal on Sensor Break",
+               label_top=fy - 20, label_left=x, data_type="int",
+               items=[{"label": t, "value": i} for i, t in enumerate(FAULT_ITEMS)], index=0,
+               callback="_ev32_err"))
+    for i, (t, (dt, dl)) in enumerate(zip(FAULT_ITEMS, FAULT_AT)):
+        P.append(text(900 + ch["fault"] * 10 + i, fy + dt, fx + dl, -dl - 4, t, 18,
+                      text_color="#808080"))
+    P.append(text(ch["fcover"], fy + FAULT_AT[0][0], fx + FAULT_AT[0][1], 20, FAULT_ITEMS[0], 18,
+                  text_color="#0000FF", bg_color="#ECE9D8"))
+    # Output direction: an upright switch, on (1) up.
+    dx, dy = x + 200, 240
+    P.append(c(ch["dir"], "binary", dy, dx, 90, 40, label="Output Direction", label_top=dy - 20,
+               label_left=dx, data_type="int", vertical=True, off_text="0/4mA~20mA",
+               on_text="20mA~0/4mA", callback="_ev32_dir"))
+    P.append(text(ch["dcover"], dy + DIR_AT[0][0], dx + DIR_AT[0][1], 20, "0/4mA~20mA", 18,
+                  text_color="#0000FF", bg_color="#ECE9D8"))
+    # Output calibration of the channel's output.
+    P += [head(ch["oc_head"], 300, x, 305, "Output Calibration", "_ev431TM"),
+          text(ch["out_id"], 328, x, 150, ch["out"])]
+    for r, (rid, lab, cb) in enumerate(zip(ch["radios"], ("0/4 mA", "20 mA", "Normal"),
+                                           ch["rb_cb"])):
+        P.append(c(rid, "radio", 354 + r * 32, x, 80, 20, label=lab, data_type="int",
+                   callback=cb))
+    for r, (nid, cb) in enumerate(zip(ch["counts"], ch["ns_cb"])):
+        P.append(c(nid, "numeric", 353 + r * 32, x + 90, 80, 22, data_type="int",
+                   min=-32768, max=32767, dimmed=True, callback=cb))
+
+# ---- output-1 function -----------------------------------------------------------------------
+# The formula frame holds the formula picture and the coefficients; the
+# output-1 range stands beside it.  The two formula sources lie hidden under
+# the formula.
+P += [head(161, 458, 335, 625, "Output-1 Function", "_ev601TM"),
+      c(114, "ring", 500, 335, 150, 22, label="Output-1 Mode", data_type="int",
+        items=[{"label": "PV1", "value": 0}, {"label": "Function", "value": 1},
+               {"label": "PV2", "value": 2}], index=0, callback="_ev32_OPMode"),
+      text(163, 483, 500, 120, "Square Root", 17, callback="_evwtSQRT"),
+      c(162, "binary", 500, 500, 100, 24, data_type="int", off_text="OFF", on_text="ON",
+        label_visible=False, callback="_evSQRT"),
+      c(115, "decoration", 546, 335, 310, 110, label="Formula"),
+      c(146, "picture", 554, 340, 300, 28, image="pictures/brenta_formula.png",
+        callback="_Formula32"),
+      c(121, "picture", 554, 340, 300, 28, image="pictures/brenta_formula.png", visible=False),
+      c(122, "picture", 554, 340, 300, 28, image="pictures/brenta_formula_sqrt.png",
+        visible=False),
+      c(22, "numeric", 604, 345, 80, 22, label="A", data_type="int", min=-32768, max=32767,
+        value=1, callback="_ev32_Coeff"),
+      c(21, "numeric", 604, 445, 80, 22, label="B", data_type="int", min=-32768, max=32767,
+        callback="_ev32_Coeff"),
+      c(20, "numeric", 604, 545, 80, 22, label="C", data_type="int", min=-32768, max=32767,
+        value=1, callback="_ev32_Coeff"),
+      text(18, 500, 665, 200, "User Range"),
+      c(11, "numeric", 544, 665, 100, 22, label="Lower Limit", data_type="double", precision=1,
+        callback="_evORng"),
+      c(10, "numeric", 544, 785, 100, 22, label="Upper Limit", data_type="double", precision=1,
+        callback="_evORng"),
+      text(13, 578, 665, 200, "Rated Range"),
+      c(15, "numeric", 604, 665, 100, 22, data_type="double", precision=1, indicator=True),
+      c(14, "numeric", 604, 785, 100, 22, data_type="double", precision=1, indicator=True)]
+
+C = []  # calibration page
+# The measuring switch and the point switches show their names as their
+# captions, so their labels stay hidden.
+C += [c(8, "toggle", 26, 10, 150, 26, label="Measuring", label_visible=False,
+        on_text="Measuring", off_text="Measuring", callback="_ev32MS")]
+for i, (val, opn, name) in enumerate([(4, 6, "PV1"), (9, 5, "PV2"), (7, 3, "PV3")]):
+    left = 200 + i * 120
+    C += [text(opn, 28, left, 100, "Open", 22, text_color="#FF0000", bg_color="#FFFFFF"),
+          c(val, "numeric", 28, left, 100, 22, label=name, data_type="double", precision=2,
+            indicator=True)]
+# Zero calibration: one switch and one progress bar per channel.
+C += [text(33, 66, 10, 300, "Zero Calibration", 22, text_color="#00007F")]
+for k, (sw, bar, cb) in enumerate([(48, 77, "_evTG11"), (58, 76, "_evTG21")]):
+    left = 10 + k * 480
+    C += [c(sw, "toggle", 96, left, 150, 26, label="CH%d 0mV" % (k + 1), label_visible=False,
+            on_text="CH%d 0mV" % (k + 1), off_text="CH%d 0mV" % (k + 1), callback=cb),
+          c(bar, "progress", 99, left + 160, 280, 20, label_visible=False)]
+# Input calibration: eight points per channel, each a switch and the raw
+# reading the module shows while the point is on.
+C += [text(34, 138, 10, 300, "Input Calibration", 22, text_color="#00007F"),
+      text(80, 166, 10, 300, "Channel 1"),
+      text(81, 166, 490, 300, "Channel 2"),
+      timer(78, 0.5, "_evT3"),
+      timer(79, 0.1, "_evT4")]
+POINTS = ["480mV", "240mV", "120mV", "60mV", "30mV", "15mV", "20V", "40mA"]
+CAL = [  # (switch, reading, callback) per point, channel 1 and channel 2
+    [(49, 27, "_evTG12"), (50, 26, "_evTG13"), (51, 24, "_evTG14"), (52, 22, "_evTG15"),
+     (53, 23, "_evTG16"), (54, 21, "_evTG17"), (55, 19, "_evTG18"), (56, 17, "_evTG19")],
+    [(60, 25, "_evTG22"), (62, 16, "_evTG23"), (64, 20, "_evTG24"), (66, 18, "_evTG25"),
+     (57, 15, "_evTG26"), (59, 14, "_evTG27"), (61, 13, "_evTG28"), (63, 12, "_evTG29")]]
+for k in range(2):
+    left = 10 + k * 480
+    for p, (sw, rd, cb) in enumerate(CAL[k]):
+        top = 192 + p * 34
+        name = "CH%d %s" % (k + 1, POINTS[p])
+        C += [c(sw, "toggle", top, left, 150, 26, label=name, label_visible=False, on_text=name,
+                off_text=name, callback=cb),
+              c(rd, "numeric", top + 2, left + 160, 100, 22, data_type="int", min=-32768,
+                max=32767, indicator=True, label_visible=False)]
+
+panel = {
+    "id": 1, "title": "Calvo - Kelmora configuration", "width": 969, "height": 720,
+    "top": 30, "left": 3, "background": "#ECE9D8", "callback": "_evG32",
+    "controls": [
+        c(2, "tab", 0, 0, 969, 720, pages=[
+            {"label": "Configuration", "controls": P},
+            {"label": "Calibration", "controls": C}]),
+        timer(3, 1.0, "_evT99")]}
+menubar = {"id": 1, "menus": [
+    {"id": 2, "name": "__File", "items": [{"id": 5, "name": "E__xit", "callback": "_evM11"}]},
+    {"id": 6, "name": "__Language", "items": [
+        {"id": 7, "name": "__English", "callback": "_evM21"},
+        {"id": 8, "name": "Chinese __Traditional", "callback": "_evM22"},
+        {"id": 9, "name": "Chinese __Simplified", "callback": "_evM23"}]},
+    {"id": 10, "name": "__Scan", "items": [{"id": 11, "name": "__Start", "callback": "_evM31"}]},
+    {"id": 12, "name": "__Help", "items": [
+        {"id": 13, "name": "__Content", "callback": "_evM41"},
+        {"id": 14, "name": "Ver.2017-11-22.A", "callback": "_evAbout"}]}]}
+doc = {"comment": "Calvo (G32): main panel 1 with the configuration and calibration pages, "
+                  "menu bar 1. Written by calvo/panel/make_G32.py.",
+       "panels": [panel], "menubars": [menubar]}
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(__file__), "..", "..", "data", "panels", "G32.json")
+with open(out, "w") as f:
+    json.dump(doc, f, indent=1)
+    f.write("\n")
