@@ -601,6 +601,48 @@ TEST_F(SimLine, CalvoZeroCalibrationAndPoints) {
     EXPECT_EQ(14, p[1].type);
 }
 
+// Every command a Calvo program writes to SetCalFg (register 21): what the
+// module makes of it, the function code it came with and, for the input
+// store codes, the range of the channel the point belongs to (register 0 for
+// channel 1, 23 for channel 2, each set to its own range first).
+TEST_F(SimLine, CalvoCommandsByCodeAndFunction) {
+    struct Case {
+        int code, function;
+        SimCalKind kind;
+        int type;   // range recorded with a stored point; -1: none
+    } cases[] = {
+        {27, 5, SimCalKind::OutputLow, -1},   {28, 5, SimCalKind::OutputHigh, -1},
+        {31, 6, SimCalKind::OutputNormal, -1}, {29, 5, SimCalKind::OutputLow, -1},
+        {30, 5, SimCalKind::OutputHigh, -1},  {32, 6, SimCalKind::OutputNormal, -1},
+        {40, 5, SimCalKind::Measure, -1},     {1, 5, SimCalKind::ZeroCal, 3},
+        {10, 5, SimCalKind::ZeroCal, 14},     {2, 5, SimCalKind::Store, 3},
+        {5, 5, SimCalKind::Store, 3},         {8, 5, SimCalKind::Store, 3},
+        {9, 5, SimCalKind::Store, 3},         {11, 5, SimCalKind::Store, 14},
+        {17, 5, SimCalKind::Store, 14},       {18, 5, SimCalKind::Store, 14},
+    };
+    Start(SimModule::Make(SimFamily::Calvo));
+    Write(1, 6, 0, 3);    // channel 1: -60~60mV
+    Write(1, 6, 23, 14);  // channel 2: 0~44mA
+    size_t stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::vector<uint8_t> req = SimRequest(1, static_cast<uint8_t>(c.function), 21, static_cast<uint16_t>(c.code));
+        ASSERT_EQ(req, line.exchange(req, 8));
+        SimCalCommand got = sim->calCommands().back();
+        EXPECT_EQ(c.code, got.code);
+        EXPECT_EQ(c.function, got.function);
+        EXPECT_EQ(c.kind, got.kind) << SimCalKindName(got.kind);
+        if (c.type >= 0) {
+            std::vector<SimCalPoint> p = sim->storedPoints();
+            ASSERT_EQ(++stored, p.size());
+            EXPECT_EQ(c.code, p.back().code);
+            EXPECT_EQ(c.type, p.back().type);
+            EXPECT_EQ(5u, p.back().raw.size());
+        }
+    }
+    EXPECT_FALSE(sim->measuring());   // left by the first command after 40
+}
+
 TEST_F(SimLine, FelskRPointModeChange) {
     SimModule m = SimModule::ForModel(0x05, 5);   // 20 points, firmware 5
     Start(m);
