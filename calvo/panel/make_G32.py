@@ -3,22 +3,10 @@
 with the configuration page and the calibration page, and menu bar 1. The
 layout is kept here so that it can be changed in one place; run it and commit
 both."""
-import json, os, sys
+import os, sys
 
-def c(id, kind, top, left, width, height, **kw):
-    d = {"id": id, "kind": kind, "top": top, "left": left, "width": width, "height": height}
-    d.update(kw)
-    return d
-
-def text(id, top, left, width, value, height=20, **kw):
-    return c(id, "textmsg", top, left, width, height, value=value, **kw)
-
-def head(id, top, left, width, value, cb=None):
-    kw = {"callback": cb} if cb else {}
-    return text(id, top, left, width, value, 22, text_color="#00007F", **kw)
-
-def timer(id, interval, cb):
-    return {"id": id, "kind": "timer", "interval": interval, "enabled": False, "callback": cb}
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
+from panelgen import c, text, head, timer, main_panel, config_menubar, write_panel_file
 
 # The 18 input ranges, in code order, with the key that selects each.
 RANGES = ["-480~480mV", "-240~240mV", "-120~120mV", "-60~60mV", "-30~30mV", "-15~15mV",
@@ -232,29 +220,9 @@ for k in range(2):
               c(rd, "numeric", top + 2, left + 160, 100, 22, data_type="int", min=-32768,
                 max=32767, indicator=True, label_visible=False)]
 
-panel = {
-    "id": 1, "title": "Calvo - Kelmora configuration", "width": 969, "height": 720,
-    "top": 30, "left": 3, "background": "#ECE9D8", "callback": "_evG32",
-    "controls": [
-        c(2, "tab", 0, 0, 969, 720, pages=[
-            {"label": "Configuration", "controls": P},
-            {"label": "Calibration", "controls": C}]),
-        timer(3, 1.0, "_evT99")]}
-menubar = {"id": 1, "menus": [
-    {"id": 2, "name": "__File", "items": [{"id": 5, "name": "E__xit", "callback": "_evM11"}]},
-    {"id": 6, "name": "__Language", "items": [
-        {"id": 7, "name": "__English", "callback": "_evM21"},
-        {"id": 8, "name": "Chinese __Traditional", "callback": "_evM22"},
-        {"id": 9, "name": "Chinese __Simplified", "callback": "_evM23"}]},
-    {"id": 10, "name": "__Scan", "items": [{"id": 11, "name": "__Start", "callback": "_evM31"}]},
-    {"id": 12, "name": "__Help", "items": [
-        {"id": 13, "name": "__Content", "callback": "_evM41"},
-        {"id": 14, "name": "Ver.2017-11-22.A", "callback": "_evAbout"}]}]}
-doc = {"comment": "Calvo (G32): main panel 1 with the configuration and calibration pages, "
-                  "menu bar 1. Written by calvo/panel/make_G32.py.",
-       "panels": [panel], "menubars": [menubar]}
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(__file__), "..", "..", "data", "panels", "G32.json")
-with open(out, "w") as f:
-    json.dump(doc, f, indent=1)
-    f.write("\n")
+# Calvo has no start-up notice timer.
+panel = main_panel("Calvo - Kelmora configuration", 969, 720, "_evG32",
+                   [("Configuration", P), ("Calibration", C)], notice=False)
+write_panel_file("Calvo (G32): main panel 1 with the configuration and calibration pages, "
+                 "menu bar 1. Written by calvo/panel/make_G32.py.", [panel], [config_menubar()],
+                 "G32.json")

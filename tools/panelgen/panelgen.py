@@ -35,17 +35,19 @@ def timer(id, interval, cb, enabled=False):
     return c(id, "timer", 0, 0, 0, 0, interval=interval, enabled=enabled, callback=cb)
 
 
-def main_panel(title, width, height, callback, pages):
+def main_panel(title, width, height, callback, pages, notice=True):
     """Panel 1: tab control 2 filling the panel with the given pages
-    ([(label, controls), ...]), the Esc timer 3 and the notice timer 4."""
+    ([(label, controls), ...]), the Esc timer 3 and, unless notice is false,
+    the notice timer 4."""
+    controls = [
+        c(2, "tab", 0, 0, width, height,
+          pages=[{"label": label, "controls": controls} for label, controls in pages]),
+        timer(3, 1.0, "_evT99")]
+    if notice:
+        controls.append(timer(4, 6.0, "_evT88", enabled=True))
     return {
         "id": 1, "title": title, "width": width, "height": height, "top": 30, "left": 3,
-        "background": BG, "callback": callback,
-        "controls": [
-            c(2, "tab", 0, 0, width, height,
-              pages=[{"label": label, "controls": controls} for label, controls in pages]),
-            timer(3, 1.0, "_evT99"),
-            timer(4, 6.0, "_evT88", enabled=True)]}
+        "background": BG, "callback": callback, "controls": controls}
 
 
 def config_menubar(scan_start="_evM31"):
