@@ -235,6 +235,14 @@ void SimModule::resetRegisters() {
         h(29, 1);         // filter
         measured[0] = 2500;   // PV1 250.0 deg.C
         measured[1] = 215;    // PV2 21.5 deg.C
+        if (model == 0x3F) {
+            // Pellin: channel 2 on its 0~300 mV range (type 11, x100), 0.00 .. 300.00.
+            h(23, 11);
+            h(24, 0);
+            h(25, 0);
+            h(26, 30000);
+            measured[1] = 15000;   // PV2 150.00 mV
+        }
         raw();
         break;
     case SimFamily::FelskR: {

@@ -586,6 +586,55 @@ TEST_F(SimLine, InputCalibrationStoresPointsWithTheirSetPoints) {
     EXPECT_EQ(SimCalKind::Unknown, sim->calCommands().back().kind);
 }
 
+// Dorvik's eighteen store codes (channel 1: RTD LO, RTD HI, T/C 0 mV, T/C LO,
+// T/C HI, V LO, V HI, I LO, I HI; then channel 2), each with the function the
+// program stores it with: every one is a stored point of its own channel,
+// recorded with the type register of that channel (0 or 23).
+TEST_F(SimLine, DorvikStoreCodesOfBothChannels) {
+    Start(SimModule::Make(SimFamily::Dorvik));
+    const int ch1[9] = {2, 3, 1, 8, 9, 14, 15, 20, 21};
+    const int ch2[9] = {5, 6, 26, 11, 12, 17, 18, 23, 24};
+    Write(1, 5, 0, 1);    // channel 1: thermocouple K
+    Write(1, 5, 23, 12);  // channel 2: current
+    for (int p = 0; p < 9; ++p) {
+        uint8_t fn = p == 8 ? 5 : 6;   // I HI stores with function 5
+        Write(1, fn, 21, static_cast<uint16_t>(ch1[p]));
+        Write(1, fn, 21, static_cast<uint16_t>(ch2[p]));
+    }
+    std::vector<SimCalCommand> c = sim->calCommands();
+    std::vector<SimCalPoint> pts = sim->storedPoints();
+    ASSERT_EQ(18u, c.size());
+    ASSERT_EQ(18u, pts.size());
+    for (int i = 0; i < 18; ++i) {
+        int code = i % 2 == 0 ? ch1[i / 2] : ch2[i / 2];
+        EXPECT_EQ(SimCalKind::Store, c[static_cast<size_t>(i)].kind) << code;
+        EXPECT_EQ(i / 2 == 8 ? 5 : 6, c[static_cast<size_t>(i)].function) << code;
+        EXPECT_EQ(code, pts[static_cast<size_t>(i)].code);
+        EXPECT_EQ(i % 2 == 0 ? 1 : 12, pts[static_cast<size_t>(i)].type) << code;
+    }
+    // The codes in between are no commands of the family.
+    for (int code : {4, 7, 10, 13, 16, 19, 22, 25})
+        Write(1, 6, 21, static_cast<uint16_t>(code));
+    EXPECT_EQ(18u, sim->storedPoints().size());
+}
+
+// A Pellin module: a Dorvik block with channel 2 on type 11 read as its
+// 0~300 mV range (0.00 .. 300.00 at a scale of 100), answered at its identity.
+TEST_F(SimLine, PellinBlockAndIdentity) {
+    Start(SimModule::ForModel(0x3F, 2));
+    std::vector<uint8_t> r = Read(1, 3, 23, 4);
+    ASSERT_EQ(13u, r.size());
+    std::vector<uint16_t> w = ReplyWords(r);
+    EXPECT_EQ(11, w[0]);
+    EXPECT_EQ(0, w[1]);
+    EXPECT_EQ(0, w[2]);
+    EXPECT_EQ(30000, w[3]);
+    r = Read(1, 4, 0x1F00, 1);
+    ASSERT_EQ(7u, r.size());
+    EXPECT_EQ(0x3F02, ReplyWords(r)[0]);
+    EXPECT_EQ(15000, sim->input(0x1001));
+}
+
 TEST_F(SimLine, CalvoZeroCalibrationAndPoints) {
     Start(SimModule::Make(SimFamily::Calvo));
     Write(1, 5, 21, 10);   // channel 2 zero calibration
