@@ -4,6 +4,7 @@
 // (see data/panels/README.md, "Automation scripts").
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,3 +56,16 @@ int UiTest_CheckPanelText(const char* data, std::size_t size);
 std::vector<int> UiTest_TabControls(int panel);
 // Draws a panel (with its menu bar) into a PNG file; 0 or negative.
 int UiTest_SavePanelImage(int panel, const char* pngPath);
+
+// What the screen shows of a control (the window system's copy of the
+// panel, as drawn so far) compared with the control as the program set it
+// now: 1 the same, 0 not (yet) drawn so, negative when the panel or control
+// does not exist or the panel was never shown.
+int UiTest_CtrlShownOnScreen(int panel, int control);
+// Saves what the screen shows of the panel's window into a PNG file.
+int UiTest_SaveScreenImage(int panel, const char* pngPath);
+// Called each time the layer has drawn the panels while a callback works
+// (from the run-time's blocking waits); nullptr removes it.
+void UiTest_SetDrawHook(std::function<void()> hook);
+// How many times the program sounded the bell (CVI_Beep).
+int UiTest_Beeps();

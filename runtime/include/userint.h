@@ -177,8 +177,12 @@ int DiscardMenuBar(int menuBar);
 int RunUserInterface();
 int QuitUserInterface(int returnCode);
 int MessagePopup(const char* title, const char* message);
-// Runs pending UI work without blocking (redraws, queued events).
+// Runs pending UI work without blocking (redraws, queued events). Inside a
+// callback it only draws what the callback set so far: user input, timer
+// ticks and other callbacks wait until the callback returns.
 int ProcessSystemEvents();
+// The desktop's bell.
+void CVI_Beep();
 
 int SetPanelAttribute(int panel, int attribute, int value);
 int SetPanelAttribute(int panel, int attribute, const char* value);

@@ -19,6 +19,15 @@
 // not found, is not executable or could not be started. Finished children
 // are reaped; started programs do not inherit open serial ports.
 int LaunchExecutable(const char* commandLine);
+// The same, with a handle to look at the started program: 0 and *handle > 0,
+// or negative when nothing was started (*handle 0). At most 64 handles live
+// at a time; RetireExecutableHandle frees one (the program goes on).
+int LaunchExecutableEx(const char* commandLine, int* handle);
+int ExecutableHasTerminated(int handle);  // 1 ended, 0 still running, negative: no such handle
+int RetireExecutableHandle(int handle);   // 0, or negative: no such handle
+// Waits until the program of the handle has ended, at most the given time,
+// keeping the panels drawn meanwhile (as Delay does). True when it ended.
+bool WaitForExecutable(int handle, double seconds);
 // The same with an explicit argument vector; argv[0] is the program, looked
 // up as above (suite folder, then PATH; a name with '/' is a path).
 int LaunchProgram(const std::vector<std::string>& argv);
@@ -32,7 +41,9 @@ enum FileError : int {
     kFileErrTooLong = -9,   // the path does not fit the buffer
 };
 
-void Delay(double seconds);        // blocks; 0, negative or NaN return at once
+// Blocks; 0, negative or NaN return at once. Shown panels are kept drawn
+// meanwhile (no callback runs).
+void Delay(double seconds);
 int SetDir(const char* path);      // 0 or a FileError
 int GetDir(char* buffer, std::size_t size);  // 0 or a FileError; bounded ("" on error)
 template <std::size_t N> int GetDir(char (&buffer)[N]) { return GetDir(buffer, N); }

@@ -10,6 +10,8 @@
 // The port functions are called from the program's one thread.
 #include "rs232.h"
 
+#include "busy.h"
+
 #include "portmap.h"
 
 #include <cerrno>
@@ -57,6 +59,13 @@ int pollMillis(double seconds) {
     if (ms < 0) return 0;
     if (ms > 86400000.0) return 86400000;  // a day per round; the loop goes on
     return static_cast<int>(ms);
+}
+
+// poll() in short slices: while the line is quiet the panels stay drawn.
+int pollSlice(pollfd* pfd, double left) {
+    int pr = poll(pfd, 1, pollMillis(left < kBusySliceSeconds ? left : kBusySliceSeconds));
+    if (pr == 0) KeepPanelsDrawn();
+    return pr;
 }
 
 double monotonicSeconds() {
@@ -334,7 +343,7 @@ int ComWrt(int port, const void* buffer, int count) {
         double left = deadline - monotonicSeconds();
         if (left <= 0) break;
         pollfd pfd{p.fd, POLLOUT, 0};
-        int pr = poll(&pfd, 1, pollMillis(left));
+        int pr = pollSlice(&pfd, left);
         if (pr < 0 && errno != EINTR) return done > 0 ? done : kComErrWrite;
         if (pr > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (pfd.revents & POLLOUT) == 0) {
             setError(port, kComErrHangUp, p.device + ": the line hung up");
@@ -375,7 +384,7 @@ int ComRd(int port, void* buffer, int count) {
         double left = deadline - monotonicSeconds();
         if (left <= 0) break;
         pollfd pfd{p.fd, POLLIN, 0};
-        int pr = poll(&pfd, 1, pollMillis(left));
+        int pr = pollSlice(&pfd, left);
         if (pr < 0) {
             if (errno == EINTR) continue;
             setError(port, kComErrRead, p.device + ": poll: " + std::strerror(errno));

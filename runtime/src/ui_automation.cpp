@@ -437,7 +437,7 @@ void Tick() {
         if (r.timer) r.timer->stop();
         return;
     }
-    if (S().callbackDepth > 0 || S().popupDepth > 0) return;
+    if (S().callbackDepth > 0 || S().popupDepth > 0 || S().pumping) return;
     const Step& st = r.steps[r.next];
     Res res = Run(st);
     FlushWidgetGrave();

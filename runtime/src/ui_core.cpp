@@ -11,8 +11,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTableWidget>
+#include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +27,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "busy.h"
 #include "charset.h"
 #include "ui_internal.h"
 #include "uitest.h"
@@ -213,6 +220,12 @@ std::string ProgramName() {
 
 }  // namespace
 
+namespace {
+// Set once the application object exists, from the thread that made it.
+std::atomic<bool> appReady{false};
+std::thread::id guiThread;
+}  // namespace
+
 bool EnsureApp() {
     static bool ready = false;
     if (ready) return true;
@@ -235,6 +248,8 @@ bool EnsureApp() {
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(new UiFilter(qApp));
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
+    guiThread = std::this_thread::get_id();
+    appReady = true;
     ready = true;
     return true;
 }
@@ -324,17 +339,77 @@ bool LookupCallback(const std::string& name, Registered* out) {
     return true;
 }
 
+namespace {
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs what waited for a pump, once no callback runs.
+void RunDeferred() {
+    State& s = S();
+    s.deferredArmed = false;
+    if (s.pumping || s.callbackDepth > 0) return;  // armed again when that work ends
+    std::vector<State::Deferred> items = std::move(s.deferred);
+    s.deferred.clear();
+    for (const auto& d : items) {
+        switch (d.kind) {
+        case State::Deferred::Event: Dispatch(d.panel, d.control, d.event, d.d1, d.d2); break;
+        case State::Deferred::Key: DispatchKey(d.panel, d.control, d.d1); break;
+        case State::Deferred::Tick: TimerTick(d.panel, d.control); break;
+        case State::Deferred::Menu: DispatchMenu(d.panel, d.control); break;
+        }
+    }
+}
+
+void ArmDeferred() {
+    State& s = S();
+    if (s.deferred.empty() || s.deferredArmed || !QCoreApplication::instance()) return;
+    s.deferredArmed = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), &RunDeferred);
+}
+
+}  // namespace
+
+bool DeferIfPumping(State::Deferred::Kind kind, int panel, int control, int event, int d1, int d2) {
+    State& s = S();
+    if (!s.pumping) return false;
+    // A timer that already waits needs no second tick.
+    if (kind == State::Deferred::Tick)
+        for (const auto& d : s.deferred)
+            if (d.kind == kind && d.panel == panel && d.control == control) return true;
+    if (s.deferred.size() < 10000) s.deferred.push_back({kind, panel, control, event, d1, d2});
+    return true;
+}
+
+void PumpPanels() {
+    State& s = S();
+    if (s.pumping || !QCoreApplication::instance()) return;
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+    s.pumping = true;
+    // User input stays queued for after the work (it is not dropped); the
+    // rest (paints, layouts, window exposures, timers) runs, and whatever of
+    // it would call the program waits in the deferred list.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    s.pumping = false;
+    s.lastPump = SteadySeconds();
+    if (s.callbackDepth == 0) ArmDeferred();
+    if (s.drawHook) s.drawHook();
+}
+
 void AfterCallback() {
     State& s = S();
     if (s.callbackDepth == 0) {
         s.panelGrave.clear();
         s.barGrave.clear();
+        ArmDeferred();
     }
 }
 
 int Dispatch(int panel, int control, int event, int d1, int d2) {
     Panel* p = FindPanel(panel);
     if (!p) return UIE_BAD_HANDLE;
+    if (DeferIfPumping(State::Deferred::Event, panel, control, event, d1, d2)) return 0;
     CtrlCallbackPtr cb = nullptr;
     void* data = nullptr;
     if (control == 0) {
@@ -359,6 +434,7 @@ int DispatchKey(int panel, int control, int keyCode) {
     Panel* p = FindPanel(panel);
     if (!p) return UIE_BAD_HANDLE;
     if (control != 0 && !p->find(control)) return UIE_BAD_CONTROL;
+    if (DeferIfPumping(State::Deferred::Key, panel, control, 0, keyCode)) return 0;
     if (control != 0) {
         int r = Dispatch(panel, control, EVENT_KEYPRESS, keyCode, 0);
         if (r > 0) return r;  // the control swallowed the key
@@ -380,7 +456,9 @@ int TimerTick(int panel, int control) {
     if (!c) return FindPanel(panel) ? UIE_BAD_CONTROL : UIE_BAD_HANDLE;
     if (c->kind != Kind::Timer) return UIE_BAD_CONTROL;
     State& s = S();
-    if (!c->enabled || c->inCallback || s.popupDepth > 0 || s.quitPending || ticksStopped) return 0;
+    if (!c->enabled || s.quitPending || ticksStopped) return 0;
+    if (DeferIfPumping(State::Deferred::Tick, panel, control)) return 0;
+    if (c->inCallback || s.popupDepth > 0) return 0;
     c->inCallback = true;
     Dispatch(panel, control, EVENT_TIMER_TICK, 0, 0);
     if (Ctrl* again = FindCtrl(panel, control)) again->inCallback = false;
@@ -393,6 +471,7 @@ int DispatchMenu(int barHandle, int item) {
     MenuEntry* e = bar->find(item);
     if (!e) return UIE_BAD_CONTROL;
     if (!e->cb) return 0;
+    if (DeferIfPumping(State::Deferred::Menu, barHandle, item)) return 0;
     MenuCallbackPtr cb = e->cb;
     void* data = e->cbData;
     int panel = bar->panel;
@@ -407,6 +486,15 @@ int DispatchMenu(int barHandle, int item) {
 }  // namespace kui
 
 using namespace kui;
+
+void KeepPanelsDrawn() {
+    if (!appReady || std::this_thread::get_id() != guiThread) return;
+    State& s = S();
+    if (s.pumping) return;
+    constexpr double kPumpInterval = 0.05;
+    if (SteadySeconds() - s.lastPump < kPumpInterval) return;
+    PumpPanels();
+}
 
 // ---- public API
 
@@ -456,6 +544,12 @@ int QuitUserInterface(int returnCode) {
 
 int ProcessSystemEvents() {
     if (!EnsureApp()) return UIE_NO_UI;
+    // Inside a callback it draws what the callback set so far, and nothing
+    // else runs meanwhile.
+    if (S().callbackDepth > 0 || S().pumping) {
+        PumpPanels();
+        return 0;
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (S().callbackDepth == 0 && S().loops.empty()) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -505,7 +599,16 @@ int MessagePopup(const char* title, const char* message) {
     return 0;
 }
 
+void CVI_Beep() {
+    ++S().beeps;
+    if (EnsureApp()) QApplication::beep();
+}
+
 // ---- test interface: popups and quit
+
+int UiTest_Beeps() { return S().beeps; }
+
+void UiTest_SetDrawHook(std::function<void()> hook) { S().drawHook = std::move(hook); }
 
 void UiTest_SetAutoAnswerPopups(bool on) {
     S().autoAnswerSet = true;

@@ -11,9 +11,11 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,6 +87,25 @@ struct Column {
     std::vector<QString> ringItems;
 };
 
+// What the widgets of a control show now, so that a call that changes
+// nothing costs nothing and a change touches only what it changed.
+struct Shown {
+    bool built = false;   // nothing pushed yet
+    int fg = -1, bg = -1, extra = -1, labelColor = -1;
+    QString style;        // the style sheet set (the few kinds that keep one)
+    // geometry of the control and its label
+    int left = 0, top = 0, width = 0, height = 0;
+    QString sizeText, labelText;
+    bool labelPlaced = false;
+    int labelTop = 0, labelLeft = 0;
+    bool geomValid = false;
+    // pictures
+    qint64 imageKey = 0;
+    // tables
+    QStringList heads, rowHeads;
+    bool cellsValid = false;
+};
+
 struct TabPage {
     int panel = 0;  // handle of the page's panel
     QString label;
@@ -151,6 +172,7 @@ struct Ctrl {
     std::map<int, long long> kept;
 
     bool dirty = false;  // user edit not committed yet
+    Shown shown;
 
     QPointer<QWidget> w;
     QPointer<QLabel> labelW;
@@ -249,6 +271,19 @@ struct State {
     bool lenientCallbacks = false;
     int focusPanel = 0, focusCtrl = 0;  // control that has the keyboard focus
     bool programmaticFocus = false;
+
+    // Drawing while a callback works (PumpPanels): no callback runs from the
+    // pump; what would have run waits in "deferred" until the work is done.
+    bool pumping = false;
+    double lastPump = 0;  // steady clock, seconds
+    struct Deferred {
+        enum Kind { Event, Key, Tick, Menu } kind = Event;
+        int panel = 0, control = 0, event = 0, d1 = 0, d2 = 0;
+    };
+    std::vector<Deferred> deferred;
+    bool deferredArmed = false;
+    std::function<void()> drawHook;  // test interface: after each pump
+    int beeps = 0;
 };
 
 State& S();
@@ -288,12 +323,25 @@ int TimerTick(int panel, int control);
 int DispatchMenu(int bar, int item);
 void AfterCallback();
 void FlushWidgetGrave();
+// Draws what changed on the panels without running any callback: user input
+// stays queued, timer ticks, close and focus events wait until the work is
+// done. Called from the blocking waits of the run-time (KeepPanelsDrawn) and
+// by ProcessSystemEvents inside a callback.
+void PumpPanels();
+// True (and the event queued) when a callback must wait for the pump to end.
+bool DeferIfPumping(State::Deferred::Kind kind, int panel, int control, int event = 0, int d1 = 0, int d2 = 0);
 
 // Widgets
 void BuildPanelWidgets(Panel& p, QWidget* parentCanvas);
 void BuildMenuBarWidgets(MenuBar& bar);
 void ApplyCtrl(Panel& p, Ctrl& c);
 void ApplyCell(Ctrl& c, int row, int col);  // from 0
+void ApplyAllCells(Ctrl& c);
+void SyncTable(Ctrl& c);
+// The model gained (lost) rows first..first+count-1 (from 0): the widget
+// follows without redrawing the other rows.
+void TableRowsInserted(Ctrl& c, int first, int count);
+void TableRowsDeleted(Ctrl& c, int first, int count);
 void ApplyGeometry(Ctrl& c);
 void ApplyPanel(Panel& p);
 void ApplyTabOrder(Panel& p);

@@ -1,7 +1,11 @@
 // Test interface of the UI layer: drives panels as a user would, without one.
 #include <QLayout>
 #include <QMainWindow>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 #include "ui_internal.h"
@@ -101,4 +105,50 @@ int UiTest_SavePanelImage(int panel, const char* pngPath) {
     QPixmap pm = w->grab();
     if (pm.isNull()) return UIE_NO_UI;
     return pm.save(QString::fromLocal8Bit(pngPath), "PNG") ? 0 : UIE_FILE_NOT_FOUND;
+}
+
+namespace {
+
+// The panel's window as the window system holds it (what has been drawn),
+// or a null pixmap when it was never shown.
+QPixmap ScreenCopy(QWidget* win) {
+    if (!win || !win->isVisible() || !win->windowHandle()) return QPixmap();
+    QScreen* screen = win->windowHandle()->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return QPixmap();
+    return screen->grabWindow(win->winId());
+}
+
+}  // namespace
+
+int UiTest_CtrlShownOnScreen(int panel, int control) {
+    Panel* p = nullptr;
+    Ctrl* c = FindCtrl(panel, control, &p);
+    if (!c) return p ? UIE_BAD_CONTROL : UIE_BAD_HANDLE;
+    Panel* top = TopPanel(p);
+    QWidget* win = top && top->window ? top->window.data() : nullptr;
+    if (!win || !c->w) return UIE_NO_UI;
+    const QPixmap shown = ScreenCopy(win);
+    if (shown.isNull()) return UIE_NO_UI;
+    if (!c->w->isVisibleTo(win)) return 1;  // nothing of it to draw
+    const QRect r(c->w->mapTo(win, QPoint(0, 0)), c->w->size());
+    const QPixmap fresh = win->grab();
+    auto part = [&r](const QPixmap& pm) {
+        const qreal k = pm.devicePixelRatio();
+        const QRect pr(qRound(r.x() * k), qRound(r.y() * k), qRound(r.width() * k), qRound(r.height() * k));
+        return pm.copy(pr).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage a = part(shown), b = part(fresh);
+    if (a.size() != b.size()) return 0;
+    return a == b ? 1 : 0;
+}
+
+int UiTest_SaveScreenImage(int panel, const char* pngPath) {
+    Panel* p = FindPanel(panel);
+    if (!p) return UIE_BAD_HANDLE;
+    if (!pngPath) return UIE_BAD_VALUE;
+    Panel* top = TopPanel(p);
+    const QPixmap shown = ScreenCopy(top && top->window ? top->window.data() : nullptr);
+    if (shown.isNull()) return UIE_NO_UI;
+    return shown.save(QString::fromLocal8Bit(pngPath), "PNG") ? 0 : UIE_FILE_NOT_FOUND;
 }

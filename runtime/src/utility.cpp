@@ -19,6 +19,8 @@
 // program are not disturbed.
 #include "utility.h"
 
+#include "busy.h"
+
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -26,6 +28,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,6 +48,21 @@
 extern char** environ;
 
 namespace {
+
+double monotonicNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+void sleepSeconds(double seconds) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(seconds);
+    ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
+    if (ts.tv_nsec >= 1000000000L) ts.tv_nsec = 999999999L;
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
 
 // The working folder when the program started (static initialisation runs
 // before main, so later SetDir calls do not move it).
@@ -69,11 +90,22 @@ void reapPending() {
     }
 }
 
-void watchChild(pid_t pid) {
+// Programs started with a handle (LaunchExecutableEx): whether each has ended.
+struct Watched {
+    pid_t pid = 0;
+    std::shared_ptr<std::atomic<bool>> ended;
+};
+std::mutex g_watchedMutex;
+std::map<int, Watched> g_watched;
+int g_nextHandle = 1;
+constexpr std::size_t kMaxWatched = 64;
+
+void watchChild(pid_t pid, std::shared_ptr<std::atomic<bool>> ended = nullptr) {
     try {
-        std::thread([pid] {
+        std::thread([pid, ended] {
             while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }
+            if (ended) *ended = true;
         }).detach();
     } catch (const std::system_error&) {
         std::lock_guard<std::mutex> lock(g_pendingMutex);
@@ -154,8 +186,10 @@ std::vector<std::string> editorCommand() {
     return {"xdg-open"};
 }
 
-// Starts argv[0] (already a path) with argv. 0 or negative.
-int spawn(const std::string& program, const std::vector<std::string>& argv) {
+// Starts argv[0] (already a path) with argv. 0 or negative. With "ended",
+// the flag is set once the program has ended.
+int spawn(const std::string& program, const std::vector<std::string>& argv,
+          std::shared_ptr<std::atomic<bool>> ended = nullptr, pid_t* started = nullptr) {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -183,9 +217,12 @@ int spawn(const std::string& program, const std::vector<std::string>& argv) {
     int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return -3;
-    watchChild(pid);
+    if (started) *started = pid;
+    watchChild(pid, std::move(ended));
     return 0;
 }
+
+int launchLine(const char* commandLine, std::shared_ptr<std::atomic<bool>> ended, pid_t* started);
 
 }  // namespace
 
@@ -197,7 +234,63 @@ int LaunchProgram(const std::vector<std::string>& argv) {
     return spawn(program, argv);
 }
 
-int LaunchExecutable(const char* commandLine) {
+int LaunchExecutable(const char* commandLine) { return launchLine(commandLine, nullptr, nullptr); }
+
+int LaunchExecutableEx(const char* commandLine, int* handle) {
+    if (handle != nullptr) *handle = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_watchedMutex);
+        if (g_watched.size() >= kMaxWatched) return -4;
+    }
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    pid_t pid = 0;
+    int r = launchLine(commandLine, ended, &pid);
+    if (r != 0) return r;
+    std::lock_guard<std::mutex> lock(g_watchedMutex);
+    int h = g_nextHandle++;
+    g_watched[h] = Watched{pid, ended};
+    if (handle != nullptr) *handle = h;
+    return 0;
+}
+
+int ExecutableHasTerminated(int handle) {
+    std::lock_guard<std::mutex> lock(g_watchedMutex);
+    auto it = g_watched.find(handle);
+    if (it == g_watched.end()) return -1;
+    if (*it->second.ended) return 1;
+    // Without its watching thread the child is looked at here.
+    {
+        std::lock_guard<std::mutex> pending(g_pendingMutex);
+        auto p = std::find(g_pending.begin(), g_pending.end(), it->second.pid);
+        if (p != g_pending.end()) {
+            pid_t r = waitpid(it->second.pid, nullptr, WNOHANG);
+            if (r == it->second.pid || (r < 0 && errno == ECHILD)) {
+                g_pending.erase(p);
+                *it->second.ended = true;
+            }
+        }
+    }
+    return *it->second.ended ? 1 : 0;
+}
+
+int RetireExecutableHandle(int handle) {
+    std::lock_guard<std::mutex> lock(g_watchedMutex);
+    return g_watched.erase(handle) == 1 ? 0 : -1;
+}
+
+bool WaitForExecutable(int handle, double seconds) {
+    const double end = monotonicNow() + (seconds > 0 && std::isfinite(seconds) ? seconds : 0);
+    for (;;) {
+        int t = ExecutableHasTerminated(handle);
+        if (t != 0) return t == 1;
+        double left = end - monotonicNow();
+        if (left <= 0) return false;
+        Delay(left < 0.01 ? left : 0.01);
+    }
+}
+
+namespace {
+int launchLine(const char* commandLine, std::shared_ptr<std::atomic<bool>> ended, pid_t* started) {
     reapPending();
     if (commandLine == nullptr) return -1;
     std::string line = commandLine;
@@ -217,28 +310,32 @@ int LaunchExecutable(const char* commandLine) {
         if (!rest.empty()) argv.push_back(rest);
         std::string program = resolveProgram(argv[0], false);
         if (program.empty()) return -1;
-        return spawn(program, argv);
+        return spawn(program, argv, ended, started);
     }
     if (iequals(first, "c:\\windows\\explorer.exe")) {
         argv = {"xdg-open"};
         if (!rest.empty()) argv.push_back(rest);
         std::string program = resolveProgram(argv[0], false);
         if (program.empty()) return -1;
-        return spawn(program, argv);
+        return spawn(program, argv, ended, started);
     }
     argv.push_back(dropExe(first));
     if (!rest.empty()) argv.push_back(rest);
-    return LaunchProgram(argv);
+    std::string program = resolveProgram(argv[0], true);
+    if (program.empty()) return -1;
+    return spawn(program, argv, std::move(ended), started);
 }
+}  // namespace
 
+
+// Sleeps in short slices so that the panels stay drawn meanwhile.
 void Delay(double seconds) {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
     if (seconds > 1e9) seconds = 1e9;  // keeps the conversion to time_t defined
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(seconds);
-    ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
-    if (ts.tv_nsec >= 1000000000L) ts.tv_nsec = 999999999L;
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    const double end = monotonicNow() + seconds;
+    for (double left = seconds; left > 0; left = end - monotonicNow()) {
+        sleepSeconds(left < kBusySliceSeconds ? left : kBusySliceSeconds);
+        KeepPanelsDrawn();
     }
 }
 
