@@ -85,6 +85,55 @@ double Median(std::vector<double> v) {
 
 [[noreturn]] void Ended(int code) { throw code; }
 
+// Milliseconds per call of f(i), over n calls.
+template <typename F> double PerCall(int n, F f) {
+    auto a = Clock::now();
+    for (int i = 0; i < n; i++) f(i);
+    return std::chrono::duration<double>(Clock::now() - a).count() * 1000.0 / n;
+}
+
+// The cost of one UI call on Brenta's shown panel, and of table cell sets on
+// the scanner's "Current Use" table. The bigger programs set hundreds of
+// these per read, so each must stay far below a millisecond (target 0.05 ms).
+void BenchUiCalls() {
+    const int n = 400;
+    const double colour = PerCall(n, [](int i) {
+        SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_TEXT_BGCOLOR, i % 2 ? COLOR_RED : COLOR_WHITE);
+    });
+    const double value = PerCall(n, [](int i) { SetCtrlVal(_vgP1, P1_IRNG_LO, double(i)); });
+    const double same = PerCall(n, [](int) { SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_TEXT_BGCOLOR, COLOR_WHITE); });
+    const double dimmed = PerCall(n, [](int i) { SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_DIMMED, i % 2); });
+    const double visible = PerCall(n, [](int i) { SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_VISIBLE, (i + 1) % 2); });
+    const double text = PerCall(n, [](int i) { SetCtrlVal(_vgP1, P1_STATUS, i % 2 ? "Reading" : "Read Success"); });
+    double get = PerCall(n, [](int) {
+        double v;
+        GetCtrlVal(_vgP1, P1_IRNG_LO, &v);
+    });
+    double cell = -1, cellColour = -1;
+    UiTest_AllowUnknownCallbacks(true);
+    int scan = LoadPanel(0, "G1.uir", 1);
+    UiTest_AllowUnknownCallbacks(false);
+    int page = 0;
+    if (scan > 0 && GetPanelHandleFromTabPage(scan, 7, 0, &page) == 0) {
+        DisplayPanel(scan);
+        ProcessSystemEvents();
+        cell = PerCall(n, [page](int i) {
+            char t[16];
+            std::snprintf(t, sizeof t, "%d", 4800 << (i % 4));
+            SetTableCellVal(page, 6, MakePoint(1, 2), t);
+        });
+        cellColour = PerCall(n, [page](int i) {
+            SetTableCellAttribute(page, 6, MakePoint(1, 1 + i % 5), ATTR_TEXT_COLOR, i % 2 ? COLOR_BLUE : COLOR_BLACK);
+        });
+    }
+    if (scan > 0) DiscardPanel(scan);
+    ProcessSystemEvents();
+    std::printf("  UI layer, per call (target at most 0.050 ms): colour change %.3f ms, value %.3f ms, "
+                "same colour %.3f ms, dimmed %.3f ms, visible %.3f ms, text %.3f ms, table cell %.3f ms, "
+                "cell colour %.3f ms, get %.3f ms\n",
+                colour, value, same, dimmed, visible, text, cell, cellColour, get);
+}
+
 // 1. Read From Device in-process.
 void BenchRead(const std::string& dir, int rounds) {
     SimModule m = BenchModule();
@@ -150,21 +199,7 @@ void BenchRead(const std::string& dir, int rounds) {
         tBlock.push_back(std::chrono::duration<double>(c - b).count());
         tPanel.push_back(std::chrono::duration<double>(d - c).count());
     }
-    {
-        auto a = Clock::now();
-        for (int i = 0; i < 200; i++) SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_TEXT_BGCOLOR, i % 2 ? COLOR_RED : COLOR_WHITE);
-        auto b = Clock::now();
-        for (int i = 0; i < 200; i++) SetCtrlVal(_vgP1, P1_IRNG_LO, double(i));
-        auto c = Clock::now();
-        for (int i = 0; i < 200; i++) SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_TEXT_BGCOLOR, COLOR_WHITE);
-        auto d = Clock::now();
-        double v;
-        for (int i = 0; i < 200; i++) GetCtrlVal(_vgP1, P1_IRNG_LO, &v);
-        auto e = Clock::now();
-        std::printf("  UI layer, per call: colour change %.3f ms, value %.3f ms, same colour %.3f ms, get %.3f ms\n",
-                    std::chrono::duration<double>(b - a).count() * 5, std::chrono::duration<double>(c - b).count() * 5,
-                    std::chrono::duration<double>(d - c).count() * 5, std::chrono::duration<double>(e - d).count() * 5);
-    }
+    BenchUiCalls();
     const double bitTime = 10.0 / 9600.0;
     const double wire = (8 + 13 + 8 + 57) * bitTime;  // identity read and block read
     const double floorTime = 0.1 + wire;

@@ -532,7 +532,7 @@ int SetTableColumnAttribute(int panel, int control, int column, int attribute, i
         int r = SetCellIntAttr(*c, row[static_cast<std::size_t>(column - 1)], attribute, value);
         if (r < 0) return r;
     }
-    ApplyCtrl(*p, *c);
+    for (int r = 0; r < static_cast<int>(c->cells.size()); ++r) ApplyCell(*c, r, column - 1);
     return 0;
 }
 
@@ -546,7 +546,8 @@ int SetTableRowAttribute(int panel, int control, int row, int attribute, int val
         int r = SetCellIntAttr(*c, cell, attribute, value);
         if (r < 0) return r;
     }
-    ApplyCtrl(*p, *c);
+    for (int k = 0; k < static_cast<int>(c->columns.size()); ++k) ApplyCell(*c, row - 1, k);
+    (void)p;
     return 0;
 }
 
@@ -594,6 +595,7 @@ int InsertTableRows(int panel, int control, int index, int count, int cellType) 
         if (static_cast<int>(c->rowLabels.size()) >= index + k)
             c->rowLabels.insert(c->rowLabels.begin() + (index - 1) + k, QString());
     }
+    TableRowsInserted(*c, index - 1, count);
     ApplyCtrl(*p, *c);
     return 0;
 }
@@ -612,6 +614,7 @@ int DeleteTableRows(int panel, int control, int index, int count) {
         c->rowLabels.erase(c->rowLabels.begin() + (index - 1), c->rowLabels.begin() + until);
     }
     if (c->active.y > static_cast<int>(c->cells.size())) c->active.y = std::max(1, static_cast<int>(c->cells.size()));
+    TableRowsDeleted(*c, index - 1, count);
     ApplyCtrl(*p, *c);
     return 0;
 }

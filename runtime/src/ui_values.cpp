@@ -37,6 +37,8 @@ int SetValue(int panel, int control, long long iv, double dv, const char* sv, in
     if (!c) return p ? UIE_BAD_CONTROL : UIE_BAD_HANDLE;
     QString text;
     if (src == DT_STRING) text = Dec(p->charset, sv);
+    const Value before = c->value;
+    const int indexBefore = c->index;
     switch (c->kind) {
     case Kind::Numeric:
     case Kind::Progress: {
@@ -100,6 +102,10 @@ int SetValue(int panel, int control, long long iv, double dv, const char* sv, in
     default:
         return UIE_BAD_VALUE;
     }
+    // The same value again draws nothing new.
+    if (c->index == indexBefore && c->value.i == before.i && c->value.s == before.s &&
+        (c->value.d == before.d || (std::isnan(c->value.d) && std::isnan(before.d))))
+        return 0;
     ApplyCtrl(*p, *c);
     return 0;
 }
@@ -223,8 +229,30 @@ void MoveInTabOrder(Panel& p, int id, int pos) {
     ApplyTabOrder(p);
 }
 
+// Attributes whose new value equals the old one change nothing on the
+// screen: the call returns at once.
+bool Unchanged(const Ctrl& c, int attr, long long value) {
+    const bool b = value != 0;
+    switch (attr) {
+    case ATTR_DIMMED: return c.dimmed == b;
+    case ATTR_VISIBLE: return c.visible == b;
+    case ATTR_TEXT_COLOR: return c.textColor == value;
+    case ATTR_TEXT_BGCOLOR:
+    case ATTR_BACKCOLOR: return c.bgColor == value;
+    case ATTR_LABEL_COLOR: return c.labelColor == value;
+    case ATTR_ON_COLOR: return c.onColor == value;
+    case ATTR_OFF_COLOR: return c.offColor == value;
+    case ATTR_FRAME_COLOR: return c.frameColor == value;
+    case ATTR_LABEL_VISIBLE: return c.labelVisible == b;
+    case ATTR_TOP: return c.top == value;
+    case ATTR_LEFT: return c.left == value;
+    default: return false;
+    }
+}
+
 int SetIntAttr(Panel& p, Ctrl& c, int attr, long long value) {
     const bool b = value != 0;
+    if (Unchanged(c, attr, value)) return 0;
     switch (attr) {
     case ATTR_DIMMED: c.dimmed = b; break;
     case ATTR_VISIBLE: c.visible = b; break;
@@ -238,9 +266,11 @@ int SetIntAttr(Panel& p, Ctrl& c, int attr, long long value) {
     case ATTR_PRECISION:
         if (value < 0 || value > 15) return UIE_BAD_VALUE;
         c.precision = static_cast<int>(value);
-        if (c.kind == Kind::Table)
+        if (c.kind == Kind::Table) {
             for (auto& row : c.cells)
                 for (auto& cell : row) cell.precision = c.precision;
+            ApplyAllCells(c);
+        }
         break;
     case ATTR_TOP: c.top = static_cast<int>(value); break;
     case ATTR_LEFT: c.left = static_cast<int>(value); break;
@@ -307,6 +337,7 @@ int SetIntAttr(Panel& p, Ctrl& c, int attr, long long value) {
         if (c.kind != Kind::Table) return UIE_BAD_ATTRIBUTE;
         for (auto& row : c.cells)
             for (auto& cell : row) cell.dimmed = b;
+        ApplyAllCells(c);
         break;
     case ATTR_CHECKED:
         if (!IsOnOff(c.kind)) return UIE_BAD_ATTRIBUTE;
@@ -516,7 +547,9 @@ int SetCtrlAttribute(int panel, int control, int attribute, const char* value) {
     if (attribute == ATTR_CTRL_VAL) return SetCtrlVal(panel, control, value);
     QString* t = TextAttr(*c, attribute);
     if (!t) return UIE_BAD_ATTRIBUTE;
-    *t = Dec(p->charset, value);
+    QString text = Dec(p->charset, value);
+    if (*t == text) return 0;
+    *t = std::move(text);
     ApplyCtrl(*p, *c);
     return 0;
 }

@@ -3,6 +3,9 @@
 // signal handlers, which update the model and call the program's callbacks.
 #include <QAction>
 #include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -18,6 +22,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ui_internal.h"
 
@@ -67,14 +73,126 @@ QString PlainText(const QString& s) {
     return t;
 }
 
+// Colours go into the Active and Inactive groups of a widget's palette. The
+// Disabled group stays the style's own, so a dimmed control draws as the
+// style draws a disabled one, whatever colours the program set, and gets the
+// program's colours back when it is undimmed. A palette change repaints the
+// widget; it does not re-polish it as a style sheet would.
+void SetColor(QWidget* w, QPalette::ColorRole role, const QColor& c) {
+    const QPalette& cur = w->palette();
+    if (cur.color(QPalette::Active, role) == c && cur.color(QPalette::Inactive, role) == c &&
+        cur.isBrushSet(QPalette::Active, role) && cur.isBrushSet(QPalette::Inactive, role))
+        return;
+    QPalette pal = cur;
+    pal.setColor(QPalette::Active, role, c);
+    pal.setColor(QPalette::Inactive, role, c);
+    w->setPalette(pal);
+}
+
 // Text colour of a button while it is usable; a dimmed button keeps the
 // style's grey.
-void SetButtonText(QWidget* b, const QColor& c) {
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::Active, QPalette::ButtonText, c);
-    pal.setColor(QPalette::Inactive, QPalette::ButtonText, c);
-    b->setPalette(pal);
+void SetButtonText(QWidget* b, const QColor& c) { SetColor(b, QPalette::ButtonText, c); }
+
+// A background colour, or none (transparent): the widget then shows what lies
+// behind it.
+void SetBackground(QWidget* w, QPalette::ColorRole role, int color) {
+    if (color & COLOR_TRANSPARENT) {
+        if (role == QPalette::Window) {
+            if (w->autoFillBackground()) w->setAutoFillBackground(false);
+            return;
+        }
+        SetColor(w, role, QColor(Qt::transparent));
+        return;
+    }
+    SetColor(w, role, QCol(color));
+    if (role == QPalette::Window && !w->autoFillBackground()) w->setAutoFillBackground(true);
 }
+
+void SetStyle(Ctrl& c, QWidget* w, const QString& style) {
+    if (c.shown.style == style && c.shown.built) return;
+    c.shown.style = style;
+    if (w->styleSheet() != style) w->setStyleSheet(style);
+}
+
+// The slide of a binary switch: it takes the fill colour the program gives
+// for the state (on colour when on, off colour when off) and keeps its
+// outline and its knob on the side of the state, so the state reads the same
+// whatever the colours (even the panel's own). Dimmed, it draws in the
+// style's disabled colours. No style sheet: a colour change only repaints it.
+class Lever : public QSlider {
+public:
+    Lever(Qt::Orientation o, QWidget* parent) : QSlider(o, parent) {}
+    void setFill(int color) {
+        if (color == fill_) return;
+        fill_ = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const bool enabled = isEnabled();
+        const QPalette& pal = palette();
+        const QColor outline = pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Dark);
+        const bool upright = orientation() == Qt::Vertical;
+        const bool on = value() != 0;
+        // The slide: 10 pixels across, the knob a little wider.
+        const int across = 10;
+        QRectF track = upright ? QRectF((width() - across) / 2.0, 1, across, height() - 2)
+                               : QRectF(1, (height() - across) / 2.0, width() - 2, across);
+        track.adjust(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(outline, 1));
+        p.setBrush(enabled ? QCol(fill_) : pal.color(QPalette::Disabled, QPalette::Button));
+        const qreal r = across / 2.0;
+        p.drawRoundedRect(track, r, r);
+        const qreal d = across + 3;
+        QRectF knob;
+        if (upright) {  // up when on
+            const qreal y = on ? 0 : height() - d;
+            knob = QRectF((width() - d) / 2.0, y, d, d);
+        } else {  // right when on
+            const qreal x = on ? width() - d : 0;
+            knob = QRectF(x, (height() - d) / 2.0, d, d);
+        }
+        p.setBrush(enabled ? QColor(Qt::white) : pal.color(QPalette::Disabled, QPalette::Window));
+        p.drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
+        if (hasFocus()) {
+            QStyleOptionFocusRect o;
+            o.initFrom(this);
+            o.rect = rect();
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+        }
+    }
+
+private:
+    int fill_ = -1;
+};
+
+// A round lamp in its on or off colour; dimmed, in the style's disabled colour.
+class LampWidget : public QWidget {
+public:
+    explicit LampWidget(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+    void setColor(int color) {
+        if (color == color_) return;
+        color_ = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QPalette& pal = palette();
+        p.setPen(QPen(isEnabled() ? QColor(0x60, 0x60, 0x60) : pal.color(QPalette::Disabled, QPalette::Dark), 1));
+        p.setBrush(isEnabled() ? QCol(color_) : pal.color(QPalette::Disabled, QPalette::Button));
+        const int side = std::max(2, std::min(width(), height()) - 1);
+        p.drawEllipse(QRectF((width() - side) / 2.0 + 0.5, (height() - side) / 2.0 + 0.5, side - 1, side - 1));
+    }
+
+private:
+    int color_ = -1;
+};
 
 class PanelWindow : public QMainWindow {
 public:
@@ -124,8 +242,6 @@ void UserChanged(int panel, int id, int d1 = 0, int d2 = 0) {
 
 double RangeMin(const Ctrl& c) { return c.hasRange ? c.min : -1e300; }
 double RangeMax(const Ctrl& c) { return c.hasRange ? c.max : 1e300; }
-
-void BuildTableCells(Panel& p, Ctrl& c);
 
 // List box rows are kListRowHeight pixels apart inside a kListFrame frame,
 // whatever the font, so a program can place a marker beside the row of an
@@ -181,13 +297,35 @@ void CoerceNumeric(Ctrl& c) {
 
 void ApplyGeometry(Ctrl& c) {
     if (!c.w) return;
-    if (c.kind == Kind::TextMsg || c.kind == Kind::Binary) {
-        // A text message grows with its text, as the run-time's does.
+    Shown& sh = c.shown;
+    // A text message and a switch grow with their texts, as the run-time's do.
+    const bool grows = c.kind == Kind::TextMsg || c.kind == Kind::Binary;
+    const QString sizeText = c.kind == Kind::TextMsg ? c.value.s
+                             : c.kind == Kind::Binary ? c.offText + QLatin1Char('\n') + c.onText
+                                                      : QString();
+    const QString labelText = c.labelW ? c.labelW->text() : QString();
+    if (sh.geomValid && sh.left == c.left && sh.top == c.top && sh.width == c.width && sh.height == c.height &&
+        sh.sizeText == sizeText && sh.labelText == labelText && sh.labelPlaced == c.labelPlaced &&
+        (!c.labelPlaced || (sh.labelTop == c.labelTop && sh.labelLeft == c.labelLeft)))
+        return;
+    sh.geomValid = true;
+    sh.left = c.left;
+    sh.top = c.top;
+    sh.width = c.width;
+    sh.height = c.height;
+    sh.sizeText = sizeText;
+    sh.labelText = labelText;
+    sh.labelPlaced = c.labelPlaced;
+    sh.labelTop = c.labelTop;
+    sh.labelLeft = c.labelLeft;
+    QRect r;
+    if (grows) {
         QSize hint = c.w->sizeHint();
-        c.w->setGeometry(c.left, c.top, std::max(c.width, hint.width()), std::max(c.height, 1));
+        r = QRect(c.left, c.top, std::max(c.width, hint.width()), std::max(c.height, 1));
     } else {
-        c.w->setGeometry(c.left, c.top, std::max(c.width, 1), std::max(c.height, 1));
+        r = QRect(c.left, c.top, std::max(c.width, 1), std::max(c.height, 1));
     }
+    if (c.w->geometry() != r) c.w->setGeometry(r);
     if (c.labelW) {
         c.labelW->adjustSize();
         int lh = c.labelW->height();
@@ -209,6 +347,31 @@ static bool HasSeparateLabel(Kind k) {
     }
 }
 
+namespace {
+
+void SetText(QLabel* lb, const QString& t) {
+    if (lb->text() != t) lb->setText(t);
+}
+void SetText(QAbstractButton* b, const QString& t) {
+    if (b->text() != t) b->setText(t);
+}
+void SetReadOnly(QLineEdit* le, bool ro) {
+    if (le->isReadOnly() != ro) le->setReadOnly(ro);
+}
+
+// The items of a ring or list, rebuilt only when they changed.
+template <typename W, typename TextAt> bool SameItems(const Ctrl& c, W* w, TextAt textAt) {
+    if (w->count() != static_cast<int>(c.items.size())) return false;
+    for (int i = 0; i < w->count(); ++i)
+        if (textAt(w, i) != c.items[static_cast<std::size_t>(i)].label) return false;
+    return true;
+}
+
+}  // namespace
+
+// Pushes the model of a control to its widgets. Only what differs from what
+// the widgets show is touched, so setting a value or colour to what it already
+// is costs nothing and a change costs only that change.
 void ApplyCtrl(Panel& p, Ctrl& c) {
     (void)p;
     if (c.kind == Kind::Timer) {
@@ -218,161 +381,158 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
     QWidget* w = c.w;
     if (!w) return;
     QSignalBlocker block(w);
-    const QString fg = ColorName(c.textColor);
-    const QString bg = BgCss(c.bgColor);
+    const QColor fg = QCol(c.textColor);
     switch (c.kind) {
     case Kind::Numeric: {
         auto* sb = static_cast<QDoubleSpinBox*>(w);
-        sb->setDecimals(c.dataType == DT_DOUBLE ? std::clamp(c.precision, 0, 15) : 0);
-        sb->setRange(RangeMin(c), RangeMax(c));
-        sb->setValue(c.dataType == DT_DOUBLE ? c.value.d : static_cast<double>(c.value.i));
-        sb->setReadOnly(c.indicator);
-        sb->setButtonSymbols(c.indicator || (c.kept.count(742) && c.kept[742] == 0) ? QAbstractSpinBox::NoButtons
-                                                                                 : QAbstractSpinBox::UpDownArrows);
-        sb->setStyleSheet(QStringLiteral("QDoubleSpinBox { color: %1; background-color: %2; }").arg(fg, bg));
+        const int dec = c.dataType == DT_DOUBLE ? std::clamp(c.precision, 0, 15) : 0;
+        if (sb->decimals() != dec) sb->setDecimals(dec);
+        const double lo = RangeMin(c), hi = RangeMax(c);
+        if (sb->minimum() != lo || sb->maximum() != hi) sb->setRange(lo, hi);
+        const double v = c.dataType == DT_DOUBLE ? c.value.d : static_cast<double>(c.value.i);
+        if (sb->value() != v) sb->setValue(v);
+        if (sb->isReadOnly() != c.indicator) sb->setReadOnly(c.indicator);
+        const auto symbols = c.indicator || (c.kept.count(742) && c.kept[742] == 0) ? QAbstractSpinBox::NoButtons
+                                                                                    : QAbstractSpinBox::UpDownArrows;
+        if (sb->buttonSymbols() != symbols) sb->setButtonSymbols(symbols);
+        SetColor(sb, QPalette::Text, fg);
+        SetBackground(sb, QPalette::Base, c.bgColor);
         break;
     }
     case Kind::String: {
         auto* le = static_cast<QLineEdit*>(w);
         if (le->text() != c.value.s) le->setText(c.value.s);
-        le->setReadOnly(c.indicator);
-        le->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background-color: %2; }").arg(fg, bg));
+        SetReadOnly(le, c.indicator);
+        SetColor(le, QPalette::Text, fg);
+        SetBackground(le, QPalette::Base, c.bgColor);
         break;
     }
     case Kind::TextMsg: {
         auto* lb = static_cast<QLabel*>(w);
-        lb->setText(c.value.s);
-        lb->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }").arg(fg, BgCss(c.bgColor)));
+        SetText(lb, c.value.s);
+        SetColor(lb, QPalette::WindowText, fg);
+        SetBackground(lb, QPalette::Window, c.bgColor);
         break;
     }
     case Kind::TextBox: {
         auto* te = static_cast<QPlainTextEdit*>(w);
         if (te->toPlainText() != c.value.s) te->setPlainText(c.value.s);
-        te->setReadOnly(c.indicator);
-        te->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background-color: %2; }").arg(fg, bg));
+        if (te->isReadOnly() != c.indicator) te->setReadOnly(c.indicator);
+        SetColor(te, QPalette::Text, fg);
+        SetBackground(te, QPalette::Base, c.bgColor);
         break;
     }
     case Kind::Command: {
         auto* b = static_cast<QPushButton*>(w);
-        b->setText(AccessText(c.label));
-        SetButtonText(b, QCol(c.textColor));
+        SetText(b, AccessText(c.label));
+        SetButtonText(b, fg);
         break;
     }
     case Kind::Toggle: {
         auto* b = static_cast<QPushButton*>(w);
-        b->setChecked(c.value.i != 0);
+        if (b->isChecked() != (c.value.i != 0)) b->setChecked(c.value.i != 0);
         QString face = c.value.i ? c.onText : c.offText;
         if (face.isEmpty()) face = c.label;
-        b->setText(AccessText(face));
+        SetText(b, AccessText(face));
         SetButtonText(b, QCol(c.value.i ? c.onColor : c.textColor));
         break;
     }
     case Kind::Binary: {
-        auto* slider = w->findChild<QSlider*>();
+        auto* lever = w->findChild<Lever*>();
         auto labels = w->findChildren<QLabel*>();
-        if (slider) {
-            QSignalBlocker b2(slider);
-            slider->setValue(c.value.i ? 1 : 0);
-            slider->setStyleSheet(
-                (c.vertical
-                     ? QStringLiteral("QSlider::groove:vertical { background: %1; width: 9px; border-radius: 4px; }"
-                                      "QSlider::handle:vertical { background: white; border: 1px solid #808080;"
-                                      " height: 12px; margin: 0 -2px; border-radius: 6px; }")
-                     : QStringLiteral("QSlider::groove:horizontal { background: %1; height: 10px; border-radius: 5px; }"
-                                      "QSlider::handle:horizontal { background: white; border: 1px solid #808080;"
-                                      " width: 14px; margin: -3px 0; border-radius: 7px; }"))
-                    .arg(ColorName(c.value.i ? c.onColor : c.offColor)));
+        if (lever) {
+            QSignalBlocker b2(lever);
+            if (lever->value() != (c.value.i ? 1 : 0)) lever->setValue(c.value.i ? 1 : 0);
+            lever->setFill(c.value.i ? c.onColor : c.offColor);
         }
         if (labels.size() >= 2) {
-            labels[0]->setText(c.offText);
-            labels[1]->setText(c.onText);
-            labels[0]->setStyleSheet(QStringLiteral("color: %1;").arg(ColorName(c.textColor)));
-            labels[1]->setStyleSheet(QStringLiteral("color: %1;").arg(c.value.i ? ColorName(c.onColor) : ColorName(c.textColor)));
+            SetText(labels[0], c.offText);
+            SetText(labels[1], c.onText);
+            SetColor(labels[0], QPalette::WindowText, fg);
+            SetColor(labels[1], QPalette::WindowText, fg);
         }
         break;
     }
-    case Kind::Led: {
-        int r = std::max(2, std::min(c.width, c.height) / 2);
-        w->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid #606060; border-radius: %2px; }")
-                             .arg(ColorName(c.value.i ? c.onColor : c.offColor))
-                             .arg(r));
+    case Kind::Led:
+        static_cast<LampWidget*>(w)->setColor(c.value.i ? c.onColor : c.offColor);
         break;
-    }
     case Kind::Radio: {
         auto* rb = static_cast<QRadioButton*>(w);
-        rb->setChecked(c.value.i != 0);
-        rb->setText(PlainText(c.label));
-        rb->setStyleSheet(QStringLiteral("QRadioButton { color: %1; }").arg(fg));
+        if (rb->isChecked() != (c.value.i != 0)) rb->setChecked(c.value.i != 0);
+        SetText(rb, PlainText(c.label));
+        SetColor(rb, QPalette::WindowText, fg);
+        SetColor(rb, QPalette::ButtonText, fg);
         break;
     }
     case Kind::Ring: {
         auto* cb = static_cast<QComboBox*>(w);
-        bool same = cb->count() == static_cast<int>(c.items.size());
-        for (int i = 0; same && i < cb->count(); ++i)
-            if (cb->itemText(i) != c.items[static_cast<std::size_t>(i)].label) same = false;
-        if (!same) {
+        if (!SameItems(c, cb, [](QComboBox* x, int i) { return x->itemText(i); })) {
             cb->clear();
             for (const auto& it : c.items) cb->addItem(it.label);
         }
-        cb->setCurrentIndex(c.index);
-        bool arrows = !(c.kept.count(742) && c.kept[742] == 0);
-        cb->setStyleSheet(arrows ? QStringLiteral("QComboBox { color: %1; }").arg(fg)
-                                 : QStringLiteral("QComboBox { color: %1; } QComboBox::drop-down { width: 0px; border: 0px; }")
-                                       .arg(fg));
+        if (cb->currentIndex() != c.index) cb->setCurrentIndex(c.index);
+        const bool arrows = !(c.kept.count(742) && c.kept[742] == 0);
+        SetStyle(c, cb, arrows ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: 0px; }"));
+        SetColor(cb, QPalette::Text, fg);
+        SetColor(cb, QPalette::ButtonText, fg);
         break;
     }
     case Kind::ListBox: {
         auto* lw = static_cast<QListWidget*>(w);
-        bool same = lw->count() == static_cast<int>(c.items.size());
-        for (int i = 0; same && i < lw->count(); ++i)
-            if (lw->item(i)->text() != c.items[static_cast<std::size_t>(i)].label) same = false;
-        if (!same) {
+        if (!SameItems(c, lw, [](QListWidget* x, int i) { return x->item(i)->text(); })) {
             lw->clear();
             for (const auto& it : c.items) lw->addItem(it.label);
         }
-        lw->setCurrentRow(c.index);
-        lw->setStyleSheet(QStringLiteral("QListWidget { color: %1; background-color: %2; border: %3px inset #808080;"
-                                         " padding: 0px; }")
-                              .arg(fg, bg)
-                              .arg(kListFrame));
+        if (lw->currentRow() != c.index) lw->setCurrentRow(c.index);
+        SetColor(lw, QPalette::Text, fg);
+        SetBackground(lw, QPalette::Base, c.bgColor);
         break;
     }
     case Kind::Table: {
         auto* tw = static_cast<QTableWidget*>(w);
-        BuildTableCells(p, c);
-        if (c.active.y >= 1 && c.active.y <= tw->rowCount() && c.active.x >= 1 && c.active.x <= tw->columnCount())
+        SyncTable(c);
+        if (c.active.y >= 1 && c.active.y <= tw->rowCount() && c.active.x >= 1 && c.active.x <= tw->columnCount() &&
+            (tw->currentRow() != c.active.y - 1 || tw->currentColumn() != c.active.x - 1))
             tw->setCurrentCell(c.active.y - 1, c.active.x - 1);
-        tw->setShowGrid(!(c.kept.count(1524) && c.kept[1524] == 0));
-        tw->setSelectionMode(c.kept.count(1919) && c.kept[1919] == 0 ? QAbstractItemView::NoSelection
-                                                                     : QAbstractItemView::SingleSelection);
+        const bool grid = !(c.kept.count(1524) && c.kept[1524] == 0);
+        if (tw->showGrid() != grid) tw->setShowGrid(grid);
+        const auto sel = c.kept.count(1919) && c.kept[1919] == 0 ? QAbstractItemView::NoSelection
+                                                                  : QAbstractItemView::SingleSelection;
+        if (tw->selectionMode() != sel) tw->setSelectionMode(sel);
         Qt::ScrollBarPolicy sp =
             c.kept.count(1522) && c.kept[1522] == 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
-        tw->setHorizontalScrollBarPolicy(sp);
-        tw->setVerticalScrollBarPolicy(sp);
+        if (tw->horizontalScrollBarPolicy() != sp) tw->setHorizontalScrollBarPolicy(sp);
+        if (tw->verticalScrollBarPolicy() != sp) tw->setVerticalScrollBarPolicy(sp);
         int back = c.kept.count(1513) ? static_cast<int>(c.kept[1513]) : c.bgColor;
         int frame = c.kept.count(550) ? static_cast<int>(c.kept[550]) : c.frameColor;
-        tw->setStyleSheet(QStringLiteral("QTableWidget { background-color: %1; gridline-color: %2; border: 1px solid %2; }")
-                              .arg(BgCss(back), BgCss(frame)));
+        SetStyle(c, tw,
+                 QStringLiteral("QTableWidget { background-color: %1; gridline-color: %2; border: 1px solid %2; }")
+                     .arg(BgCss(back), BgCss(frame)));
         break;
     }
     case Kind::Picture: {
         auto* lb = static_cast<QLabel*>(w);
-        if (c.image.isNull()) {
-            lb->setPixmap(QPixmap());
-        } else {
-            QPixmap pm = QPixmap::fromImage(c.image);
-            lb->setPixmap(pm.scaled(std::max(1, c.width), std::max(1, c.height), Qt::KeepAspectRatio,
-                                    Qt::SmoothTransformation));
+        const qint64 key = c.image.isNull() ? 0 : c.image.cacheKey();
+        if (!c.shown.built || key != c.shown.imageKey || lb->size() != QSize(std::max(1, c.width), std::max(1, c.height))) {
+            c.shown.imageKey = key;
+            if (c.image.isNull()) {
+                lb->setPixmap(QPixmap());
+            } else {
+                QPixmap pm = QPixmap::fromImage(c.image);
+                lb->setPixmap(pm.scaled(std::max(1, c.width), std::max(1, c.height), Qt::KeepAspectRatio,
+                                        Qt::SmoothTransformation));
+            }
         }
-        lb->setStyleSheet(QStringLiteral("QLabel { background: %1; }").arg(BgCss(c.bgColor)));
+        SetBackground(lb, QPalette::Window, c.bgColor);
         break;
     }
     case Kind::Progress: {
         auto* pb = static_cast<QProgressBar*>(w);
         double lo = c.hasRange ? c.min : 0, hi = c.hasRange ? c.max : 100;
-        pb->setRange(0, 10000);
+        if (pb->minimum() != 0 || pb->maximum() != 10000) pb->setRange(0, 10000);
         double frac = hi > lo ? (c.value.d - lo) / (hi - lo) : 0;
-        pb->setValue(static_cast<int>(std::lround(std::clamp(frac, 0.0, 1.0) * 10000)));
+        const int v = static_cast<int>(std::lround(std::clamp(frac, 0.0, 1.0) * 10000));
+        if (pb->value() != v) pb->setValue(v);
         break;
     }
     case Kind::Tab: {
@@ -380,33 +540,39 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
         bool access = !(c.kept.count(ATTR_TAB_ACCESS) && c.kept[ATTR_TAB_ACCESS] == 0);
         for (int i = 0; i < static_cast<int>(c.pages.size()) && i < tw->count(); ++i) {
             const TabPage& pg = c.pages[static_cast<std::size_t>(i)];
-            tw->setTabText(i, AccessText(pg.label));
-            tw->setTabVisible(i, pg.visible);
+            const QString text = AccessText(pg.label);
+            if (tw->tabText(i) != text) tw->setTabText(i, text);
+            if (tw->isTabVisible(i) != pg.visible) tw->setTabVisible(i, pg.visible);
             // Without access only the first page can be reached by the user;
             // the program can still show any page.
-            tw->tabBar()->setTabEnabled(i, !pg.dimmed && (access || i == 0));
-            if (QWidget* pw = tw->widget(i)) pw->setEnabled(!pg.dimmed);
+            const bool reach = !pg.dimmed && (access || i == 0);
+            if (tw->tabBar()->isTabEnabled(i) != reach) tw->tabBar()->setTabEnabled(i, reach);
+            if (QWidget* pw = tw->widget(i); pw && pw->testAttribute(Qt::WA_ForceDisabled) != pg.dimmed)
+                pw->setEnabled(!pg.dimmed);
         }
-        if (c.activePage >= 0 && c.activePage < tw->count()) tw->setCurrentIndex(c.activePage);
+        if (c.activePage >= 0 && c.activePage < tw->count() && tw->currentIndex() != c.activePage)
+            tw->setCurrentIndex(c.activePage);
         break;
     }
     case Kind::Decoration: {
-        w->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 1px solid %2; }")
-                             .arg(BgCss(c.bgColor), ColorName(c.frameColor)));
+        SetStyle(c, w, QStringLiteral("QFrame { background: %1; border: 1px solid %2; }")
+                           .arg(BgCss(c.bgColor), ColorName(c.frameColor)));
         break;
     }
     case Kind::Timer:
         break;
     }
-    w->setEnabled(!c.dimmed);
-    w->setVisible(c.visible);
+    if (w->testAttribute(Qt::WA_ForceDisabled) != c.dimmed) w->setEnabled(!c.dimmed);
+    if (w->isHidden() == c.visible) w->setVisible(c.visible);
     if (c.labelW) {
-        c.labelW->setText(PlainText(c.label));
-        c.labelW->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(ColorName(c.labelColor)));
-        c.labelW->setVisible(c.visible && c.labelVisible && !c.label.isEmpty());
-        c.labelW->setEnabled(!c.dimmed);
+        SetText(c.labelW, PlainText(c.label));
+        SetColor(c.labelW, QPalette::WindowText, QCol(c.labelColor));
+        const bool show = c.visible && c.labelVisible && !c.label.isEmpty();
+        if (c.labelW->isHidden() == show) c.labelW->setVisible(show);
+        if (c.labelW->testAttribute(Qt::WA_ForceDisabled) != c.dimmed) c.labelW->setEnabled(!c.dimmed);
     }
     ApplyGeometry(c);
+    c.shown.built = true;
 }
 
 void ApplyTimer(Ctrl& c) {
@@ -419,42 +585,118 @@ void ApplyTimer(Ctrl& c) {
 
 namespace {
 
-void BuildTableCells(Panel& p, Ctrl& c) {
-    auto* tw = static_cast<QTableWidget*>(c.w.data());
-    QSignalBlocker block(tw);
-    const int rows = static_cast<int>(c.cells.size());
-    const int cols = static_cast<int>(c.columns.size());
-    tw->setRowCount(rows);
-    tw->setColumnCount(cols);
-    QStringList heads;
-    for (const auto& col : c.columns) heads << PlainText(col.label);
-    tw->setHorizontalHeaderLabels(heads);
-    QStringList rowHeads;
-    for (int r = 0; r < rows; ++r)
-        rowHeads << (r < static_cast<int>(c.rowLabels.size()) && !c.rowLabels[static_cast<std::size_t>(r)].isEmpty()
-                         ? c.rowLabels[static_cast<std::size_t>(r)]
-                         : QString::number(r + 1));
-    tw->setVerticalHeaderLabels(rowHeads);
-    for (int k = 0; k < cols; ++k) tw->setColumnWidth(k, c.columns[static_cast<std::size_t>(k)].width);
-    for (int r = 0; r < rows; ++r) {
-        tw->setRowHeight(r, 20);
-        for (int k = 0; k < cols; ++k) {
-            tw->removeCellWidget(r, k);
-            ApplyCell(c, r, k);
-        }
-    }
-    (void)p;
+// The table cell a cell widget stands in now (rows may have been inserted or
+// deleted before it since it was made).
+bool CellOf(const QPersistentModelIndex& ix, int* row, int* col) {
+    if (!ix.isValid()) return false;
+    *row = ix.row();
+    *col = ix.column();
+    return true;
+}
+
+Cell* ModelCell(Ctrl* c, int row, int col) {
+    if (!c || row < 0 || col < 0 || row >= static_cast<int>(c->cells.size()) ||
+        col >= static_cast<int>(c->cells[static_cast<std::size_t>(row)].size()))
+        return nullptr;
+    return &c->cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+QString RowHead(const Ctrl& c, int r) {
+    if (r < static_cast<int>(c.rowLabels.size()) && !c.rowLabels[static_cast<std::size_t>(r)].isEmpty())
+        return c.rowLabels[static_cast<std::size_t>(r)];
+    return QString::number(r + 1);
+}
+
+bool HasRowLabels(const Ctrl& c) {
+    for (const auto& l : c.rowLabels)
+        if (!l.isEmpty()) return true;
+    return false;
 }
 
 }  // namespace
 
+// Headers, column widths and, when the widget's rows do not match the model,
+// every cell. Rows inserted or deleted by the program are mirrored one by one
+// (TableRowsInserted, TableRowsDeleted), so filling a table row by row does
+// not redraw the rows already there.
+void SyncTable(Ctrl& c) {
+    auto* tw = qobject_cast<QTableWidget*>(c.w.data());
+    if (!tw) return;
+    QSignalBlocker block(tw);
+    const int rows = static_cast<int>(c.cells.size());
+    const int cols = static_cast<int>(c.columns.size());
+    const bool rebuild = !c.shown.cellsValid || tw->rowCount() != rows || tw->columnCount() != cols;
+    if (tw->columnCount() != cols) tw->setColumnCount(cols);
+    if (tw->rowCount() != rows) tw->setRowCount(rows);
+    QStringList heads;
+    for (const auto& col : c.columns) heads << PlainText(col.label);
+    if (heads != c.shown.heads || rebuild) {
+        tw->setHorizontalHeaderLabels(heads);
+        c.shown.heads = heads;
+    }
+    // Row heads: the numbers the view draws by itself, or the program's labels.
+    if (HasRowLabels(c)) {
+        for (int r = 0; r < rows; ++r) {
+            const QString h = RowHead(c, r);
+            QTableWidgetItem* it = tw->verticalHeaderItem(r);
+            if (!it) tw->setVerticalHeaderItem(r, new QTableWidgetItem(h));
+            else if (it->text() != h) it->setText(h);
+        }
+        c.shown.rowHeads = QStringList{QStringLiteral("labels")};
+    } else if (!c.shown.rowHeads.isEmpty()) {
+        for (int r = 0; r < rows; ++r) delete tw->takeVerticalHeaderItem(r);
+        c.shown.rowHeads.clear();
+    }
+    for (int k = 0; k < cols; ++k)
+        if (tw->columnWidth(k) != c.columns[static_cast<std::size_t>(k)].width)
+            tw->setColumnWidth(k, c.columns[static_cast<std::size_t>(k)].width);
+    if (rebuild) {
+        for (int r = 0; r < rows; ++r) {
+            if (tw->rowHeight(r) != 20) tw->setRowHeight(r, 20);
+            for (int k = 0; k < cols; ++k) ApplyCell(c, r, k);
+        }
+        c.shown.cellsValid = true;
+    }
+}
+
+void TableRowsInserted(Ctrl& c, int first, int count) {
+    auto* tw = qobject_cast<QTableWidget*>(c.w.data());
+    if (!tw) return;
+    if (c.shown.cellsValid && tw->rowCount() + count == static_cast<int>(c.cells.size())) {
+        QSignalBlocker block(tw);
+        for (int k = 0; k < count; ++k) {
+            tw->insertRow(first + k);
+            tw->setRowHeight(first + k, 20);
+        }
+        for (int k = 0; k < count; ++k)
+            for (int col = 0; col < static_cast<int>(c.columns.size()); ++col) ApplyCell(c, first + k, col);
+    } else {
+        c.shown.cellsValid = false;
+    }
+}
+
+void TableRowsDeleted(Ctrl& c, int first, int count) {
+    auto* tw = qobject_cast<QTableWidget*>(c.w.data());
+    if (!tw) return;
+    if (c.shown.cellsValid && tw->rowCount() - count == static_cast<int>(c.cells.size())) {
+        QSignalBlocker block(tw);
+        for (int k = 0; k < count; ++k) tw->removeRow(first);
+    } else {
+        c.shown.cellsValid = false;
+    }
+}
+
+void ApplyAllCells(Ctrl& c) {
+    for (int r = 0; r < static_cast<int>(c.cells.size()); ++r)
+        for (int k = 0; k < static_cast<int>(c.cells[static_cast<std::size_t>(r)].size()); ++k) ApplyCell(c, r, k);
+}
+
 void ApplyCell(Ctrl& c, int row, int col) {
     auto* tw = qobject_cast<QTableWidget*>(c.w.data());
-    if (!tw || row < 0 || col < 0 || row >= static_cast<int>(c.cells.size()) ||
-        col >= static_cast<int>(c.cells[static_cast<std::size_t>(row)].size()))
-        return;
+    const Cell* cp = ModelCell(&c, row, col);
+    if (!tw || !cp || row >= tw->rowCount() || col >= tw->columnCount()) return;
     QSignalBlocker block(tw);
-    const Cell& cell = c.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    const Cell& cell = *cp;
     const int panel = c.panel, id = c.id;
     QWidget* existing = tw->cellWidget(row, col);
     if (cell.type == CELL_RING) {
@@ -462,22 +704,29 @@ void ApplyCell(Ctrl& c, int row, int col) {
         if (!cb) {
             tw->removeCellWidget(row, col);
             cb = new QComboBox;
-            QObject::connect(cb, &QComboBox::activated, cb, [panel, id, row, col](int i) {
-                Ctrl* cc = FindCtrl(panel, id);
-                if (!cc || row >= static_cast<int>(cc->cells.size()) ||
-                    col >= static_cast<int>(cc->cells[static_cast<std::size_t>(row)].size()))
-                    return;
-                cc->cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].ringIndex = i;
-                UserChanged(panel, id, row + 1, col + 1);
+            const QPersistentModelIndex ix(tw->model()->index(row, col));
+            QObject::connect(cb, &QComboBox::activated, cb, [panel, id, ix](int i) {
+                int r = 0, k = 0;
+                if (!CellOf(ix, &r, &k)) return;
+                Cell* mc = ModelCell(FindCtrl(panel, id), r, k);
+                if (!mc) return;
+                mc->ringIndex = i;
+                UserChanged(panel, id, r + 1, k + 1);
             });
             tw->setCellWidget(row, col, cb);
         }
         QSignalBlocker b2(cb);
-        cb->clear();
-        for (const auto& s : cell.ringItems) cb->addItem(s);
-        cb->setCurrentIndex(cell.ringIndex);
-        cb->setEnabled(!cell.dimmed);
-        cb->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(ColorName(cell.textColor)));
+        bool same = cb->count() == static_cast<int>(cell.ringItems.size());
+        for (int i = 0; same && i < cb->count(); ++i)
+            if (cb->itemText(i) != cell.ringItems[static_cast<std::size_t>(i)]) same = false;
+        if (!same) {
+            cb->clear();
+            for (const auto& s : cell.ringItems) cb->addItem(s);
+        }
+        if (cb->currentIndex() != cell.ringIndex) cb->setCurrentIndex(cell.ringIndex);
+        if (cb->testAttribute(Qt::WA_ForceDisabled) != cell.dimmed) cb->setEnabled(!cell.dimmed);
+        SetColor(cb, QPalette::Text, QCol(cell.textColor));
+        SetColor(cb, QPalette::ButtonText, QCol(cell.textColor));
         return;
     }
     if (cell.type == CELL_BUTTON) {
@@ -485,18 +734,18 @@ void ApplyCell(Ctrl& c, int row, int col) {
         if (!b) {
             tw->removeCellWidget(row, col);
             b = new QPushButton;
-            QObject::connect(b, &QPushButton::clicked, b, [panel, id, row, col]() {
-                Dispatch(panel, id, EVENT_COMMIT, row + 1, col + 1);
+            b->setAutoFillBackground(true);
+            const QPersistentModelIndex ix(tw->model()->index(row, col));
+            QObject::connect(b, &QPushButton::clicked, b, [panel, id, ix]() {
+                int r = 0, k = 0;
+                if (CellOf(ix, &r, &k)) Dispatch(panel, id, EVENT_COMMIT, r + 1, k + 1);
             });
             tw->setCellWidget(row, col, b);
         }
-        b->setText(AccessText(cell.value.s));
-        b->setEnabled(!cell.dimmed);
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::Button, QCol(cell.bgColor));
-        b->setPalette(pal);
+        SetText(b, AccessText(cell.value.s));
+        if (b->testAttribute(Qt::WA_ForceDisabled) != cell.dimmed) b->setEnabled(!cell.dimmed);
+        SetColor(b, QPalette::Button, QCol(cell.bgColor));
         SetButtonText(b, QCol(cell.textColor));
-        b->setAutoFillBackground(true);
         return;
     }
     if (existing) tw->removeCellWidget(row, col);
@@ -505,16 +754,25 @@ void ApplyCell(Ctrl& c, int row, int col) {
         item = new QTableWidgetItem;
         tw->setItem(row, col, item);
     }
-    item->setText(CellText(cell));
+    const QString text = CellText(cell);
+    if (item->text() != text) item->setText(text);
     Qt::ItemFlags f = Qt::ItemIsSelectable;
     if (!cell.dimmed) f |= Qt::ItemIsEnabled;
     const bool readOnly = c.indicator || (col < static_cast<int>(c.columns.size()) && c.columns[static_cast<std::size_t>(col)].indicator);
     if (!cell.dimmed && !readOnly) f |= Qt::ItemIsEditable;
-    item->setFlags(f);
-    item->setForeground(QCol(cell.textColor));
-    item->setBackground(QCol(cell.bgColor));
-    item->setTextAlignment(cell.type == CELL_NUMERIC && cell.dataType != DT_STRING ? (Qt::AlignRight | Qt::AlignVCenter)
-                                                                                   : (Qt::AlignLeft | Qt::AlignVCenter));
+    if (item->flags() != f) item->setFlags(f);
+    // A dimmed cell draws its text as the style draws disabled text.
+    const QVariant fgNow = item->data(Qt::ForegroundRole);
+    if (cell.dimmed) {
+        if (fgNow.isValid()) item->setData(Qt::ForegroundRole, QVariant());
+    } else if (!fgNow.isValid() || fgNow.value<QBrush>().color() != QCol(cell.textColor)) {
+        item->setForeground(QCol(cell.textColor));
+    }
+    const QVariant bgNow = item->data(Qt::BackgroundRole);
+    if (!bgNow.isValid() || bgNow.value<QBrush>().color() != QCol(cell.bgColor)) item->setBackground(QCol(cell.bgColor));
+    const Qt::Alignment align = cell.type == CELL_NUMERIC && cell.dataType != DT_STRING ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                                                         : (Qt::AlignLeft | Qt::AlignVCenter);
+    if (item->textAlignment() != static_cast<int>(align)) item->setTextAlignment(align);
 }
 
 static void OnTableEdit(int panel, int id, QTableWidgetItem* item) {
@@ -659,7 +917,7 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     case Kind::Binary: {
         auto* box = new QWidget(canvas);
         auto* off = new QLabel(box);
-        auto* slider = new QSlider(c.vertical ? Qt::Vertical : Qt::Horizontal, box);
+        auto* slider = new Lever(c.vertical ? Qt::Vertical : Qt::Horizontal, box);
         auto* on = new QLabel(box);
         slider->setRange(0, 1);
         slider->setPageStep(1);
@@ -690,10 +948,11 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
         }
         box->setFocusProxy(slider);
         QObject::connect(slider, &QSlider::valueChanged, slider, [panel, id](int v) {
+            const bool on = v != 0;
             Panel* pp = nullptr;
             Ctrl* cc = FindCtrl(panel, id, &pp);
             if (!cc) return;
-            cc->value.i = v ? 1 : 0;
+            cc->value.i = on ? 1 : 0;
             cc->value.d = cc->value.i;
             ApplyCtrl(*pp, *cc);
             UserChanged(panel, id);
@@ -702,9 +961,7 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
         break;
     }
     case Kind::Led: {
-        auto* lb = new QLabel(canvas);
-        lb->setFocusPolicy(Qt::NoFocus);
-        w = lb;
+        w = new LampWidget(canvas);
         break;
     }
     case Kind::Radio: {
@@ -733,6 +990,8 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     }
     case Kind::ListBox: {
         auto* lw = new QListWidget(canvas);
+        lw->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        lw->setLineWidth(kListFrame);
         lw->setItemDelegate(new FixedRowDelegate(lw));
         lw->setUniformItemSizes(true);
         lw->setSpacing(0);
