@@ -1022,6 +1022,9 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
         auto* lb = new QLabel(canvas);
         lb->setAlignment(Qt::AlignCenter);
         lb->setFocusPolicy(Qt::NoFocus);
+        // A picture without a callback only shows: a click reaches the
+        // control it lies over (a unit symbol over a ring opens the ring).
+        if (c.cbName.empty()) lb->setAttribute(Qt::WA_TransparentForMouseEvents);
         w = lb;
         break;
     }
