@@ -153,6 +153,7 @@ struct Ctrl {
     std::vector<Column> columns;
     std::vector<std::vector<Cell>> cells;  // [row][column], from 0
     std::vector<QString> rowLabels;
+    bool rowLabelsVisible = true;   // table: the column of row labels is shown
     Point active{1, 1};
 
     // timer

@@ -281,6 +281,7 @@ bool ParseTable(Ctx& cx, const QJsonObject& o, const QString& place, Ctrl& c) {
         }
         c.cells.push_back(row);
     }
+    if (!GetBool(cx, o, "row_labels_visible", place, &c.rowLabelsVisible)) return false;
     QJsonValue rl = o.value(QLatin1String("row_labels"));
     if (!rl.isUndefined()) {
         if (!rl.isArray()) return cx.fail(place, QStringLiteral("field \"row_labels\" must be a list of texts"));
@@ -345,7 +346,7 @@ bool ParseControl(Ctx& cx, const QJsonObject& o, const QString& where, ParsedPan
                     "label_top", "label_left", "value", "data_type", "min", "max", "precision", "indicator", "items",
                     "index", "on_text", "off_text", "on_color", "off_color", "text_color", "bg_color", "frame_color",
                     "visible", "dimmed", "image", "callback", "interval", "enabled", "pages", "columns", "rows",
-                    "row_labels", "cells", "active_page", "attributes", "vertical"}))
+                    "row_labels", "row_labels_visible", "cells", "active_page", "attributes", "vertical"}))
         return false;
     GetStr(cx, o, "name", place, &c.constName, false);
 
@@ -471,8 +472,9 @@ bool ParseControl(Ctx& cx, const QJsonObject& o, const QString& where, ParsedPan
 
     if (c.kind == Kind::Table) {
         if (!ParseTable(cx, o, place, c)) return false;
-    } else if (o.contains(QLatin1String("columns")) || o.contains(QLatin1String("rows")) || o.contains(QLatin1String("cells"))) {
-        return cx.fail(place, QStringLiteral("only tables have columns, rows and cells"));
+    } else if (o.contains(QLatin1String("columns")) || o.contains(QLatin1String("rows")) || o.contains(QLatin1String("cells")) ||
+               o.contains(QLatin1String("row_labels_visible"))) {
+        return cx.fail(place, QStringLiteral("only tables have columns, rows, cells and row labels"));
     }
 
     if (c.kind == Kind::Tab) {

@@ -634,6 +634,7 @@ void SyncTable(Ctrl& c) {
         tw->setHorizontalHeaderLabels(heads);
         c.shown.heads = heads;
     }
+    if (tw->verticalHeader()->isHidden() == c.rowLabelsVisible) tw->verticalHeader()->setVisible(c.rowLabelsVisible);
     // Row heads: the numbers the view draws by itself, or the program's labels.
     if (HasRowLabels(c)) {
         for (int r = 0; r < rows; ++r) {

@@ -107,6 +107,10 @@ struct SimServer::Impl {
     SimOutputMode out[2] = {SimOutputMode::Normal, SimOutputMode::Normal};
     int pendingMcode = -1;
     int calGroup = 0;           // Felsk_M: mode word of the group in calibration mode
+    // Felsk_R, firmware 3 and later: the settings of the last parameter write
+    // that the module refused (bit 0 offset, 1 direction, 2 fault signal); the
+    // error word at 0x1006 reads the configured base word with these bits.
+    uint16_t refusedMask = 0;
     std::minstd_rand rng;
 
     // Observation (under mu).
@@ -183,6 +187,7 @@ struct SimServer::Impl {
         uint16_t base = meas[static_cast<size_t>(i)];
         int noise = 0;
         if (noisy(i) && jitter > 0) noise = static_cast<int>(rng() % static_cast<unsigned>(2 * jitter + 1)) - jitter;
+        if (cfg.family == SimFamily::FelskR && i == 6) return static_cast<uint16_t>(base | refusedMask);
         bool unsignedValue = cfg.family == SimFamily::FelskR && firmwareL() >= 5 && i == 0;
         bool adWord = cfg.family == SimFamily::FelskR && i == 4;
         if (i < lay.measuredCount && i < 3 && open[i]) {
@@ -277,6 +282,24 @@ struct SimServer::Impl {
         if (v05) reg = row < rows ? 10 + row : 35;
         else if (row >= 2 && row < rows) reg = 9 + row;
         if (reg > 10 && reg < static_cast<int>(hr.size())) hr[static_cast<size_t>(reg)] = static_cast<uint16_t>(sp);
+        // The first and last points of firmware 4 and lower get no set point:
+        // the input then sits at 0 and at the top of the range (1000), so the
+        // reading still rises from point to point. After the last point a new
+        // run starts at the bottom again.
+        if (row == rows) meas[4] = adOfSetPoint(0);
+        else if (!v05 && row == rows - 1) meas[4] = adOfSetPoint(1000);
+    }
+
+    // Felsk_R, firmware 3 and later: a parameter write is checked against the
+    // module's limits (offset within 5 % of the rated span, direction 0..1,
+    // fault signal 0..2); the error word tells what was refused.
+    void felskRCheckParameter(uint16_t reg, uint16_t value) {
+        if (firmwareL() < 3 || reg < 4 || reg > 6) return;
+        int16_t v = static_cast<int16_t>(value);
+        int limit = firmwareL() >= 5 ? 1500 : 50;
+        bool ok = reg == 4 ? (v >= -limit && v <= limit) : reg == 5 ? (v == 0 || v == 1) : (v >= 0 && v <= 2);
+        uint16_t bit = static_cast<uint16_t>(1u << (reg - 4));
+        refusedMask = ok ? static_cast<uint16_t>(refusedMask & ~bit) : static_cast<uint16_t>(refusedMask | bit);
     }
 
     void commandL(int code, int function, uint64_t frameSeq) {
@@ -342,6 +365,7 @@ struct SimServer::Impl {
             return 0;
         }
         hr[reg] = value;
+        if (cfg.family == SimFamily::FelskR) felskRCheckParameter(reg, value);
         if (static_cast<int>(reg) == lay.regSetCalFg) commandL(static_cast<int16_t>(value), function, frameSeq);
         if (static_cast<int>(reg) == lay.regSP && cfg.family == SimFamily::FelskR)
             meas[4] = adOfSetPoint(static_cast<int16_t>(value));

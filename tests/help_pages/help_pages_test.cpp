@@ -51,6 +51,10 @@ const HelpSet kSets[] = {
      {"211_device_info.htm", "212_read_write_device.htm", "213_id_baud.htm", "221_type.htm", "222_unit.htm",
       "223_input_range.htm", "230_measure.htm", "231_offset_correction.htm", "232_measuring_value.htm",
       "233_filter.htm", "241_output_calibration.htm", "242_output_dir.htm", "243_fault.htm"}},
+    {"Felsk_R",
+     {"211_device_info.htm", "212_read_write_device.htm", "220_input.htm", "221_type.htm", "222_input_range.htm",
+      "223_IC_general.htm", "230_measure.htm", "231_offset_correction.htm", "232_measuring_value.htm",
+      "240_output.htm", "241_output_calibration.htm", "242_output_dir.htm", "243_fault.htm"}},
 };
 
 const struct Language {

@@ -77,6 +77,15 @@ const BadFile kBad[] = {
      R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
         {"id": 4, "kind": "ring", "top": 1, "left": 1, "width": 50, "height": 20, "vertical": true}]}]})",
      UIE_BAD_FILE, "Bad.json: panel 1 > control 4: only binary switches are \"vertical\""},
+    {"row labels on a control that is no table",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 7, "kind": "string", "top": 1, "left": 1, "width": 5, "height": 5, "row_labels_visible": false}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 7: only tables have columns, rows, cells and row labels"},
+    {"row-label switch that is no switch",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 4, "kind": "table", "top": 1, "left": 1, "width": 50, "height": 50, "rows": 2,
+         "columns": [{"label": "a"}], "row_labels_visible": "no"}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 4: field \"row_labels_visible\" must be"},
     {"no such panel", R"({"panels": [{"id": 2, "width": 10, "height": 10}]})", UIE_BAD_FILE,
      "Bad.json: no panel 1 in the file"},
     {"unknown callback",

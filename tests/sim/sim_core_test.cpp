@@ -740,6 +740,69 @@ TEST_F(SimLine, FelskRStoresSetPointsIntoItsTable) {
     EXPECT_EQ(5, ReplyWords(r)[0]);
 }
 
+// Firmware 4 and lower send no set point for the first and the last point of
+// a run; the reading still rises from point to point (the last one stands at
+// the top of the range), and after the last store it is back at the bottom.
+TEST_F(SimLine, FelskRV04RunReadingsRiseAndTheTableFillsRows2ToN1) {
+    SimModule m = SimModule::ForModel(0x06, 4);   // 15 points: 16 rows on firmware 4
+    m.jitter = 0;
+    Start(m);
+    auto ad = [&] {
+        std::vector<uint8_t> r = Read(1, 4, 0x1004, 1);
+        EXPECT_EQ(7u, r.size());
+        return r.size() == 7 ? static_cast<int>(ReplyWords(r)[0]) : -1;
+    };
+    int last = ad();
+    EXPECT_EQ(1000, last);
+    Write(1, 5, 9, 20);                       // row 1: no set point
+    const int codes[] = {22, 23, 24, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};   // rows 2 .. 15
+    for (int i = 0; i < 14; ++i) {
+        int sp = 60 * (i + 1);
+        Write(1, 5, 10, static_cast<uint16_t>(sp));
+        int now = ad();
+        EXPECT_GT(now, last) << "row " << i + 2;
+        last = now;
+        Write(1, 5, 9, static_cast<uint16_t>(codes[i]));
+        EXPECT_EQ(sp, sim->holding(static_cast<uint16_t>(11 + i))) << "row " << i + 2 << " in register " << 11 + i;
+    }
+    int top = ad();                           // row 16: no set point either
+    EXPECT_GT(top, last);
+    EXPECT_EQ(1000 + 50 * 1000, top);
+    Write(1, 5, 9, 21);
+    EXPECT_EQ(1000, ad());
+    EXPECT_EQ(16u, sim->storedPoints().size());
+}
+
+// From firmware 3 the module checks a parameter write and tells the refusal
+// in its error word; a word set on the module stays under those bits.
+TEST_F(SimLine, FelskRErrorWordTellsRefusedParameters) {
+    struct Case {
+        int firmware, reg, value;
+        uint16_t word;
+    } const cases[] = {
+        {5, 4, 1500, 0}, {5, 4, 1501, 1}, {5, 4, static_cast<uint16_t>(-1500), 0}, {4, 4, 50, 0},
+        {4, 4, 51, 1},   {5, 5, 1, 0},    {5, 5, 2, 2},                            {5, 6, 2, 0},
+        {5, 6, 3, 4},    {2, 4, 999, 0},  // before firmware 3 the word is not kept
+    };
+    for (const Case& c : cases) {
+        SimModule m = SimModule::ForModel(0x05, c.firmware);
+        Start(m);
+        Write(1, c.reg == 6 ? 6 : 5, static_cast<uint16_t>(c.reg), static_cast<uint16_t>(c.value));
+        std::vector<uint8_t> r = Read(1, 4, 0x1006, 1);
+        ASSERT_EQ(7u, r.size());
+        EXPECT_EQ(c.word, ReplyWords(r)[0]) << "firmware " << c.firmware << " register " << c.reg << " = " << c.value;
+        sim->stop();
+        line.close();
+    }
+    // The refusal clears with the next good write; a set word stays.
+    Start(SimModule::ForModel(0x07, 5));
+    ASSERT_TRUE(sim->setInput(0x1006, 0x20));
+    Write(1, 5, 4, 2000);
+    EXPECT_EQ(0x21, ReplyWords(Read(1, 4, 0x1006, 1))[0]);
+    Write(1, 5, 4, 12);
+    EXPECT_EQ(0x20, ReplyWords(Read(1, 4, 0x1006, 1))[0]);
+}
+
 TEST_F(SimLine, FelskMGroupModesAndStores) {
     Start(SimModule::Make(SimFamily::FelskM));
     Write(1, 5, 0, 10);

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Writes data/panels/G03.json, Felsk_R's panel file: main panel 1 with the
+parameter and calibration page P1 and the point-mode page P2, and menu bar 1.
+The layout is kept here so that it can be changed in one place; run it and
+commit both."""
+import json, os, sys
+
+def c(id, kind, top, left, width, height, **kw):
+    d = {"id": id, "kind": kind, "top": top, "left": left, "width": width, "height": height}
+    d.update(kw)
+    return d
+
+def timer(id, interval, cb, enabled=False):
+    return {"id": id, "kind": "timer", "interval": interval, "enabled": enabled, "callback": cb}
+
+def text(id, top, left, width, value, height=20, **kw):
+    return c(id, "textmsg", top, left, width, height, value=value, **kw)
+
+def head(id, top, left, width, value, cb):
+    return text(id, top, left, width, value, 22, text_color="#00007F", callback=cb)
+
+# Rows of the calibration tables: enough for the largest mode (25 points);
+# a row is 20 high under a header of 28.
+ROWS = 25
+ROW = 20
+HEADER = 28
+
+P = []  # P1: parameters, output trim, measuring and the calibration tables
+# ---- left column: device, input, measuring and offset, output ------------------------------
+L, W = 10, 500
+P += [head(31, 8, L, W, "Device Information", "_ev101TM"),
+      c(33, "string", 50, L, 170, 22, label="Model", indicator=True),
+      c(30, "string", 50, L + 180, 70, 22, label="FW", indicator=True),
+      c(29, "string", 50, L + 260, 120, 22, label="Serial No.", indicator=True),
+      c(36, "command", 88, L, 180, 30, label="Read From Device", callback="_ev03Read"),
+      c(35, "command", 88, L + 190, 180, 30, label="Write To Device", callback="_ev03Write"),
+      text(37, 126, L, 370, "Configuration", 24),
+      text(61, 154, L, W, "Reading the device, please wait ...", 22, text_color="#0000FF")]
+P += [head(38, 186, L, W, "Input", "_ev201TM"),
+      c(40, "string", 228, L, 170, 22, label="Input Type", indicator=True,
+        value="200 ~ 60K ( ohm )", callback="_ev203PIC"),
+      text(19, 206, L + 190, 170, "User Range", 18, callback="_evTB10"),
+      c(10, "numeric", 228, L + 190, 80, 22, label="Lower Limit", label_visible=False,
+        data_type="double", precision=0, min=-32768, max=32767, callback="_evIRng"),
+      text(44, 229, L + 272, 16, "~", 20),
+      c(9, "numeric", 228, L + 290, 80, 22, label="Upper Limit", label_visible=False,
+        data_type="double", precision=0, min=-32768, max=32767, callback="_evIRng"),
+      c(13, "numeric", 228, L + 390, 50, 22, data_type="double", precision=0, indicator=True,
+        text_color="#606060"),
+      text(42, 229, L + 442, 16, "~", 20),
+      c(12, "numeric", 228, L + 460, 50, 22, data_type="double", precision=0, indicator=True,
+        text_color="#606060")]
+# The "Open" text lies on the measured value; the program brings the one that
+# applies to the front.
+P += [head(45, 268, L, W, "Measurement", "_ev301TM"),
+      text(5, 298, L, 150, "Measured Value", 18),
+      text(2, 318, L, 110, "Open", 22, text_color="#FF0000", visible=False),
+      c(4, "numeric", 318, L, 110, 22, label="PV", label_visible=False, data_type="double",
+        precision=0, indicator=True),
+      c(3, "toggle", 316, L + 120, 150, 26, label="Measuring", label_visible=False,
+        on_text="Measuring", off_text="Measuring", data_type="int", callback="_ev02MS"),
+      c(6, "numeric", 318, L + 290, 80, 22, label="Offset", data_type="double", precision=0,
+        min=-32768, max=32767, callback="_ev03_1_OSu"),
+      c(8, "numeric", 318, L + 380, 60, 22, label="Limit", data_type="double", precision=0,
+        indicator=True),
+      text(7, 344, L + 290, 210, "- 0       ~   + 0", 18, callback="_evTB40")]
+MARK = L + 200
+P += [head(41, 376, L, W, "Output", "_ev401TM"),
+      c(23, "ring", 418, L, 180, 22, label="Fault Signal on Sensor Break", data_type="int",
+        items=[{"label": "Upscale", "value": 0}, {"label": "Downscale", "value": 1},
+               {"label": "Hold", "value": 2}], index=0, callback="_ev03err"),
+      text(34, 420, MARK, 90, "< Up", 18, visible=False, text_color="#0000FF"),
+      text(28, 420, MARK, 90, "< Down", 18, visible=False, text_color="#0000FF"),
+      text(27, 420, MARK, 90, "< Hold", 18, visible=False, text_color="#0000FF"),
+      c(24, "binary", 470, L, 180, 24, label="Output Direction", data_type="int",
+        off_text="Normal", on_text="Reverse", callback="_ev03dir"),
+      text(25, 473, MARK, 90, "< Normal", 18, visible=False, text_color="#0000FF"),
+      text(26, 473, MARK, 90, "< Reverse", 18, visible=False, text_color="#0000FF")]
+P += [head(20, 510, L, W, "Output Calibration", "_ev411TM"),
+      c(16, "radio", 548, L, 80, 20, label="0/4 mA", data_type="int", callback="_ev03OC11RB"),
+      c(18, "numeric", 546, L + 90, 80, 22, data_type="int", min=-32768, max=32767, dimmed=True,
+        callback="_ev03OC11NS"),
+      c(15, "radio", 580, L, 80, 20, label="20 mA", data_type="int", callback="_ev03OC12RB"),
+      c(17, "numeric", 578, L + 90, 80, 22, data_type="int", min=-32768, max=32767, dimmed=True,
+        callback="_ev03OC12NS"),
+      c(14, "radio", 612, L, 80, 20, label="Normal", data_type="int", callback="_ev03OC13RB")]
+# ---- right column: the calibration tables ---------------------------------------------------------
+# Table 52 (progress: point, a column of the panel's own, AD reading, state),
+# table 53 (set points) and table 54 (buttons) stand side by side, row by row.
+# Control 55 frames the area and grows with the rows of the mode; the rule 46
+# lies under the last row (the program moves both).
+R = 530
+T = 180                     # top of the tables
+W52 = [44, 84, 70, 52]
+W53, W54 = 86, 64
+t52w = sum(W52) + 2
+t53w = W53 + 2
+t54w = W54 + 2
+H = HEADER + ROWS * ROW + 2
+P += [text(57, 8, R, 460, "Input Calibration", 22, text_color="#00007F", callback="_ev501TM"),
+      c(47, "string", 52, R, 130, 22, label="Calibration Range", indicator=True, value="0 ~ 30000"),
+      c(48, "numeric", 52, R + 140, 50, 22, label="Row", data_type="int", indicator=True),
+      c(56, "textbox", 86, R, 440, 52, value="Apply the reference input of a row, click its "
+        "button to send the set point, then click it again to store the point.", indicator=True,
+        label_visible=False, callback="_ev501TM"),
+      c(55, "decoration", T - 30, R - 6, t52w + t53w + t54w + 12, 130 + ROW * (ROWS - 2),
+        label_visible=False),
+      c(52, "table", T, R, t52w, H, rows=ROWS, indicator=True,
+        columns=[{"label": "Point", "type": "numeric", "data_type": "int", "width": W52[0],
+                  "indicator": True},
+                 {"label": "Calibration", "type": "string", "width": W52[1], "indicator": True},
+                 {"label": "AD", "type": "numeric", "data_type": "int", "width": W52[2],
+                  "indicator": True},
+                 {"label": "State", "type": "numeric", "data_type": "int", "width": W52[3],
+                  "indicator": True}],
+        cells=[[r + 1, None, 0, 0] for r in range(ROWS)], row_labels_visible=False,
+        attributes={"1919": 1, "1524": 0, "1522": 3}),
+      c(53, "table", T, R + t52w, t53w, H, rows=ROWS,
+        columns=[{"label": "Set Point", "type": "numeric", "data_type": "int", "width": W53,
+                  "min": -32768, "max": 32767}],
+        cells=[[0] for r in range(ROWS)], row_labels_visible=False, callback="_evTB56"),
+      c(54, "table", T, R + t52w + t53w, t54w, H, rows=ROWS,
+        columns=[{"label": "", "type": "button", "width": W54}],
+        cells=[["Cal"] for r in range(ROWS)], row_labels_visible=False, callback="_evTB57"),
+      c(46, "decoration", T + 68 + ROW * (ROWS - 2), R, t52w + t53w + t54w, 2,
+        label_visible=False)]
+P += [timer(49, 0.5, "_ev03_T1"), timer(50, 0.2, "_evT2"), timer(51, 0.3, "_evT3"),
+      timer(60, 6.0, "_evT88", enabled=True)]
+
+Q = []  # P2: the calibration-point mode
+Q += [text(4, 20, 10, 600, "Calibration Point Mode", 22, text_color="#00007F"),
+      c(2, "ring", 70, 10, 120, 22, label="Points", data_type="int",
+        items=[{"label": "2P", "value": 2}, {"label": "5P", "value": 5},
+               {"label": "15P", "value": 15}, {"label": "20P", "value": 20},
+               {"label": "25P", "value": 25}], index=0, callback="_evtgtNOP"),
+      c(3, "numeric", 70, 150, 80, 22, label="In Use", data_type="int", value=2, indicator=True)]
+
+TABH = 760
+panel = {
+    "id": 1, "title": "Felsk_R - Kelmora configuration", "width": 1000, "height": TABH,
+    "top": 30, "left": 3, "background": "#ECE9D8", "callback": "_evG03",
+    "controls": [
+        c(2, "tab", 0, 0, 1000, TABH, pages=[
+            {"label": "Configuration", "controls": P},
+            {"label": "Calibration", "controls": Q}]),
+        timer(3, 1.0, "_evT99")]}
+menubar = {"id": 1, "menus": [
+    {"id": 2, "name": "__File", "items": [{"id": 5, "name": "E__xit", "callback": "_evM11"}]},
+    {"id": 6, "name": "__Language", "items": [
+        {"id": 7, "name": "__English", "callback": "_evM21"},
+        {"id": 8, "name": "Chinese __Traditional", "callback": "_evM22"},
+        {"id": 9, "name": "Chinese __Simplified", "callback": "_evM23"}]},
+    {"id": 10, "name": "__Scan", "items": [{"id": 11, "name": "__Start", "callback": "_evM31"}]},
+    {"id": 12, "name": "__Help", "items": [
+        {"id": 13, "name": "__Content", "callback": "_evM41"},
+        {"id": 14, "name": "Ver.2017-11-22.A", "callback": "_evAbout"}]}]}
+doc = {"comment": "Felsk_R (G03): main panel 1 with page P1 (parameters, output trim, "
+                  "measuring, calibration tables) and page P2 (calibration-point mode), "
+                  "menu bar 1. Written by felsk_r/panel/make_G03.py.",
+       "panels": [panel], "menubars": [menubar]}
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(__file__), "..", "..", "data", "panels", "G03.json")
+with open(out, "w") as f:
+    json.dump(doc, f, indent=1)
+    f.write("\n")
