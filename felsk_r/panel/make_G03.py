@@ -3,21 +3,10 @@
 parameter and calibration page P1 and the point-mode page P2, and menu bar 1.
 The layout is kept here so that it can be changed in one place; run it and
 commit both."""
-import json, os, sys
+import os, sys
 
-def c(id, kind, top, left, width, height, **kw):
-    d = {"id": id, "kind": kind, "top": top, "left": left, "width": width, "height": height}
-    d.update(kw)
-    return d
-
-def timer(id, interval, cb, enabled=False):
-    return {"id": id, "kind": "timer", "interval": interval, "enabled": enabled, "callback": cb}
-
-def text(id, top, left, width, value, height=20, **kw):
-    return c(id, "textmsg", top, left, width, height, value=value, **kw)
-
-def head(id, top, left, width, value, cb):
-    return text(id, top, left, width, value, 22, text_color="#00007F", callback=cb)
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
+from panelgen import c, text, head, timer, main_panel, config_menubar, write_panel_file
 
 # Rows of the calibration tables: enough for the largest mode (25 points);
 # a row is 20 high under a header of 28.
@@ -124,8 +113,7 @@ P += [text(57, 8, R, 460, "Input Calibration", 22, text_color="#00007F", callbac
         cells=[["Cal"] for r in range(ROWS)], row_labels_visible=False, callback="_evTB57"),
       c(46, "decoration", T + 68 + ROW * (ROWS - 2), R, t52w + t53w + t54w, 2,
         label_visible=False)]
-P += [timer(49, 0.5, "_ev03_T1"), timer(50, 0.2, "_evT2"), timer(51, 0.3, "_evT3"),
-      timer(60, 6.0, "_evT88", enabled=True)]
+P += [timer(49, 0.5, "_ev03_T1"), timer(50, 0.2, "_evT2"), timer(51, 0.3, "_evT3")]
 
 Q = []  # P2: the calibration-point mode
 Q += [text(4, 20, 10, 600, "Calibration Point Mode", 22, text_color="#00007F"),
@@ -136,30 +124,9 @@ Q += [text(4, 20, 10, 600, "Calibration Point Mode", 22, text_color="#00007F"),
       c(3, "numeric", 70, 150, 80, 22, label="In Use", data_type="int", value=2, indicator=True)]
 
 TABH = 760
-panel = {
-    "id": 1, "title": "Felsk_R - Kelmora configuration", "width": 1000, "height": TABH,
-    "top": 30, "left": 3, "background": "#ECE9D8", "callback": "_evG03",
-    "controls": [
-        c(2, "tab", 0, 0, 1000, TABH, pages=[
-            {"label": "Configuration", "controls": P},
-            {"label": "Calibration", "controls": Q}]),
-        timer(3, 1.0, "_evT99")]}
-menubar = {"id": 1, "menus": [
-    {"id": 2, "name": "__File", "items": [{"id": 5, "name": "E__xit", "callback": "_evM11"}]},
-    {"id": 6, "name": "__Language", "items": [
-        {"id": 7, "name": "__English", "callback": "_evM21"},
-        {"id": 8, "name": "Chinese __Traditional", "callback": "_evM22"},
-        {"id": 9, "name": "Chinese __Simplified", "callback": "_evM23"}]},
-    {"id": 10, "name": "__Scan", "items": [{"id": 11, "name": "__Start", "callback": "_evM31"}]},
-    {"id": 12, "name": "__Help", "items": [
-        {"id": 13, "name": "__Content", "callback": "_evM41"},
-        {"id": 14, "name": "Ver.2017-11-22.A", "callback": "_evAbout"}]}]}
-doc = {"comment": "Felsk_R (G03): main panel 1 with page P1 (parameters, output trim, "
-                  "measuring, calibration tables) and page P2 (calibration-point mode), "
-                  "menu bar 1. Written by felsk_r/panel/make_G03.py.",
-       "panels": [panel], "menubars": [menubar]}
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(__file__), "..", "..", "data", "panels", "G03.json")
-with open(out, "w") as f:
-    json.dump(doc, f, indent=1)
-    f.write("\n")
+write_panel_file("Felsk_R (G03): main panel 1 with page P1 (parameters, output trim, measuring, "
+                 "calibration tables) and page P2 (calibration-point mode), menu bar 1. Written "
+                 "by felsk_r/panel/make_G03.py.",
+                 [main_panel("Felsk_R - Kelmora configuration", 1000, TABH, "_evG03",
+                             [("Configuration", P), ("Calibration", Q)])],
+                 [config_menubar()], "G03.json")
