@@ -329,10 +329,17 @@ void ConfLogDump(const DumpLiterals& d, const short* words) {
         MessagePopup("", text.c_str());
     }
     if (!f) return;
+    if (d.repeatLastName) {
+        std::string last;
+        for (std::string& n : names) {
+            if (n.empty()) n = last;
+            else last = n;
+        }
+    }
     std::fprintf(f, "===================================================\n");
     std::fprintf(f, "%s\tfnLog_Dump_EEPROM() open this file\n", d.source);
     std::fprintf(f, "===================================================\n\n");
-    std::fprintf(f, "addr 0x0000 ~ 0x%04x \n", d.lastAddress);
+    if (d.lastAddress >= 0) std::fprintf(f, "addr 0x0000 ~ 0x%04x \n", d.lastAddress);
     for (int i = 0; i < d.count; i++)
         std::fprintf(f, "0x00%02x \t%6d \t\t%s\n", i, static_cast<int>(words[i]),
                      names[static_cast<std::size_t>(i)].c_str());

@@ -148,9 +148,12 @@ int ConfProbeRead(const RecoveryTexts& t, int slave);
 // ---- block dump ---------------------------------------------------------------------
 struct DumpLiterals {
     const char* source;    // "mG20.c"
-    int lastAddress;       // 0x19
+    int lastAddress;       // 0x19; -1: no address line (Felsk_R)
     int count;             // 26
     const char* nameFile;  // "parameter_Brenta.dat"
+    // The older family: a name list shorter than the block repeats its last
+    // name on the remaining lines (otherwise they stay without a name).
+    bool repeatLastName = false;
 };
 // Register names, one word each, at most 19 characters kept; missing names
 // are empty. Returns false when the file cannot be opened.

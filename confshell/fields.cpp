@@ -243,6 +243,7 @@ void OSRatMRsR(OS_Field* f, const IRng_Field& range, int decimals) {
     OSRatSV(*f);
     const char* format = decimals == 3   ? "- %-3.3f   ~   + %-3.3f"
                          : decimals == 2 ? "- %-3.2f   ~   + %-3.2f"
+                         : decimals == 0 ? "- %-5.0f   ~   + %-5.0f"
                                          : "- %-3.1f   ~   + %-3.1f";
     char text[96];
     std::snprintf(text, sizeof text, format, static_cast<double>(f->rat),

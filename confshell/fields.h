@@ -85,7 +85,8 @@ void OSUsrGV(OS_Field* f);
 void OSRatGV(OS_Field* f);
 void OSUsrHiLight(const OS_Field& f, int flag);
 int OSUsrOOR(OS_Field* f);
-// Rated limit 5 % of the rated span of `range` and the range text.
+// Rated limit 5 % of the rated span of `range` and the range text, with
+// 1..3 decimals, or with 0 the older family's "- %-5.0f   ~   + %-5.0f".
 void OSRatMRsR(OS_Field* f, const IRng_Field& range, int decimals);
 int OSFrGuiToFile(OS_Field* f, int decimals, short* word);
 void OSFrFileToGui(OS_Field* f, int scale, short word);

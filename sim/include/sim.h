@@ -178,9 +178,11 @@ struct SimFault {
     SimFaultKind kind = SimFaultKind::Silent;
     int count = 1;     // frames it applies to (frames the module would answer)
     int arg = 0;
+    int after = 0;     // frames the module answers as usual before it applies
 };
 // "silent:3", "badcrc", "badcrc-high:2", "short:1:3", "exception:1:2",
-// "delay:1:500", "garbage:1:12", "hangup": KIND[:COUNT[:ARG]].
+// "delay:1:500", "garbage:1:12", "hangup", "silent:3@1" (after one good
+// answer): KIND[:COUNT[:ARG]][@AFTER].
 bool SimParseFault(const std::string& text, SimFault* fault, std::string* error = nullptr);
 std::string SimFaultText(const SimFault& fault);
 // Strict integer parse of options and commands: decimal or 0x hex, optional

@@ -341,16 +341,25 @@ bool SimParseFault(const std::string& text, SimFault* fault, std::string* error)
         if (error) *error = e;
         return false;
     };
+    std::string spec = text;
+    long after = 0;
+    size_t at = spec.find('@');
+    if (at != std::string::npos) {
+        if (!SimParseLong(spec.substr(at + 1), &after) || after < 0 || after > 1000000)
+            return fail("bad fault start \"" + spec.substr(at + 1) + "\"");
+        spec.resize(at);
+    }
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {
-        size_t colon = text.find(':', start);
-        parts.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        size_t colon = spec.find(':', start);
+        parts.push_back(spec.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
     if (parts.size() > 3) return fail("too many fields in fault \"" + text + "\"");
     SimFault f;
+    f.after = static_cast<int>(after);
     std::string kind = lower(parts[0]);
     bool found = false;
     for (const FaultName& n : kFaultNames) {
@@ -385,6 +394,7 @@ std::string SimFaultText(const SimFault& fault) {
         }
     std::string s = name;
     s += ":" + std::to_string(fault.count) + ":" + std::to_string(fault.arg);
+    if (fault.after > 0) s += "@" + std::to_string(fault.after);
     return s;
 }
 

@@ -537,7 +537,9 @@ struct SimServer::Impl {
                 pushFrameL(std::move(rec));
                 return;
             }
-            if (!faults.empty()) {
+            if (!faults.empty() && faults.front().after > 0) {
+                --faults.front().after;
+            } else if (!faults.empty()) {
                 fault = faults.front();
                 faulted = true;
                 if (--faults.front().count <= 0) faults.pop_front();

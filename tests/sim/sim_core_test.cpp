@@ -212,6 +212,8 @@ TEST(SimSettings, ParseFault) {
         {"delay:1:-5", false, SimFaultKind::Silent, 0, 0},
         {"flood", false, SimFaultKind::Silent, 0, 0},
         {"silent:1:2:3", false, SimFaultKind::Silent, 0, 0},
+        {"silent:3@x", false, SimFaultKind::Silent, 0, 0},
+        {"silent@-1", false, SimFaultKind::Silent, 0, 0},
     };
     for (const Case& c : cases) {
         SimFault f;
@@ -963,6 +965,25 @@ TEST_F(SimLine, SilentSwallowsFramesAndTheirWrites) {
     std::vector<uint8_t> req = SimRequest(1, 6, 8, 1);
     EXPECT_EQ(req, line.exchange(req, 8));
     EXPECT_EQ(1, sim->holding(8));
+}
+
+// A fault may start after some good answers: the write road of a program
+// can then fail at a later register.
+TEST_F(SimLine, FaultAfterGoodAnswers) {
+    SimFault f;
+    ASSERT_TRUE(SimParseFault("silent:2@1", &f));
+    EXPECT_EQ(SimFaultKind::Silent, f.kind);
+    EXPECT_EQ(2, f.count);
+    EXPECT_EQ(1, f.after);
+    EXPECT_EQ("silent:2:0@1", SimFaultText(f));
+    Start(SimModule::Make(SimFamily::Brenta));
+    sim->injectFault(f);
+    std::vector<uint8_t> req = SimRequest(1, 6, 8, 1);
+    EXPECT_EQ(req, line.exchange(req, 8));
+    EXPECT_EQ(SimFrameStatus::Silenced, SendAndWait(SimRequest(1, 6, 9, 2)).status);
+    EXPECT_EQ(SimFrameStatus::Silenced, SendAndWait(SimRequest(1, 6, 9, 2)).status);
+    EXPECT_EQ(0, sim->holding(9));
+    EXPECT_EQ(0u, sim->pendingFaults());
 }
 
 TEST_F(SimLine, ReplyFaults) {
