@@ -2,8 +2,9 @@
 // Kelmora module answers, reads its identity, writes COM.txt and HW.txt and
 // starts the configuration program for the model.
 //
-// The program is this library (all routines and globals of mG1) and a tiny
-// main that calls _main; tests link the library and drive it headless.
+// The program is this library (all routines and globals of mG1, one file per
+// concern) and a tiny main that calls _main; tests link the library and drive
+// it headless.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -60,7 +61,7 @@ extern int _gvBRi, _gvCOMx;
 extern int _gr;
 extern const ProgShell kSondrelShell;
 
-// ---- 2.101 start-up and shell
+// ---- start-up and shell (mG1.cpp)
 int _main(int argc, char** argv);
 // The start-up steps before the panel is shown: log, panels, _fn_init_G1.
 // Returns 0, or negative when the panel file cannot be loaded.
@@ -75,7 +76,7 @@ void _fn_click_menu_language();
 int _fn_Help(int event, const char* topic);
 int _evG1(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
-// ---- 2.102 port listing
+// ---- port listing (mG1_ports.cpp)
 int _fn_Get_COM_Port();
 int _fn_err_Get_COM_Method(int location);
 int _fn_Get_COM_Port_710();
@@ -93,7 +94,7 @@ int _fn_find_COMx_Prolific(const char* text);
 // How long the scanner waits for the port-listing helper's file (seconds).
 extern double gHelperWaitSeconds;
 
-// ---- 2.103 Start-button scan
+// ---- Start-button scan (mG1_scan.cpp)
 void _fnDetectCOM();
 int _fn_Scan();
 int _fn_Sondrel11();
@@ -101,7 +102,7 @@ int _fnScanBaud(const char* portName);
 void _fn_Force_Write_ID_BAUD();
 int _fn_Read_0x0000_1();
 
-// ---- 2.104 identity, model table, launch
+// ---- identity, model table, launch (mG1_identity.cpp)
 struct HwModel {
     int code;             // model code (high byte of Mcode; 0x0C26 counts as 1)
     const char* logLine;  // "HW identify result: ...", nullptr: none
@@ -118,7 +119,7 @@ int _fn_Write_COM_txt(const char* portName, int baudCode);
 // HW.txt: four "%d\n" as unsigned words, "\n", four "0x%04x\n". 0 or -1.
 int _fn_Write_HW_txt(const short words[4]);
 
-// ---- 2.105 timer scan page
+// ---- timer-driven scan page (mG1_timer.cpp)
 int _fn_Stop_Txxx();
 int _fn_Open_Com_Dev(int port, int baudCode, int parity, int dataBits, int stopBits, int show);
 int _fn_err_Open_COM(int location, int error);
