@@ -4,6 +4,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -254,6 +256,229 @@ TEST_F(SimScanTest, ListEventDuringT802RestartsAtT235OnThatPort) {
     GetCtrlAttribute(_gvtpScan, SCAN_PROGRESS, ATTR_MAX_VALUE, &max);
     EXPECT_EQ(max, 5);
     _fn_Stop_Txxx();
+}
+
+// ---- rulings of the scanner: each test fails when its ruling is reverted
+
+int Enabled(int panel, int control) {
+    int on = -1;
+    GetCtrlAttribute(panel, control, ATTR_ENABLED, &on);
+    return on;
+}
+
+std::string CurrentUse(int row) {
+    char text[64] = "";
+    GetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, row), text, sizeof text);
+    return text;
+}
+
+// A port that does not open no longer ends solution 235: the next port is
+// tried, and a Felsk module there is found at 4800.
+TEST_F(SimScanTest, Solution235SkipsAPortThatDoesNotOpen) {
+    SimServer& sim = AddSim(SimModule::Make(SimFamily::FelskM));
+    Start("COM4=" + sim.devicePath() + ";COM7=/nonexistent/ttyUSB7");
+    // The list as Start left it, COM7 gone since (unplugged): it is tried first.
+    ClearListCtrl(_vhgG1, G1_LIST);
+    InsertListItem(_vhgG1, G1_LIST, -1, "COM4", "COM4");
+    InsertListItem(_vhgG1, G1_LIST, -1, "COM7", "COM7");
+    _fn_Scan();
+    EXPECT_EQ(ReadFile("COM.txt"), "COM4\n0");
+    EXPECT_TRUE(WaitForFile("started_Felsk_M"));
+    std::string log = ReadFile("log.txt");
+    EXPECT_NE(log.find(" exception 1989\n"), std::string::npos);
+    EXPECT_EQ(log.find("Communication Solution 802"), std::string::npos);
+}
+
+// Solution 235 writes the port it found and code 0, by the Start button and
+// by the scan page (a Felsk module on the second listed port).
+TEST_F(SimScanTest, Solution235WritesThePortAndCode0) {
+    const struct {
+        const char* how;
+        bool timerPage;
+    } cases[] = {{"Start button", false}, {"scan page", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SimServer& sim = AddSim(SimModule::Make(SimFamily::FelskM));
+        std::string silent = AddSilent();
+        Start("COM4=" + sim.devicePath() + ";COM5=" + silent);
+        std::filesystem::remove("COM.txt");
+        if (c.timerPage) {
+            WriteFile("COM__Exist.txt", "5\n4\n");
+            UiTest_Commit(_gvtpScan, SCAN_SPECIFIC);
+            EXPECT_EQ(RunTimerScan(), 2);  // COM5 fails, COM4 answers
+        } else {
+            UiTest_Commit(_vhgG1, G1_START);
+        }
+        EXPECT_EQ(ReadFile("COM.txt"), "COM4\n0");
+        EXPECT_TRUE(WaitForFile("started_Felsk_M"));
+        std::filesystem::remove("started_Felsk_M");
+        _fn_Exit_G1();
+        UiTest_ResetQuit();
+        sims_.clear();
+        silent_.clear();
+    }
+}
+
+// Every road that does not hand the module over closes port 1, so that the
+// next listing finds the port.
+TEST_F(SimScanTest, Port1IsClosedWhenNoProgramTakesTheModule) {
+    const struct {
+        const char* what;
+        int model;         // module on COM3 at 4800
+        bool silentIdentity;
+        bool testButton;
+    } cases[] = {
+        {"failed identity read", 0x21, true, false},
+        {"code 16", 0x10, false, false},
+        {"code 17", 0x11, false, false},
+        {"code 18", 0x12, false, false},
+        {"model without a row", 0x33, false, false},
+        {"test button", 0x21, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimModule m = SimModule::ForModel(static_cast<uint8_t>(c.model));
+        m.baudCode = c.testButton ? 2 : 0;
+        SimServer& sim = AddSim(m);
+        Start("COM3=" + sim.devicePath());
+        if (c.testButton) {
+            UiTest_Commit(_gvtpScan, SCAN_TEST);
+        } else {
+            ASSERT_EQ(OpenComConfig(1, "COM3", 4800, 0, 8, 1, 512, 512), 0);
+            SetComTime(1, 0.2);
+            if (c.silentIdentity) sim.injectFault(SimFault{SimFaultKind::Silent, 6, 0});
+            _fnIdentifyHW();
+            EXPECT_FALSE(UiTest_QuitRequested());
+        }
+        EXPECT_EQ(FlushInQ(1), kComErrNotOpen) << "port 1 still holds the module";
+        _fn_Exit_G1();
+        UiTest_ResetQuit();
+        sims_.clear();
+    }
+}
+
+// A reopen at 19200 that fails on the scan page (the adapter is unplugged
+// while the line is forced) stops the scan with one message.
+TEST_F(SimScanTest, FailedReopenAt19200StopsTheScanPage) {
+    std::string silent = AddSilent();
+    Start("COM2=" + silent);
+    WriteFile("COM__Exist.txt", "2\n");
+    UiTest_Commit(_gvtpScan, SCAN_SPECIFIC);
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T235), 1);  // no answer at 4800
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T235), 1);  // end of the list: T802 on
+    ASSERT_EQ(Enabled(_gvtpScan, SCAN_T802), 1);
+    bool unplugged = false;
+    UiTest_SetDrawHook([&] {
+        if (!unplugged) ::setenv("KELMORA_PORTS", "COM2=/nonexistent/ttyUSB2", 1);
+        unplugged = true;
+    });
+    UiTest_ClearPopups();
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T802), 1);
+    UiTest_SetDrawHook(nullptr);
+    ASSERT_TRUE(unplugged);
+    EXPECT_EQ(Enabled(_gvtpScan, SCAN_T802), 0);
+    EXPECT_EQ(Enabled(_gvtpScan, SCAN_T235), 0);
+    ASSERT_EQ(UiTest_Popups().size(), 1u);
+    EXPECT_NE(UiTest_Popups()[0].text.find("Open COM NG :: err code : "), std::string::npos);
+    char text[64] = "";
+    GetCtrlVal(_gvtpScan, SCAN_STATUS, text, sizeof text);
+    EXPECT_STREQ(text, "Please try another USB port");
+}
+
+// Stop ends a scan of the scan page at once: both timers off, the table
+// dimmed, the status empty; the next Auto Scan starts again at 4800.
+TEST_F(SimScanTest, StopEndsTheScanPage) {
+    std::string a = AddSilent(), b = AddSilent();
+    Start("COM2=" + a + ";COM3=" + b);
+    UiTest_Commit(_gvtpScan, SCAN_AUTO);
+    for (int i = 0; i < 4; ++i)
+        if (UiTest_TickTimer(_gvtpScan, SCAN_T235) != 1) UiTest_TickTimer(_gvtpScan, SCAN_T802);
+    ASSERT_EQ(Enabled(_gvtpScan, SCAN_T802), 1);
+    UiTest_Commit(_gvtpScan, SCAN_STOP);
+    EXPECT_EQ(Enabled(_gvtpScan, SCAN_T802), 0);
+    EXPECT_EQ(Enabled(_gvtpScan, SCAN_T235), 0);
+    int dimmed = 0;
+    GetCtrlAttribute(_gvtpScan, SCAN_TABLE, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    char text[64] = "x";
+    GetCtrlVal(_gvtpScan, SCAN_STATUS, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(_gpF1, nullptr);
+    EXPECT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T802), 0);
+    UiTest_Commit(_gvtpScan, SCAN_AUTO);
+    EXPECT_EQ(Enabled(_gvtpScan, SCAN_T235), 1);
+    EXPECT_EQ(Enabled(_gvtpScan, SCAN_T802), 0);
+    EXPECT_EQ(_gvBRi, -1);
+    _fn_Stop_Txxx();
+}
+
+// "Current Use" shows the settings of the last open the table is shown for:
+// the 19200 reopen of T802 does not change it.
+TEST_F(SimScanTest, CurrentUseShowsTheOpenUnderTest) {
+    std::string silent = AddSilent();
+    Start("COM5=" + silent);
+    WriteFile("COM__Exist.txt", "5\n");
+    UiTest_Commit(_gvtpScan, SCAN_SPECIFIC);
+    int dimmed = 1;
+    GetCtrlAttribute(_gvtpScan, SCAN_TABLE, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T235), 1);
+    const char* at4800[5] = {"COM5", "4800", "None", "8", "1"};
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(CurrentUse(row), at4800[row - 1]) << "row " << row;
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T235), 1);  // switch to T802
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T802), 1);  // code 0
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T802), 1);  // code 1, reopened at 19200
+    EXPECT_EQ(CurrentUse(1), "COM5");
+    EXPECT_EQ(CurrentUse(2), "9600");
+    _fn_Stop_Txxx();
+}
+
+// T802 forces the line with three broadcasts of address 1 (function 5,
+// register 19) and three of code 2 (function 6, register 20) at the speed
+// under test, then reads at 19200.
+TEST_F(SimScanTest, ScanPageForcingFrames) {
+    SimModule m = SimModule::Make(SimFamily::Brenta);
+    m.address = 7;
+    m.baudCode = 1;  // 9600
+    SimServer& sim = AddSim(m);
+    Start("COM3=" + sim.devicePath());
+    WriteFile("COM__Exist.txt", "3\n");
+    UiTest_Commit(_gvtpScan, SCAN_SPECIFIC);
+    EXPECT_EQ(RunTimerScan(), 4);  // T235, the switch, code 0, code 1 finds it
+    EXPECT_EQ(ReadFile("COM.txt"), "COM3\n2");
+    const std::vector<uint8_t> id = SimRequest(0, 5, 19, 1), br = SimRequest(0, 6, 20, 2);
+    const std::vector<uint8_t> idHead = {0x00, 0x05, 0x00, 0x13, 0x00, 0x01};
+    const std::vector<uint8_t> brHead = {0x00, 0x06, 0x00, 0x14, 0x00, 0x02};
+    ASSERT_TRUE(std::equal(idHead.begin(), idHead.end(), id.begin()));
+    ASSERT_TRUE(std::equal(brHead.begin(), brHead.end(), br.begin()));
+    std::vector<std::vector<uint8_t>> at9600;
+    for (const SimFrame& f : sim.frames())
+        if (f.lineBaud == 9600) at9600.push_back(f.bytes);
+    std::vector<std::vector<uint8_t>> expected = {id, id, id, br, br, br};
+    EXPECT_EQ(at9600, expected);
+    EXPECT_EQ(sim.address(), 1);
+    EXPECT_EQ(sim.baudCode(), 2);
+}
+
+// While the Start scan works, the screen shows "Scanning" and the port under
+// test (what a screenshot taken mid-scan shows).
+TEST_F(SimScanTest, StartScanIsDrawnWhileItRuns) {
+    SimServer& sim = AddSim(SimModule::Make(SimFamily::FelskM));
+    std::string silent = AddSilent();
+    Start("COM4=" + sim.devicePath() + ";COM5=" + silent);
+    ASSERT_EQ(DisplayPanel(_vhgG1), 0);
+    ProcessSystemEvents();
+    int scanningShown = 0, portShown = 0;
+    UiTest_SetDrawHook([&] {
+        if (_vhgG1 == 0) return;
+        if (MainText(G1_STATUS) == "Scanning" && UiTest_CtrlShownOnScreen(_vhgG1, G1_STATUS) == 1) ++scanningShown;
+        if (MainText(G1_PORT) == "COM5" && UiTest_CtrlShownOnScreen(_vhgG1, G1_PORT) == 1) ++portShown;
+    });
+    UiTest_Commit(_vhgG1, G1_START);
+    UiTest_SetDrawHook(nullptr);
+    EXPECT_EQ(ReadFile("COM.txt"), "COM4\n0");
+    EXPECT_GT(scanningShown, 0) << "\"Scanning\" never reached the screen during the scan";
+    EXPECT_GT(portShown, 0) << "the port under test never reached the screen";
 }
 
 }  // namespace
