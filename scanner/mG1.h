@@ -91,7 +91,7 @@ int _cf_1_ComList__HHCC(int* panel, int* control);
 int _fn_Get_Windows_Device_Manager_data(const char* fileName);
 int _fn_find_COMx_3092(const char* text);
 int _fn_find_COMx_Prolific(const char* text);
-// How long the scanner waits for the port-listing helper's file (seconds).
+// How long the scanner waits for the port-listing helper to end (seconds).
 extern double gHelperWaitSeconds;
 
 // ---- Start-button scan (mG1_scan.cpp)

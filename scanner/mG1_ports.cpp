@@ -106,15 +106,18 @@ int _fn_Get_COM_Port_710() {
     // The helper writes its file in one step; an old file must not pass for
     // a new one.
     std::remove(kComListFile);
-    if (LaunchExecutable("Prolific6.exe") != 0) {
+    int helper = 0;
+    if (LaunchExecutableEx("Prolific6.exe", &helper) != 0) {
         LogMarks(MARK_STAR, 3);
         Log(" Launch Prolific6.exe NG. \n\n");
         _fn_Get_COM_Port_720();
         return -1;
     }
-    // Wait for the helper's file (bounded).
-    for (double waited = 0; !FileExists(kComListFile) && waited < gHelperWaitSeconds; waited += 0.01)
-        Delay(0.01);
+    // The helper writes its file and ends: wait for it to end (bounded; the
+    // panel stays drawn meanwhile), then look for the file. A helper that
+    // fails at once costs no wait.
+    WaitForExecutable(helper, gHelperWaitSeconds);
+    RetireExecutableHandle(helper);
 
     FILE* probe = std::fopen(kComListFile, "rb");
     if (!probe) {
@@ -196,7 +199,7 @@ int _fn_Check_Duplicate_COM() {
             if (i == r) continue;
             Log("[%d] %d ", i + 1, table[i]);
             if (table[i] == table[r]) {
-                // The run-time's beep has no counterpart here; the status text shows it.
+                CVI_Beep();
                 Log("\t");
                 LogMarks(MARK_ARROW, 3);
                 Log(" COM port number %d duplicated! \n\n", table[r]);

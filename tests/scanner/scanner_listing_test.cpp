@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 #include "devinfo.h"
@@ -156,7 +157,9 @@ TEST_F(ListingTest, RepeatedPortFailsTheDuplicateCheck) {
     WriteFile("Get_COM_method.txt", "10");
     HelperWrites(RecordFile({{0, 3, "A (COM3)"}, {0, 5, "B (COM5)"}, {0, 3, "C (COM3)"}, {0, kComRecordEnd, ""}}));
     SetCtrlAttribute(_gvtpScan, SCAN_AUTO, ATTR_DIMMED, 1);
+    const int beeps = UiTest_Beeps();
     EXPECT_EQ(_fn_Get_COM_Port(), -1);
+    EXPECT_EQ(UiTest_Beeps(), beeps + 1) << "the repeated number sounds the bell once";
     EXPECT_EQ(PageStatus(), "COM port number duplicated");
     int dimmed = 0;
     GetCtrlAttribute(_gvtpScan, SCAN_AUTO, ATTR_DIMMED, &dimmed);
@@ -170,7 +173,9 @@ TEST_F(ListingTest, RepeatedPortFailsTheDuplicateCheck) {
 
 TEST_F(ListingTest, DuplicateCheckPassesAndFailsOnTheFile) {
     WriteFile("COM__Exist.txt", "4\n2\n9\n");
+    const int beeps = UiTest_Beeps();
     EXPECT_EQ(_fn_Check_Duplicate_COM(), 0);
+    EXPECT_EQ(UiTest_Beeps(), beeps);
     EXPECT_NE(ReadFile("log.txt").find("\n\t\xA1\xB8 No duplicate was found\n\n"), std::string::npos);
     // Numbers after a line that is not a number are not read.
     WriteFile("COM__Exist.txt", "4\n2\nx\n4\n");
@@ -206,6 +211,46 @@ TEST_F(ListingTest, HelperWithoutFileFallsBackWithPopupAndIgnoresAStaleFile) {
     EXPECT_EQ(UiTest_Popups()[0].text, std::string("open file NG :: ") + kComListFile);
     EXPECT_TRUE(ListItems().empty());
     EXPECT_EQ(ReadFile("Get_COM_method.txt"), "20");
+}
+
+// The scanner waits for the helper to end, not for its file: a helper that
+// fails at once costs no wait, and while a slow one works the panel is drawn.
+TEST_F(ListingTest, HelperIsWaitedForWithThePanelKeptDrawn) {
+    const struct {
+        const char* what;
+        const char* script;
+        bool listed;        // the list comes from the helper's records
+        double atMost;      // seconds the listing may take (the bound is 10 s)
+        bool drawn;         // the panel was drawn meanwhile
+    } cases[] = {
+        {"fails at once", "#!/bin/sh\nexit 1\n", false, 5.0, false},
+        {"writes after a while", "#!/bin/sh\nsleep 0.5\ncp records.src d220_All_COM_list.dat\n", true, 9.0, true},
+    };
+    WriteFile("records.src", RecordFile({{1, 3, "Prolific USB-to-Serial Comm Port (COM3)"}, {0, kComRecordEnd, ""}}));
+    ASSERT_EQ(DisplayPanel(_vhgG1), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("Get_COM_method.txt", "10");
+        std::string path = suite_ + "/Prolific6";
+        WriteFile(path, c.script);
+        ::chmod(path.c_str(), 0755);
+        int draws = 0;
+        UiTest_SetDrawHook([&] { ++draws; });
+        auto t0 = std::chrono::steady_clock::now();
+        _fn_Get_COM_Port();
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        UiTest_SetDrawHook(nullptr);
+        EXPECT_LT(took, c.atMost);
+        if (c.listed) {
+            ASSERT_EQ(ListItems().size(), 1u);
+            EXPECT_EQ(ListItems()[0].second, 3);
+        } else {
+            EXPECT_EQ(ReadFile("Get_COM_method.txt"), "20");  // fell back to opening the ports
+        }
+        if (c.drawn) {
+            EXPECT_GT(draws, 0);
+        }
+    }
 }
 
 TEST_F(ListingTest, RealHelperListsThePortMap) {
