@@ -127,11 +127,35 @@ void BenchUiCalls() {
         });
     }
     if (scan > 0) DiscardPanel(scan);
+    // Felsk_R's three calibration tables filled row by row: 25 rows, each
+    // inserted and its six cells set.
+    double perRow = -1;
+    UiTest_AllowUnknownCallbacks(true);
+    int felsk = LoadPanel(0, "G03.uir", 1);
+    UiTest_AllowUnknownCallbacks(false);
+    int cal = 0;
+    if (felsk > 0 && GetPanelHandleFromTabPage(felsk, 2, 0, &cal) == 0) {
+        DisplayPanel(felsk);
+        ProcessSystemEvents();
+        for (int t : {52, 53, 54}) DeleteTableRows(cal, t, 1, -1);
+        perRow = PerCall(25, [cal](int i) {
+            for (int t : {52, 53, 54}) InsertTableRows(cal, t, -1, 1, CELL_USE_COLUMN);
+            const int row = i + 1;
+            SetTableCellVal(cal, 52, MakePoint(1, row), row);
+            SetTableCellVal(cal, 52, MakePoint(2, row), "Point");
+            SetTableCellVal(cal, 52, MakePoint(3, row), 1000 + i);
+            SetTableCellVal(cal, 52, MakePoint(4, row), 0);
+            SetTableCellVal(cal, 53, MakePoint(1, row), 100 * i);
+            SetTableCellVal(cal, 54, MakePoint(1, row), "Store");
+        });
+    }
+    if (felsk > 0) DiscardPanel(felsk);
     ProcessSystemEvents();
     std::printf("  UI layer, per call (target at most 0.050 ms): colour change %.3f ms, value %.3f ms, "
                 "same colour %.3f ms, dimmed %.3f ms, visible %.3f ms, text %.3f ms, table cell %.3f ms, "
                 "cell colour %.3f ms, get %.3f ms\n",
                 colour, value, same, dimmed, visible, text, cell, cellColour, get);
+    std::printf("  three tables filled row by row (25 rows, 3 inserts and 6 cells a row): %.3f ms a row\n", perRow);
 }
 
 // 1. Read From Device in-process.
