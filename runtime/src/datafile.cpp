@@ -1,0 +1,160 @@
+// Data files opened without blocking, regular files only, read up to a bound
+// (see datafile.h).
+#include "datafile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A read stream over a descriptor that ends at a byte position.
+struct Bounded {
+    int fd = -1;
+    long long limit = 0;
+    long long position = 0;
+};
+
+ssize_t boundedRead(void* cookie, char* buffer, size_t size) {
+    auto* b = static_cast<Bounded*>(cookie);
+    if (b->position >= b->limit) return 0;
+    const long long room = b->limit - b->position;
+    if (static_cast<long long>(size) > room) size = static_cast<size_t>(room);
+    for (;;) {
+        const ssize_t n = ::read(b->fd, buffer, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n > 0) b->position += n;
+        return n;
+    }
+}
+
+int boundedSeek(void* cookie, off64_t* offset, int whence) {
+    auto* b = static_cast<Bounded*>(cookie);
+    const off_t at = ::lseek(b->fd, static_cast<off_t>(*offset), whence);
+    if (at < 0) return -1;
+    b->position = at;
+    *offset = at;
+    return 0;
+}
+
+int boundedClose(void* cookie) {
+    auto* b = static_cast<Bounded*>(cookie);
+    const int r = ::close(b->fd);
+    delete b;
+    return r;
+}
+
+struct Mode {
+    int flags = 0;
+    bool truncate = false;
+    bool readOnly = false;
+};
+
+bool parseMode(const char* mode, Mode* m) {
+    if (mode == nullptr) return false;
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+    case 'r':
+        m->flags = plus ? O_RDWR : O_RDONLY;
+        m->readOnly = !plus;
+        return true;
+    case 'w':
+        m->flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT;
+        m->truncate = true;
+        return true;
+    case 'a':
+        m->flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+FILE* DataFileOpen(const char* path, const char* mode, long long maxBytes, DataFileOver over) {
+    Mode m;
+    if (path == nullptr || path[0] == '\0' || !parseMode(mode, &m)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int fd = ::open(path, m.flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (m.readOnly && over == DataFileOver::Refuse && st.st_size > maxBytes) {
+        ::close(fd);
+        errno = EFBIG;
+        return nullptr;
+    }
+    if (m.truncate && ::ftruncate(fd, 0) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return nullptr;
+    }
+    if (!m.readOnly) {
+        FILE* f = ::fdopen(fd, mode);
+        if (f == nullptr) {
+            const int e = errno;
+            ::close(fd);
+            errno = e;
+        }
+        return f;
+    }
+    auto* b = new Bounded{fd, maxBytes < 0 ? 0 : maxBytes, 0};
+    cookie_io_functions_t io{boundedRead, nullptr, boundedSeek, boundedClose};
+    FILE* f = ::fopencookie(b, "r", io);
+    if (f == nullptr) {
+        const int e = errno;
+        ::close(fd);
+        delete b;
+        errno = e;
+    }
+    return f;
+}
+
+bool DataFileRead(const std::string& path, std::string* out, long long maxBytes) {
+    out->clear();
+    FILE* f = DataFileOpen(path.c_str(), "rb", maxBytes, DataFileOver::Refuse);
+    if (f == nullptr) return false;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->append(buffer, n);
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    if (!ok) out->clear();
+    return ok;
+}
+
+bool DataFileIsRegular(const char* path) {
+    struct stat st {};
+    return path != nullptr && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::size_t DataFileReadWord(FILE* f, char* out, std::size_t size) {
+    if (out != nullptr && size > 0) out[0] = '\0';
+    if (f == nullptr) return 0;
+    auto blank = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    int c = std::getc(f);
+    while (c != EOF && blank(c)) c = std::getc(f);
+    std::size_t length = 0;
+    while (c != EOF && c != '\0' && !blank(c)) {
+        if (out != nullptr && length + 1 < size) {
+            out[length] = static_cast<char>(c);
+            out[length + 1] = '\0';
+        }
+        ++length;
+        c = std::getc(f);
+    }
+    // The separator belongs to the next read, as with "%s".
+    if (c != EOF && c != '\0') std::ungetc(c, f);
+    return length;
+}

@@ -1,0 +1,163 @@
+// Data files: opened without blocking, only regular files, read up to a
+// bound; the bounded word reader.
+#include "datafile.h"
+
+#include "test_support.h"
+
+#include <cerrno>
+#include <future>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+// Runs an open in a thread; false when it did not come back within the
+// bound (then a writer on the FIFO releases the blocked open).
+bool OpensWithoutBlocking(const std::string& path, const char* mode, FILE** result) {
+    auto job = std::async(std::launch::async, [&] { return DataFileOpen(path.c_str(), mode); });
+    if (job.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+        *result = job.get();
+        return true;
+    }
+    // Release the blocked open so that the test ends (reader or writer side).
+    int fd = ::open(path.c_str(), (mode[0] == 'r' ? O_WRONLY : O_RDONLY) | O_NONBLOCK);
+    FILE* f = job.get();
+    if (f) std::fclose(f);
+    if (fd >= 0) ::close(fd);
+    return false;
+}
+
+class DataFile : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(DataFile, ReadsARegularFileWhole) {
+    writeFile(dir / "COM.txt", "COM3\n2\n");
+    std::string text;
+    ASSERT_TRUE(DataFileRead(dir / "COM.txt", &text));
+    EXPECT_EQ(text, "COM3\n2\n");
+    FILE* f = DataFileOpen((dir / "COM.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char name[8];
+    int index = 0;
+    ASSERT_EQ(std::fscanf(f, "%7s %d", name, &index), 2);
+    EXPECT_STREQ(name, "COM3");
+    EXPECT_EQ(index, 2);
+    // A stream over the bounded reader seeks as a plain one does.
+    ASSERT_EQ(std::fseek(f, 2, SEEK_SET), 0);
+    EXPECT_EQ(std::ftell(f), 2);
+    EXPECT_EQ(std::fgetc(f), 'M');
+    std::fclose(f);
+}
+
+TEST_F(DataFile, FifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
+    const std::string fifo = dir / "HW.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* mode : {"r", "rb", "w", "a"}) {
+        FILE* f = reinterpret_cast<FILE*>(1);
+        ASSERT_TRUE(OpensWithoutBlocking(fifo, mode, &f)) << mode << ": the open blocked";
+        EXPECT_EQ(f, nullptr) << mode;
+    }
+    std::string text = "x";
+    EXPECT_FALSE(DataFileRead(fifo, &text));
+    EXPECT_TRUE(text.empty());
+}
+
+TEST_F(DataFile, DevicesAndFoldersAreNoDataFiles) {
+    ASSERT_EQ(symlink("/dev/zero", (dir / "COM.txt").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (dir / "language.txt").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "welcome.txt").c_str(), 0700), 0);
+    for (const char* name : {"COM.txt", "language.txt", "welcome.txt"}) {
+        errno = 0;
+        EXPECT_EQ(DataFileOpen((dir / name).c_str(), "r"), nullptr) << name;
+        EXPECT_EQ(errno, EINVAL) << name;
+        EXPECT_FALSE(DataFileIsRegular((dir / name).c_str())) << name;
+    }
+    // Writing through the link does not touch the device either.
+    EXPECT_EQ(DataFileOpen((dir / "language.txt").c_str(), "w"), nullptr);
+    EXPECT_EQ(DataFileOpen((dir / "missing.txt").c_str(), "r"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(DataFile, LargerThanTheBoundIsRefusedOrCut) {
+    writeFile(dir / "big.dat", std::string(1000, 'a') + "b");
+    errno = 0;
+    EXPECT_EQ(DataFileOpen((dir / "big.dat").c_str(), "r", 1000), nullptr);
+    EXPECT_EQ(errno, EFBIG);
+    std::string text;
+    EXPECT_FALSE(DataFileRead(dir / "big.dat", &text, 1000));
+    ASSERT_TRUE(DataFileRead(dir / "big.dat", &text, 1001));
+    EXPECT_EQ(text.size(), 1001u);
+
+    FILE* f = DataFileOpen((dir / "big.dat").c_str(), "r", 1000, DataFileOver::Cut);
+    ASSERT_NE(f, nullptr);
+    std::size_t n = 0;
+    while (std::fgetc(f) != EOF) ++n;
+    EXPECT_EQ(n, 1000u);
+    std::fclose(f);
+}
+
+// A file that grows while it is read ends at the bound all the same.
+TEST_F(DataFile, AGrowingFileEndsAtTheBound) {
+    writeFile(dir / "ports.map", "COM1 /dev/ttyS0\n");
+    FILE* f = DataFileOpen((dir / "ports.map").c_str(), "r", 4096);
+    ASSERT_NE(f, nullptr);
+    FILE* w = std::fopen((dir / "ports.map").c_str(), "a");
+    ASSERT_NE(w, nullptr);
+    std::size_t n = 0;
+    while (std::fgetc(f) != EOF && n < 100000) {
+        ++n;
+        std::fputs("COM2 /dev/ttyS1\n", w);
+        std::fflush(w);
+    }
+    EXPECT_EQ(n, 4096u);
+    std::fclose(w);
+    std::fclose(f);
+}
+
+TEST_F(DataFile, WritingTruncatesOnlyARegularFile) {
+    writeFile(dir / "Para_W_tmp.txt", "old old old\n");
+    FILE* f = DataFileOpen((dir / "Para_W_tmp.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0013\t7\n", f);
+    ASSERT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(readFile(dir / "Para_W_tmp.txt"), "0013\t7\n");
+    f = DataFileOpen((dir / "Para_W_tmp.txt").c_str(), "a");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0014\t2\n", f);
+    std::fclose(f);
+    EXPECT_EQ(readFile(dir / "Para_W_tmp.txt"), "0013\t7\n0014\t2\n");
+    // A file that may not be written is not opened, and keeps its bytes.
+    ASSERT_EQ(chmod((dir / "Para_W_tmp.txt").c_str(), 0400), 0);
+    if (geteuid() != 0) {
+        EXPECT_EQ(DataFileOpen((dir / "Para_W_tmp.txt").c_str(), "w"), nullptr);
+        EXPECT_EQ(readFile(dir / "Para_W_tmp.txt"), "0013\t7\n0014\t2\n");
+    }
+}
+
+TEST_F(DataFile, WordsAreBounded) {
+    writeFile(dir / "parameter.dat", "  Type\tUnit\n" + std::string(100000, 'x') + " Last" +
+                                         std::string("\0\0tail", 6));
+    FILE* f = DataFileOpen((dir / "parameter.dat").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char word[20];
+    EXPECT_EQ(DataFileReadWord(f, word, sizeof word), 4u);
+    EXPECT_STREQ(word, "Type");
+    EXPECT_EQ(DataFileReadWord(f, word, sizeof word), 4u);
+    EXPECT_STREQ(word, "Unit");
+    EXPECT_EQ(DataFileReadWord(f, word, sizeof word), 100000u);
+    EXPECT_EQ(std::string(word), std::string(19, 'x'));
+    EXPECT_EQ(DataFileReadWord(f, word, sizeof word), 4u);
+    EXPECT_STREQ(word, "Last");
+    // A zero byte ends the word; the next read meets another and stops.
+    EXPECT_EQ(DataFileReadWord(f, word, sizeof word), 0u);
+    EXPECT_STREQ(word, "");
+    std::fclose(f);
+}
+
+}  // namespace
