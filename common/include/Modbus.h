@@ -8,9 +8,16 @@
 //
 // Results: 0 success; w - 1000 port write error (w = what ComWrt returned);
 // -2000 no reply; r - 2000 port read error; -2755 / -2756 CRC error at the low /
-// high CRC byte, also for a short reply or a read reply whose byte count is
-// not 2n; MODBUS_REFUSED when the request is refused before anything is sent.
-// No exchange ever returns a positive code.
+// high CRC byte; -2755 also for a short reply and for a reply that does not
+// answer the request (see below); MODBUS_REFUSED when the request is refused
+// before anything is sent. No exchange ever returns a positive code.
+//
+// A reply counts only when it answers the request that was sent: a write's
+// echo repeats the request's function, register and value, a read reply
+// carries the request's function and the byte count 2n. Anything else (the
+// late echo of an earlier request, an exception reply) fails as a bad CRC
+// does, so the callers' retries take it. The slave byte is not compared: a
+// module may answer an address write from its new address.
 //
 // Port results are clamped into -999..-1 (errors) and 0..999 (byte counts)
 // before they are shifted, so every shifted code stays negative.
@@ -23,12 +30,16 @@
 //   short reply:   "\t" M(exception) "\tModbus102.h : Exception 0930 occured after COM read, n=%d\n"
 //                  "\tIf BAUD changed, this exception would occure, \n"
 //                  "\tsince the return value of ComRd() is num of byte it received.\n\n"
-//                  then the "\tR " line and -2755 (a short reply is never a success,
-//                  whatever the CRC over the zero-filled length says)
+//                  then logged and checked as a full reply (the "\tR " line, the CRC
+//                  lines when the check fails, the lines below), but always -2755: a
+//                  short reply is never a success, whatever the CRC over the
+//                  zero-filled length says
 //   reply:         "\tR " + the expected length of the reply buffer as "%02x " + "\n\n"
 //                  (bytes that did not arrive show as 00)
 //   CRC wrong:     "\t" M(fault) "CRC verify NG, err code: %d\n" "\tcheck Modbus.h VerifyCRC ()\n"
-//   byte count of a read reply not 2n (CRC good): -2755, the caller's words untouched,
+//   CRC good, but not an answer to the request (-2755, the caller's words untouched):
+//                  "\t" M(fault) "Modbus reply function NG: %d, expected %d\n"
+//                  "\t" M(fault) "Modbus echo NG: register %d value %d, expected register %d value %d\n"
 //                  "\t" M(fault) "Modbus reply byte count NG: %d, expected %d\n"
 //   refused:       "\t" M(fault) "Modbus request refused, nothing sent: function %d, count %d\n"
 //                  (count = request bytes 4-5 as an unsigned number)

@@ -5,9 +5,10 @@
 // Results (the last try's): 0 success; -1000 - w the write reported w instead
 // of 8 (w a byte count, or a port error kept within -999..-1); -2000 no reply;
 // -2000 - r the read returned the port error r (kept within -999..-1); -3245 /
-// -3244 CRC error at the low / high CRC byte, also for a short reply and for a
-// read reply whose byte count is not 2n; MODBUS_REFUSED (Modbus.h) when the
-// request is refused before anything is sent. No failure gives 0 or more.
+// -3244 CRC error at the low / high CRC byte; -3245 also for a short reply and
+// for a reply that does not answer the request (function, echo or byte count,
+// as in Modbus.h); MODBUS_REFUSED (Modbus.h) when the request is refused
+// before anything is sent. No failure gives 0 or more.
 //
 // Refused (nothing sent): a function code other than 3, 4, 5 or 6, a try count
 // below 1, a read count the entry's reply buffer cannot hold (R: 1..50, r: 1).
@@ -25,11 +26,14 @@
 //                 "\tModbus102.h : Exception 0930 occured after COM read, n=%d\n"
 //                 "\tIf BAUD changed, this exception would occure, \n"
 //                 "\tsince the return value of ComRd() is num of byte it received.\n\n"
-//                 then the reply line and -3245 (never a success)
+//                 then logged and checked as a full reply (reply line, CRC lines,
+//                 the lines below), but always -3245 (never a success)
 //   reply:        "\tP<p>\tModbus.R\t" + the expected length of the reply buffer in the
 //                 annotated format + "\n\n" (bytes that did not arrive show as 00)
 //   CRC wrong:    "\t" M(fault) "CRC verify NG, err code: %d\n" "\tcheck Modbus.h VerifyCRC ()\n"
-//   byte count of a read reply not 2n (CRC good): words untouched, -3245,
+//   CRC good, but not an answer to the request: words untouched, -3245, and
+//                 "\t" M(fault) "Modbus reply function NG: %d, expected %d\n", or
+//                 "\t" M(fault) "Modbus echo NG: register %d value %d, expected register %d value %d\n", or
 //                 "\t" M(fault) "Modbus reply byte count NG: %d, expected %d\n"
 //   refused:      "\tP<p>\tModbus.S\t" M(fault)
 //                 "Modbus request refused, nothing sent: function %d, count %d\n"

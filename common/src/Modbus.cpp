@@ -116,16 +116,22 @@ int _fnSendMSG(unsigned char request[8], unsigned char* reply, int replySize, sh
     FlushInQ(kPort);
     logFrame(log, "\tR ", reply, expected, "\n\n");
 
-    // A short reply is never a success, whatever the CRC over the zero-filled
-    // length says: a complete shorter frame (an exception reply) padded with
-    // zeros passes the check.
-    if (shortReply) return -2755;
-
+    // A short reply is judged as a full one would be (the zero-filled frame
+    // goes through the same checks and log lines), but it is never a
+    // success: a complete shorter frame (an exception reply) padded with
+    // zeros can pass the CRC check.
+    int code = 0;
     const int check = _VerifyCRC(reply, expected);
     if (check != 0) {
         ModbusLogCrcFault(log, check);
-        return check - 3000;
+        code = check - 3000;
+    } else if (!ModbusReplyAnswers(log, request, reply)) {
+        // A reply to another request (a late echo, an exception) fails as a
+        // bad CRC does.
+        code = -2755;
     }
+    if (shortReply) return -2755;
+    if (code != 0) return code;
     if (isRead && !ModbusTakeWords(log, reply, field, words)) return -2755;
     return 0;
 }

@@ -213,15 +213,19 @@ int _fn_Send_MSG_103(unsigned short port, unsigned char request[8], unsigned cha
     logRx(log, function, reply, expected);
     LogPrintf(log, "\n\n");
 
-    // A short reply is never a success: a complete shorter frame (an exception
-    // reply) padded with zeros can pass the CRC check.
-    if (shortReply) return -3245;
-
+    // A short reply is judged as a full one would be, but it is never a
+    // success: a complete shorter frame (an exception reply) padded with
+    // zeros can pass the CRC check.
+    int code = 0;
     const int check = _VerifyCRC(reply, expected);
     if (check != 0) {
         ModbusLogCrcFault(log, check);
-        return -3000 - check;
+        code = -3000 - check;
+    } else if (!ModbusReplyAnswers(log, request, reply)) {
+        code = -3245;  // a reply to another request fails as a bad CRC does
     }
+    if (shortReply) return -3245;
+    if (code != 0) return code;
     if (isRead && !ModbusTakeWords(log, reply, field, words)) return -3245;
     return 0;
 }

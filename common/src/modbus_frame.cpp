@@ -44,6 +44,31 @@ void ModbusLogCrcFault(FILE* log, int check) {
     LogPrintf(log, "\tcheck Modbus.h VerifyCRC ()\n");
 }
 
+bool ModbusReplyAnswers(FILE* log, const unsigned char request[8], const unsigned char* reply) {
+    const int function = request[1];
+    if (reply[1] != function) {
+        LogPrintf(log, "\t" FAULT3 "Modbus reply function NG: %d, expected %d\n", reply[1], function);
+        return false;
+    }
+    if (function == 5 || function == 6) {
+        for (int i = 2; i < 6; ++i) {
+            if (reply[i] == request[i]) continue;
+            LogPrintf(log,
+                      "\t" FAULT3 "Modbus echo NG: register %d value %d, expected register %d value %d\n",
+                      reply[2] * 256 + reply[3], reply[4] * 256 + reply[5], request[2] * 256 + request[3],
+                      ModbusRequestField(request));
+            return false;
+        }
+        return true;
+    }
+    const int count = ModbusRequestField(request);
+    if (reply[2] != 2 * count) {
+        LogPrintf(log, "\t" FAULT3 "Modbus reply byte count NG: %d, expected %d\n", reply[2], 2 * count);
+        return false;
+    }
+    return true;
+}
+
 bool ModbusTakeWords(FILE* log, const unsigned char* reply, int count, short* words) {
     if (reply[2] != 2 * count) {
         LogPrintf(log, "\t" FAULT3 "Modbus reply byte count NG: %d, expected %d\n", reply[2],

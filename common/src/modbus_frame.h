@@ -35,6 +35,14 @@ int ModbusClampPortResult(int value);
 // Logs a failed CRC check of a reply (check is the _VerifyCRC result).
 void ModbusLogCrcFault(FILE* log, int check);
 
+// Whether a reply (CRC already checked) answers the request: a write's echo
+// repeats the request's function, register and value; a read reply carries
+// the request's function and the byte count 2 x count. The slave byte is not
+// compared: a module may answer an address write from its new address.
+// false (with a fault line in the log) for anything else, e.g. the late echo
+// of an earlier request or an exception reply.
+bool ModbusReplyAnswers(FILE* log, const unsigned char request[8], const unsigned char* reply);
+
 // Takes the words of a read reply of count words into words; false (logged)
 // when the reply's byte count is not 2 x count.
 bool ModbusTakeWords(FILE* log, const unsigned char* reply, int count, short* words);

@@ -96,7 +96,20 @@ const Case kCases[] = {
     {"exception reply: short, never a success", [](FILE* l, short* w) { return readId(l, 1, w); },
      ScriptedPort::kWriteAll, {Answer{{0x01, 0x84, 0x02, 0xc2, 0xc1}}}, -3245, 1,
      std::string(kIdRequest) + kShortLines +
-         "\tP5\tModbus.R\t01 84 ( 02 ) [c2c1] [0000] [0000] [0000] {0000}\n\n"},
+         "\tP5\tModbus.R\t01 84 ( 02 ) [c2c1] [0000] [0000] [0000] {0000}\n\n"
+         "\t" F3 "Modbus reply function NG: 132, expected 4\n"},
+    {"short reply: checked as a full one, its CRC lines logged",
+     [](FILE* l, short* w) { return readId(l, 1, w); }, ScriptedPort::kWriteAll,
+     {Answer{{0x01, 0x04, 0x08, 0x00, 0x01}}}, -3245, 1,
+     std::string(kIdRequest) + kShortLines +
+         "\tP5\tModbus.R\t01 04 ( 08 ) [0001] [0000] [0000] [0000] {0000}\n\n"
+         "\t" F3 "CRC verify NG, err code: 245\n\tcheck Modbus.h VerifyCRC ()\n"},
+    {"the late echo of another register is no answer",
+     [](FILE* l, short*) { return _fn_Modbus_W_103(l, 1, kPort, 1, 6, 20, 2); },
+     ScriptedPort::kWriteAll, {Answer{{0x01, 0x06, 0x00, 0x01, 0x00, 0x02, 0x59, 0xcb}}}, -3245, 1,
+     std::string("\tP5\tModbus.S\t") + kWriteLine +
+         "\n\tP5\tModbus.R\t01 06 <0001> [0002] {59cb}\n\n"
+         "\t" F3 "Modbus echo NG: register 1 value 2, expected register 20 value 2\n"},
     {"byte count not 2n: words untouched",
      [](FILE* l, short* w) { return _fn_Modbus_R_103(l, 1, kPort, 1, 3, 0, 1, w); },
      ScriptedPort::kWriteAll, {Answer{WithCrc({0x01, 0x03, 0x04, 0x12, 0x34})}}, -3245, 1,

@@ -65,6 +65,11 @@ std::string CrcLines(int check) {
            "\n\tcheck Modbus.h VerifyCRC ()\n";
 }
 
+std::string FunctionNg(int got, int expected) {
+    return "\t" + kFault3 + "Modbus reply function NG: " + std::to_string(got) + ", expected " +
+           std::to_string(expected) + "\n";
+}
+
 std::string WriteNg(int w) {
     return "\t" + kFault3 + "COM write NG, err code: " + std::to_string(w) +
            "\n\tcheck Help of LW.CVI\n";
@@ -97,6 +102,13 @@ std::vector<Case> Cases() {
     oddCount[2] = 50;
     _GetCRC(oddCount.data(), static_cast<int>(oddCount.size()));
     const std::string send6 = HexLine("\tS ", Request(6, 2, 20), "\n");
+    const Bytes echo6 = Request(6, 2, 20);
+    // The echo's first seven bytes: the zero in place of the high CRC byte.
+    const Bytes sevenOfEcho(echo6.begin(), echo6.begin() + 7);
+    const Bytes echoOfRegister1 = WithCrc({1, 6, 0, 1, 0, 2});
+    const Bytes echoOfOtherValue = WithCrc({1, 6, 0, 20, 0x12, 0x34});
+    const Bytes echoFunction5 = WithCrc({1, 5, 0, 20, 0, 2});
+    const Bytes function4Reply = ReadReply(1, 4, SomeWords(26));
     const Bytes none;
 
     return {
@@ -117,17 +129,36 @@ std::vector<Case> Cases() {
         {"ReadPortError", Entry::R, 3, 26, all, -3, good26, 0, 0, -2003, send26 + ReadNg(-3)},
         {"ReadErrorClamped", Entry::R, 3, 26, all, -1234, good26, 0, 0, -2999,
          send26 + ReadNg(-999)},
+        // A short reply is logged as a full one would be: the zero-filled
+        // frame fails the CRC check at its low byte, and still gives -2755.
         {"ShortReply", Entry::R, 3, 26, all, 0, firstThirty, 0, 0, -2755,
-         send26 + ShortLines(30) + HexLine("\tR ", Padded(firstThirty, 57), "\n\n")},
+         send26 + ShortLines(30) + HexLine("\tR ", Padded(firstThirty, 57), "\n\n") +
+             CrcLines(245)},
+        {"ShortReplyCrcWrongAtTheHighByteOnly", Entry::W, 6, 2, all, 0, sevenOfEcho, 0, 0, -2755,
+         send6 + ShortLines(7) + HexLine("\tR ", Padded(sevenOfEcho, 8), "\n\n") + CrcLines(244)},
         // Padded with zeros, the exception frame passes the CRC check over the
-        // expected length; it must fail all the same.
+        // expected length; it does not answer the request, and is short.
         {"ExceptionReplyToRead", Entry::R, 3, 26, all, 0, readException, 0, 0, -2755,
-         send26 + ShortLines(5) + HexLine("\tR ", Padded(readException, 57), "\n\n")},
+         send26 + ShortLines(5) + HexLine("\tR ", Padded(readException, 57), "\n\n") +
+             FunctionNg(131, 3)},
         {"ExceptionReplyToWrite", Entry::W, 6, 2, all, 0, writeException, 0, 0, -2755,
-         send6 + ShortLines(5) + HexLine("\tR ", Padded(writeException, 8), "\n\n")},
+         send6 + ShortLines(5) + HexLine("\tR ", Padded(writeException, 8), "\n\n") +
+             FunctionNg(134, 6)},
         {"ByteCountNot2n", Entry::R, 3, 26, all, 0, oddCount, 0, 0, -2755,
          send26 + HexLine("\tR ", oddCount, "\n\n") + "\t" + kFault3 +
              "Modbus reply byte count NG: 50, expected 52\n"},
+        // A reply counts only when it answers the request: the late echo of
+        // an earlier write, a good frame of another function.
+        {"EchoOfAnotherRegister", Entry::W, 6, 2, all, 0, echoOfRegister1, 0, 0, -2755,
+         send6 + HexLine("\tR ", echoOfRegister1, "\n\n") + "\t" + kFault3 +
+             "Modbus echo NG: register 1 value 2, expected register 20 value 2\n"},
+        {"EchoOfAnotherValue", Entry::W, 6, 2, all, 0, echoOfOtherValue, 0, 0, -2755,
+         send6 + HexLine("\tR ", echoOfOtherValue, "\n\n") + "\t" + kFault3 +
+             "Modbus echo NG: register 20 value 4660, expected register 20 value 2\n"},
+        {"EchoOfFunction5ToFunction6", Entry::w, 6, 2, all, 0, echoFunction5, 0, 0, -2755,
+         send6 + HexLine("\tR ", echoFunction5, "\n\n") + FunctionNg(5, 6)},
+        {"ReadReplyOfAnotherFunction", Entry::R, 3, 26, all, 0, function4Reply, 0, 0, -2755,
+         send26 + HexLine("\tR ", function4Reply, "\n\n") + FunctionNg(4, 3)},
         {"RefusedCountZero", Entry::R, 3, 0, all, 0, good26, 0, 0, MODBUS_REFUSED, Refused(3, 0)},
         {"RefusedCount51", Entry::R, 4, 51, all, 0, good26, 0, 0, MODBUS_REFUSED, Refused(4, 51)},
         {"RefusedCountNegative", Entry::R, 3, -1, all, 0, good26, 0, 0, MODBUS_REFUSED,
@@ -236,13 +267,15 @@ TEST(Exchange, ReadOfFiftyRegistersFillsTheBufferExactly) {
     EXPECT_EQ(words[50], kSentinel);
 }
 
-TEST(Exchange, WriteEchoWithGoodCrcButOtherValueCounts) {
+// The slave byte of a reply is not compared: a module may answer an address
+// write from its new address.
+TEST(Exchange, EchoFromAnotherSlaveAddressCounts) {
     ScriptedPort port;
-    const Bytes echo = WithCrc({1, 6, 0, 20, 0x12, 0x34});  // the request asked for 2
+    const Bytes echo = WithCrc({7, 5, 0, 19, 0, 7});  // asked at address 1
     port.reply = echo;
     MemLog log;
-    EXPECT_EQ(_fn_Modbus_W(1, 6, 20, 2, log.stream), 0);
-    EXPECT_EQ(log.text(), "\tS 01 06 00 14 00 02 48 0f \n" + HexLine("\tR ", echo, "\n\n"));
+    EXPECT_EQ(_fn_Modbus_W(1, 5, 19, 7, log.stream), 0);
+    EXPECT_EQ(log.text(), HexLine("\tS ", Request(5, 7, 19), "\n") + HexLine("\tR ", echo, "\n\n"));
 }
 
 TEST(Exchange, WorksWithoutALog) {

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,16 @@ namespace {
 
 // Generous: replies come within milliseconds, but the machine may be loaded.
 constexpr double kReplyTimeout = 2.0;
+
+// Polls cond until it holds or the generous bound runs out.
+bool WaitUntil(const std::function<bool()>& cond, double seconds = 30.0) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 class SimMaster : public ::testing::Test {
 protected:
@@ -244,12 +257,45 @@ TEST_F(SimMaster, FaultModesGiveTheMastersCodes) {
     EXPECT_EQ(0, sim->holding(8));
 }
 
+// A write as the configuration programs make it: up to three tries.
+int WriteWithTries(unsigned short reg, short value) {
+    int r = -1;
+    for (int i = 0; i < 3 && r != 0; ++i) {
+        unsigned char reply[8] = {0};
+        r = _fn_Modbus_w(1, 5, reg, value, nullptr, reply);
+    }
+    return r;
+}
+
+// The first request's echo comes after the time-out and answers the retry.
+// The retry's own echo then arrives while the next register's request is on
+// the line, and that request is lost: the stale echo must not count for it.
+TEST_F(SimMaster, ALateEchoIsNotTakenForTheNextWrite) {
+    SimModule m = SimModule::Make(SimFamily::Brenta);
+    m.turnaroundMs = 50;   // every echo comes well after the next request went out
+    Start(m);
+    Open(19200, 0.2);      // the programs' time-out
+    sim->injectFault({SimFaultKind::Delay, 1, 300});
+    sim->injectFault({SimFaultKind::Delay, 1, 0});   // the retry is answered at once
+    sim->injectFault({SimFaultKind::Silent, 1, 0});
+    const struct {
+        unsigned short reg;
+        short value;
+    } writes[] = {{8, 101}, {9, 102}, {14, 103}, {15, 104}};
+    for (const auto& w : writes) {
+        EXPECT_EQ(0, WriteWithTries(w.reg, w.value)) << "register " << w.reg;
+        EXPECT_EQ(static_cast<uint16_t>(w.value), sim->holding(w.reg))
+            << "register " << w.reg << " counted as written, but the module holds another value";
+    }
+    EXPECT_EQ(0u, sim->pendingFaults());
+}
+
 TEST_F(SimMaster, HangUpIsAPortError) {
     Start(SimModule::Make(SimFamily::FelskM));
     sim->injectFault({SimFaultKind::HangUp, 1, 0});
     int r = _fn_Modbus_r(1, 3, 0, 1, nullptr);
     EXPECT_EQ(kComErrHangUp - 2000, r);
-    EXPECT_FALSE(sim->running());
+    EXPECT_TRUE(WaitUntil([&] { return !sim->running(); })) << "the module is still on the line";
     // The line is gone for the next exchange too.
     r = _fn_Modbus_r(1, 3, 0, 1, nullptr);
     EXPECT_LE(r, -1000);
