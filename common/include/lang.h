@@ -33,6 +33,7 @@ int ReadLanguageFile(bool createWhenMissing = false, bool* missing = nullptr);
 // ---- record form
 
 constexpr int LANG_TEXT_SIZE = 256;  // a text and its terminating zero
+constexpr long long LANG_TEXT_FORM_MAX = 16LL << 20;  // a larger text form is refused
 constexpr int LANG_RECORD_SIZE = 776;
 
 struct Lang_Record {
@@ -55,8 +56,10 @@ int _fn_Random_RW_Lang_File(FILE* stream, int mode, Lang_Record* record);
 // folder is the same afterwards.
 int _fn_Lang_File_1301(const char* textForm, const char* recordForm, const char* listing);
 // Text form -> record form (written anew). -1 with the popup
-// "1188 : open file NG" when the text form cannot be read (or the record
-// form cannot be created); otherwise 0.
+// "1188 : open file NG" when the text form cannot be read (also when it is
+// no regular file or larger than LANG_TEXT_FORM_MAX), -1 with the popup
+// "3388 : open file NG" when the record form cannot be created; otherwise 0.
+// When the record form cannot be created, _fn_Lang_File_1301 lists nothing.
 int _fn_Lang_File_1301_txt_to_dat(const char* textForm, const char* recordForm);
 // Record form -> listing: a line per record from record 1, "%4d\t%8d\t%-40s\t
 // %-30s\t%-30s\t", lines separated by "\n" (none after the last), up to and
@@ -69,10 +72,14 @@ int _fn_Lang_File_1301_dat_to_txt(const char* recordForm, const char* listing);
 
 // Looks the text id up from record 1 on and copies its text in the language
 // (1, 2, 3; at most 255 bytes and a zero) into out, which holds at least 256
-// bytes; another language number copies nothing. 0 when found. -1 with the
-// popup "language text not found" at the closing record or the end of the
-// file; out is then unchanged.
+// bytes; another language number copies nothing. 0 when found. -1 when not,
+// out unchanged, with the popup "language text not found": for each missing
+// text of a sound database (one that ends with its closing record), but only
+// once per run for a damaged one (it ends before its closing record, a record
+// does not carry its own number, or there is no stream).
 int _fn_Lang_File_1301_Query(FILE* recordForm, int id, int language, char* out);
+// Lets the next damaged database be reported again (tests).
+void LangDamagedNoticeReset();
 
 // Reads one text straight from an open text form: 0, or -511 (end of file
 // before the id), -512 (closing entry before the id), -521 (end before the

@@ -8,17 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "datafile.h"
 #include "userint.h"
 #include "utility.h"
 
 // ---------------------------------------------------------------- language.txt
 
 int ReadLanguageFile(bool createWhenMissing, bool* missing) {
-    FILE* f = std::fopen("language.txt", "r");
+    FILE* f = DataFileOpen("language.txt", "r");
     if (f == nullptr) {
         if (missing != nullptr) *missing = true;
         if (createWhenMissing) {
-            FILE* w = std::fopen("language.txt", "w");
+            FILE* w = DataFileOpen("language.txt", "w");
             if (w != nullptr) {
                 std::fprintf(w, "%d", 1);
                 std::fclose(w);
@@ -183,19 +184,26 @@ void padded(FILE* f, const char* text, int width) {
 
 }  // namespace
 
-int _fn_Lang_File_1301_txt_to_dat(const char* textForm, const char* recordForm) {
-    FILE* in = textForm != nullptr ? std::fopen(textForm, "r") : nullptr;
+namespace {
+
+enum class Build { kDone, kNoTextForm, kNoRecordForm };
+
+Build buildRecordForm(const char* textForm, const char* recordForm, int* result) {
+    *result = -1;
+    // A text form larger than any real one is refused as one that cannot be
+    // read: it is no language database.
+    FILE* in = textForm != nullptr ? DataFileOpen(textForm, "r", LANG_TEXT_FORM_MAX) : nullptr;
     if (in == nullptr) {
         MessagePopup("", "1188 : open file NG");
-        return -1;
+        return Build::kNoTextForm;
     }
-    FILE* out = recordForm != nullptr ? std::fopen(recordForm, "wb") : nullptr;
+    FILE* out = recordForm != nullptr ? DataFileOpen(recordForm, "wb") : nullptr;
     if (out == nullptr) {
         std::fclose(in);
-        MessagePopup("", "1188 : open file NG");
-        return -1;
+        MessagePopup("", "3388 : open file NG");
+        return Build::kNoRecordForm;
     }
-    int result = 0;
+    int status = 0;
     int n = 1;
     int id = 0;
     while (nextEntry(in, &id) && id != -1) {
@@ -215,25 +223,34 @@ int _fn_Lang_File_1301_txt_to_dat(const char* textForm, const char* recordForm) 
             if (boundary) continue;  // the next entry starts at that '#'
             break;
         }
-        if (_fn_Random_RW_Lang_File(out, 1, &record) != 0) result = -1;
+        if (_fn_Random_RW_Lang_File(out, 1, &record) != 0) status = -1;
         ++n;
     }
     Lang_Record closing;
     closing.number = n;
     closing.id = -1;
-    if (_fn_Random_RW_Lang_File(out, 1, &closing) != 0) result = -1;
+    if (_fn_Random_RW_Lang_File(out, 1, &closing) != 0) status = -1;
     std::fclose(in);
-    if (std::fclose(out) != 0) result = -1;
+    if (std::fclose(out) != 0) status = -1;
+    *result = status;
+    return Build::kDone;
+}
+
+}  // namespace
+
+int _fn_Lang_File_1301_txt_to_dat(const char* textForm, const char* recordForm) {
+    int result = -1;
+    buildRecordForm(textForm, recordForm, &result);
     return result;
 }
 
 int _fn_Lang_File_1301_dat_to_txt(const char* recordForm, const char* listing) {
-    FILE* in = recordForm != nullptr ? std::fopen(recordForm, "rb") : nullptr;
+    FILE* in = recordForm != nullptr ? DataFileOpen(recordForm, "rb") : nullptr;
     if (in == nullptr) {
         MessagePopup("", "3388 : open file NG");
         return -1;
     }
-    FILE* out = listing != nullptr ? std::fopen(listing, "w") : nullptr;
+    FILE* out = listing != nullptr ? DataFileOpen(listing, "w") : nullptr;
     if (out == nullptr) {
         std::fclose(in);
         MessagePopup("", "3388 : open file NG");
@@ -262,26 +279,43 @@ int _fn_Lang_File_1301(const char* textForm, const char* recordForm, const char*
         MessagePopup("", "3699 : cd dir NG");
         return -1;
     }
-    _fn_Lang_File_1301_txt_to_dat(textForm, recordForm);
-    _fn_Lang_File_1301_dat_to_txt(recordForm, listing);
+    int built = -1;
+    // A record form that could not be created leaves nothing to list; its
+    // popup has been shown.
+    if (buildRecordForm(textForm, recordForm, &built) != Build::kNoRecordForm)
+        _fn_Lang_File_1301_dat_to_txt(recordForm, listing);
     // Back to the very folder we came from ("lang" may be a link).
     if (!known || SetDir(before) < 0) SetDir("..");
     return 0;
 }
 
+namespace {
+bool g_damagedShown = false;  // the damaged record form has been reported in this run
+}  // namespace
+
+void LangDamagedNoticeReset() { g_damagedShown = false; }
+
 int _fn_Lang_File_1301_Query(FILE* recordForm, int id, int language, char* out) {
+    bool damaged = true;  // unless the closing record comes
     for (int n = 1; n < INT_MAX; ++n) {
         Lang_Record record;
         record.number = n;
         if (_fn_Random_RW_Lang_File(recordForm, 0, &record) != 0) break;  // end of file
+        if (record.number != n) break;  // not a record of this database
         if (record.id == id) {
             if (language >= 1 && language <= 3 && out != nullptr)
                 std::snprintf(out, LANG_TEXT_SIZE, "%s", record.text[language - 1]);
             return 0;
         }
-        if (record.id == -1) break;
+        if (record.id == -1) {
+            damaged = false;
+            break;
+        }
     }
-    MessagePopup("", "language text not found");
+    // A text missing from a sound database is told for each text; a damaged
+    // database (no closing record, records out of place, no file) once per run.
+    if (!damaged || !g_damagedShown) MessagePopup("", "language text not found");
+    if (damaged) g_damagedShown = true;
     return -1;
 }
 

@@ -2,6 +2,9 @@
 // and the build in the folder "lang".
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -17,6 +20,7 @@ protected:
         TempFolder::SetUp();
         UiTest_SetAutoAnswerPopups(true);
         UiTest_ClearPopups();
+        LangDamagedNoticeReset();
     }
 
     // Builds "t.dat" from the text form and returns its records from 1 up to
@@ -234,6 +238,79 @@ TEST_F(LangDb, BuildFailures) {
     EXPECT_EQ(_fn_Lang_File_1301("W.lng", "W.dat", "W_dump.txt"), 0);
     EXPECT_EQ(popupTexts(), std::vector<std::string>{"1188 : open file NG"});
     EXPECT_EQ(readFile("lang/W_dump.txt").substr(0, 14), "   1\t       9\t");
+}
+
+// A record form that cannot be created leaves nothing to list: its own
+// popup, once, and no listing of what stands there.
+TEST_F(LangDb, RecordFormThatCannotBeCreated) {
+    ASSERT_EQ(MakeDir("lang"), 0);
+    writeFile("lang/W.lng", "#50100\n=1\tFile\n=2\tB\n=3\tG\n#-1\n");
+    ASSERT_EQ(MakeDir("lang/W.dat"), 0);  // no file can be created there
+    EXPECT_EQ(_fn_Lang_File_1301("W.lng", "W.dat", "W_dump.txt"), 0);
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"3388 : open file NG"});
+    EXPECT_FALSE(FileExists("lang/W_dump.txt"));
+    UiTest_ClearPopups();
+    EXPECT_EQ(_fn_Lang_File_1301_txt_to_dat("lang/W.lng", "lang/W.dat"), -1);
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"3388 : open file NG"});
+}
+
+// The builder reads only a regular text form of at most 16 MiB: a larger one,
+// a device or a FIFO in its place is a text form that cannot be read.
+TEST_F(LangDb, TextFormThatIsNoFileOrTooLargeIsRefused) {
+    ASSERT_EQ(MakeDir("lang"), 0);
+    {
+        FILE* f = std::fopen("lang/big.lng", "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("#50100\n=1\tFile\n=2\tB\n=3\tG\n", f);
+        std::fclose(f);
+        // Sparse: 16 MiB and one byte, most of it zeros.
+        ASSERT_EQ(truncate("lang/big.lng", (16 << 20) + 1), 0);
+    }
+    ASSERT_EQ(symlink("/dev/zero", "lang/zero.lng"), 0);
+    ASSERT_EQ(mkfifo("lang/fifo.lng", 0600), 0);
+    for (const char* name : {"big.lng", "zero.lng", "fifo.lng"}) {
+        SCOPED_TRACE(name);
+        UiTest_ClearPopups();
+        EXPECT_EQ(_fn_Lang_File_1301(name, "W.dat", "W_dump.txt"), 0);
+        EXPECT_EQ(popupTexts(), (std::vector<std::string>{"1188 : open file NG", "3388 : open file NG"}));
+        EXPECT_FALSE(FileExists("lang/W.dat"));
+    }
+    // One byte less is read.
+    ASSERT_EQ(truncate("lang/big.lng", 16 << 20), 0);
+    UiTest_ClearPopups();
+    EXPECT_EQ(_fn_Lang_File_1301("big.lng", "W.dat", "W_dump.txt"), 0);
+    EXPECT_TRUE(UiTest_Popups().empty());
+    EXPECT_EQ(readFile("lang/W.dat").size(), 3u * 776);
+}
+
+// A damaged record form (no closing record, records out of place) is told
+// once per run, not once for every text a panel asks for; a sound one that
+// lacks a text still tells each missing text.
+TEST_F(LangDb, DamagedRecordFormIsToldOncePerRun) {
+    std::string garbage(10 * 776, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 7 + 3);
+    writeFile("bad.dat", garbage);
+    FILE* f = std::fopen("bad.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    char out[LANG_TEXT_SIZE] = "before";
+    for (int id = 50100; id < 50164; ++id) EXPECT_EQ(_fn_Lang_File_1301_Query(f, id, 1, out), -1);
+    std::fclose(f);
+    EXPECT_STREQ(out, "before");
+    writeFile("empty.dat", "");
+    f = std::fopen("empty.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 50100, 1, out), -1);
+    std::fclose(f);
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"language text not found"});
+
+    UiTest_ClearPopups();
+    build("#50100\n=1\tFile\n=2\tB5\n=3\tGB\n#-1\n");
+    f = std::fopen("t.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 1, 1, out), -1);
+    EXPECT_EQ(_fn_Lang_File_1301_Query(f, 2, 1, out), -1);
+    std::fclose(f);
+    EXPECT_EQ(popupTexts(), (std::vector<std::string>{"language text not found", "language text not found"}));
 }
 
 TEST_F(LangDb, ReadStraightFromTheTextForm) {
