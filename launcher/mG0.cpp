@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "datafile.h"
 #include "lang.h"
 #include "userint.h"
 #include "utility.h"
@@ -23,11 +24,13 @@ int _fn_Enter_Suite_Folder_G0() {
 
 // The welcome flag: the number in welcome.txt. A missing file is created
 // with "1" and the flag taken as 1. A file without a number reads as 0.
+// Like every data file it is read only when it is a regular file: anything
+// else under the name (a FIFO, a device) counts as missing and is left alone.
 int _fn_Welcome_G0() {
     int flag = 0;
-    FILE* f = std::fopen(kWelcomeFile, "r");
+    FILE* f = DataFileOpen(kWelcomeFile, "r");
     if (f == nullptr) {
-        f = std::fopen(kWelcomeFile, "w");
+        f = DataFileOpen(kWelcomeFile, "w");
         if (f != nullptr) {
             std::fprintf(f, "1");
             std::fclose(f);
@@ -48,19 +51,19 @@ void _fn_Welcome_Panel_G0() {
 // Opening the dump with "w" empties it; the stream is closed again at once
 // so the configuration programs find a plain empty file.
 void _fn_Empty_Dump_G0() {
-    FILE* f = std::fopen(kDumpFile, "w");
+    FILE* f = DataFileOpen(kDumpFile, "w");
     if (f != nullptr) std::fclose(f);
 }
 
 // The scanner lists only Prolific USB-to-serial ports (method 11) until the
 // user picks another method; an existing choice is kept.
 void _fn_Default_Com_Method_G0() {
-    FILE* f = std::fopen(kComMethodFile, "r");
+    FILE* f = DataFileOpen(kComMethodFile, "r");
     if (f != nullptr) {
         std::fclose(f);
         return;
     }
-    f = std::fopen(kComMethodFile, "w");
+    f = DataFileOpen(kComMethodFile, "w");
     if (f == nullptr) return;
     std::fprintf(f, "11");
     std::fclose(f);
@@ -68,7 +71,7 @@ void _fn_Default_Com_Method_G0() {
 
 // The log header; the scanner empties log.txt again at its own start.
 int _fn_Log_Header_G0() {
-    FILE* log = std::fopen(kLogFile, "w");
+    FILE* log = DataFileOpen(kLogFile, "w");
     if (log == nullptr) {
         MessagePopup("mG0.c", "log.txt open fail");
         return -1;

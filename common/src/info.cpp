@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "datafile.h"
 #include "utility.h"
 
 namespace {
@@ -49,9 +50,7 @@ bool isSerialText(const std::string& word) {
 // The first word of the file, read bounded; "" when there is none or it is
 // longer than a serial-number text can be.
 std::string firstWord(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
-    FILE* f = std::fopen(path.c_str(), "r");
+    FILE* f = DataFileOpen(path.c_str(), "r");
     if (f == nullptr) return "";
     char buffer[64] = {};
     const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);

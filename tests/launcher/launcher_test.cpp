@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -253,6 +254,29 @@ TEST_F(LauncherTest, LogThatCannotBeCreatedShowsPopupAndGoesOn) {
     ASSERT_EQ(_main(), 0);
     EXPECT_TRUE(HasPopup("mG0.c", "log.txt open fail"));
     EXPECT_TRUE(WaitForFile(Path("started_Sondrel")));
+}
+
+// FIFOs and devices in place of its files hold the launcher neither in an
+// open nor in an endless read: each counts as a file that cannot be opened,
+// and Sondrel starts.
+TEST_F(LauncherTest, FifosAndDevicesInPlaceOfItsFiles) {
+    for (const char* name : {"welcome.txt", "Get_COM_method.txt", "dump_EEPROM.txt", "log.txt"})
+        ASSERT_EQ(::mkfifo(Path(name).c_str(), 0600), 0) << name;
+    fs::remove(Path("lang/Wenlo_lang.lng"));
+    fs::create_symlink("/dev/zero", Path("lang/Wenlo_lang.lng"));
+    auto run = std::async(std::launch::async, [] { return _main(); });
+    if (run.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+        // The launcher's thread cannot be stopped: fail the test program.
+        std::fprintf(stderr, "FAILED: the launcher hangs on a FIFO or an endless file\n");
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    EXPECT_EQ(run.get(), 0);
+    EXPECT_TRUE(HasPopup("", "1188 : open file NG"));
+    EXPECT_TRUE(HasPopup("mG0.c", "log.txt open fail"));
+    EXPECT_TRUE(WaitForFile(Path("started_Sondrel")));
+    for (const char* name : {"welcome.txt", "Get_COM_method.txt", "dump_EEPROM.txt", "log.txt"})
+        EXPECT_TRUE(fs::is_fifo(Path(name))) << name;
 }
 
 TEST_F(LauncherTest, SondrelMissingShowsPopup) {
