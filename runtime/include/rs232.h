@@ -9,6 +9,15 @@
 // or the total time-out ran out (0 when nothing came). Bytes that arrived
 // before a hang-up are returned first; the next ComRd reports the error.
 //
+// Only serial ports are opened: real UARTs, USB serial and ACM devices (also
+// through their /dev/serial/by-id/ names) and pseudo-terminal slaves (the
+// simulator). The program's own terminal (/dev/tty, or the terminal its
+// standard streams or its session run in), /dev/ptmx, /dev/console, virtual
+// terminals and the system's active consoles give kComErrNotSerial, before
+// the device is opened where its name already tells; other devices and files
+// give kComErrOpenFailed. CloseCom gives the device back the terminal
+// settings it had when the port was opened.
+//
 // A device is held exclusively: a second port number, or another program of
 // the suite, that opens the same device gets kComErrBusy. Started programs
 // do not inherit open ports. A device that the user may not open gives
@@ -33,6 +42,7 @@ enum ComError : int {
     kComErrWrite = -11,         // write failed
     kComErrRead = -12,          // read failed or the device went away
     kComErrHangUp = -13,        // the other side hung up
+    kComErrNotSerial = -14,     // a terminal that is no serial port (see below)
 };
 
 // Opens a port. parity: 0 none, 1 odd, 2 even; dataBits 5..8; stopBits 1 or 2.

@@ -22,7 +22,11 @@
 //       are ignored;
 //     - lines longer than 1024 characters, lines whose name is not COM1..COM256
 //       and lines whose path is not absolute are skipped;
-//     - when a port number appears twice, the first line wins.
+//     - when a port number appears twice, the first line wins;
+//     - only a regular file of at most 16 MiB is a map: anything else under
+//       the name (a FIFO, a device, a larger file) is neither read nor
+//       rewritten. A rewrite replaces the file whole (a new file renamed
+//       over it), never cuts it.
 //     The stable links under /dev/serial/by-id/ are best: they keep naming the
 //     same adapter whichever USB socket it is plugged into.
 //
@@ -37,6 +41,7 @@
 //     numbers stay fixed; KELMORA_PORTS_DETECT=0 switches this source off.
 #include "portmap.h"
 
+#include "datafile.h"
 #include "rs232.h"
 
 #include <algorithm>
@@ -59,7 +64,8 @@ namespace {
 
 constexpr int kMaxPortNumber = 256;
 constexpr std::size_t kMaxEnvLength = 65536;
-constexpr std::size_t kMaxMapFileBytes = 1 << 20;  // a rewritten file is read up to 1 MiB
+// A larger map file is no port map: it is neither read nor rewritten.
+constexpr long long kMaxMapFileBytes = kDataFileMaxBytes;
 
 std::string trim(const std::string& s) {
     std::size_t b = 0;
@@ -201,15 +207,15 @@ std::vector<PortMapEntry> fixedEntries(const std::string& mapFile = kPortMapFile
     return entries;
 }
 
-// Reads the lines of a map file (bounded), for a rewrite that keeps them.
+// Reads the lines of a map file, for a rewrite that keeps them all. false
+// when the file is there but cannot be read whole (no regular file, larger
+// than the bound, a read error): then it is not rewritten.
 bool readLines(const std::string& path, std::vector<std::string>* lines) {
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = DataFileOpen(path.c_str(), "r", kMaxMapFileBytes);
     if (f == nullptr) return errno == ENOENT;
     std::string current;
-    std::size_t total = 0;
     int c;
-    while ((c = std::fgetc(f)) != EOF && total < kMaxMapFileBytes) {
-        ++total;
+    while ((c = std::fgetc(f)) != EOF) {
         if (c == '\n') {
             lines->push_back(current);
             current.clear();
@@ -217,21 +223,31 @@ bool readLines(const std::string& path, std::vector<std::string>* lines) {
             current.push_back(static_cast<char>(c));
         }
     }
+    const bool ok = std::ferror(f) == 0;
     if (!current.empty()) lines->push_back(current);
     std::fclose(f);
-    return true;
+    return ok;
 }
 
-// Writes the lines to path through a temporary file, so that a full disk
-// never leaves half a map.
+// Writes the lines to path through a new file beside it, renamed over the
+// map when complete: the map is replaced whole or not at all.
 int writeLines(const std::string& path, const std::vector<std::string>& lines) {
-    std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "w");
-    if (f == nullptr) return kComErrWrite;
+    std::string tmp = path + ".XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) return kComErrWrite;
+    struct stat old {};
+    fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644);
+    std::FILE* f = fdopen(fd, "w");
+    if (f == nullptr) {
+        close(fd);
+        std::remove(tmp.c_str());
+        return kComErrWrite;
+    }
     bool ok = true;
     for (const std::string& line : lines) {
         if (std::fputs(line.c_str(), f) < 0 || std::fputc('\n', f) == EOF) ok = false;
     }
+    if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
     if (std::fclose(f) != 0) ok = false;
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());
@@ -281,7 +297,7 @@ std::vector<PortMapEntry> PortMapParseEnv(const std::string& text) {
 
 std::vector<PortMapEntry> PortMapParseFile(const std::string& path) {
     std::vector<PortMapEntry> entries;
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = DataFileOpen(path.c_str(), "r", kMaxMapFileBytes);
     if (f == nullptr) return entries;
     char buffer[kPortMapMaxLine + 2];
     while (std::fgets(buffer, sizeof buffer, f) != nullptr) {

@@ -40,6 +40,9 @@ constexpr double kDefaultTimeout = 10.0;  // until SetComTime is called
 struct Port {
     int fd = -1;
     bool exclusive = false;      // TIOCEXCL set, to be cleared on close
+    bool pty = false;            // a pseudo-terminal slave
+    bool restore = false;        // saved holds the settings to give back on close
+    termios saved{};             // the device's settings before the open
     double timeout = kDefaultTimeout;
     std::string device;          // path used by the last open
     std::string detail;          // last error, with the device and the cause
@@ -115,26 +118,105 @@ bool isPtySlave(int fd) {
     return maj >= 136 && maj <= 143;
 }
 
-// Only terminals are opened: a path from a file or the environment must not
-// make us open (and so trigger) some other device, e.g. a watchdog. A
-// character device whose sysfs entry names another subsystem is refused;
-// pseudo-terminal slaves have no sysfs entry and are accepted.
-bool isTerminalDevice(const struct stat& st) {
-    if (!S_ISCHR(st.st_mode)) return false;
-    unsigned int maj = major(st.st_rdev);
-    if (maj >= 136 && maj <= 143) return true;
+// The character device numbers of the terminals the program itself runs in:
+// its controlling terminal (from /proc/self/stat) and those of its standard
+// streams.
+std::set<dev_t> ownTerminals() {
+    std::set<dev_t> own;
+    char stat[1024] = {};
+    if (FILE* f = std::fopen("/proc/self/stat", "r")) {
+        const std::size_t n = std::fread(stat, 1, sizeof stat - 1, f);
+        stat[n] = '\0';
+        std::fclose(f);
+        // pid (comm) state ppid pgrp session tty_nr ...; comm may hold blanks.
+        if (const char* close = std::strrchr(stat, ')')) {
+            char state = 0;
+            int ppid = 0, pgrp = 0, session = 0, tty = 0;
+            if (std::sscanf(close + 1, " %c %d %d %d %d", &state, &ppid, &pgrp, &session, &tty) == 5 && tty != 0) {
+                const unsigned int t = static_cast<unsigned int>(tty);
+                own.insert(makedev((t >> 8) & 0xFFF, (t & 0xFF) | ((t >> 12) & 0xFFF00)));
+            }
+        }
+    }
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && isatty(fd)) own.insert(st.st_rdev);
+    }
+    return own;
+}
+
+// The tty names the kernel uses as its consoles now ("tty0 ttyS0").
+bool isActiveConsole(const std::string& ttyName) {
+    char buffer[256] = {};
+    FILE* f = std::fopen("/sys/class/tty/console/active", "r");
+    if (f == nullptr) return false;
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    buffer[n] = '\0';
+    for (char* word = std::strtok(buffer, " \t\n"); word != nullptr; word = std::strtok(nullptr, " \t\n"))
+        if (ttyName == word) return true;
+    return false;
+}
+
+enum class Kind { Serial, NotTerminal, NotSerial };
+
+// Only serial ports are opened: a path from a file or the environment must
+// not make us open (and so trigger) some other device, e.g. a watchdog, nor
+// send frames to the user's own terminal. why tells a refusal in words.
+Kind portKind(const struct stat& st, std::string* why) {
+    if (!S_ISCHR(st.st_mode)) {
+        *why = "is not a serial device";
+        return Kind::NotTerminal;
+    }
+    const unsigned int maj = major(st.st_rdev);
+    const unsigned int min = minor(st.st_rdev);
+    if (ownTerminals().count(st.st_rdev) != 0) {
+        *why = "is the program's own terminal, not a serial port";
+        return Kind::NotSerial;
+    }
+    // Unix98 pseudo-terminal slaves: the simulator's line.
+    if (maj >= 136 && maj <= 143) return Kind::Serial;
+    // /dev/tty, /dev/console, /dev/ptmx; virtual terminals; old-style pty masters.
+    if (maj == 5 || (maj == 4 && min < 64) || maj == 2) {
+        *why = "is a terminal, console or pseudo-terminal master, not a serial port";
+        return Kind::NotSerial;
+    }
     char link[128];
-    std::snprintf(link, sizeof link, "/sys/dev/char/%u:%u/subsystem", maj, minor(st.st_rdev));
+    std::snprintf(link, sizeof link, "/sys/dev/char/%u:%u", maj, min);
     char target[PATH_MAX];
     ssize_t n = readlink(link, target, sizeof target - 1);
-    if (n <= 0) return true;  // no sysfs to ask: the open and isatty decide
+    if (n <= 0) return Kind::Serial;  // no sysfs to ask: the open and isatty decide
     target[n] = '\0';
-    const char* slash = std::strrchr(target, '/');
-    return std::strcmp(slash != nullptr ? slash + 1 : target, "tty") == 0;
+    std::string subsystemLink = std::string(link) + "/subsystem";
+    char subsystem[PATH_MAX];
+    ssize_t m = readlink(subsystemLink.c_str(), subsystem, sizeof subsystem - 1);
+    if (m > 0) {
+        subsystem[m] = '\0';
+        const char* slash = std::strrchr(subsystem, '/');
+        if (std::strcmp(slash != nullptr ? slash + 1 : subsystem, "tty") != 0) {
+            *why = "is not a serial device";
+            return Kind::NotTerminal;
+        }
+    }
+    // A terminal without hardware behind it (virtual consoles and the like).
+    if (std::strstr(target, "/devices/virtual/") != nullptr) {
+        *why = "is a virtual terminal, not a serial port";
+        return Kind::NotSerial;
+    }
+    const char* name = std::strrchr(target, '/');
+    if (isActiveConsole(name != nullptr ? name + 1 : target)) {
+        *why = "is the system console, not a serial port for the module";
+        return Kind::NotSerial;
+    }
+    return Kind::Serial;
 }
 
 void closeDevice(Port& p) {
     if (p.fd < 0) return;
+    // The settings the device had before: a real line first sends what is
+    // still queued at the port's own speed.
+    if (p.restore) tcsetattr(p.fd, p.pty ? TCSANOW : TCSADRAIN, &p.saved);
+    p.restore = false;
     if (p.exclusive) ioctl(p.fd, TIOCNXCL);
     flock(p.fd, LOCK_UN);
     close(p.fd);
@@ -229,8 +311,12 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     p.device = path;
 
     struct stat before {};
-    if (stat(path.c_str(), &before) == 0 && !isTerminalDevice(before))
-        return setError(port, kComErrOpenFailed, path + " is not a serial device");
+    std::string why;
+    if (stat(path.c_str(), &before) == 0) {
+        Kind kind = portKind(before, &why);
+        if (kind != Kind::Serial)
+            return setError(port, kind == Kind::NotSerial ? kComErrNotSerial : kComErrOpenFailed, path + " " + why);
+    }
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
@@ -252,20 +338,32 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
         return setError(port, kComErrOpenFailed, path + ": lock failed: " + std::strerror(err));
     }
     struct stat after {};
-    if (!isatty(fd) || fstat(fd, &after) != 0 || !isTerminalDevice(after)) {
+    if (!isatty(fd) || fstat(fd, &after) != 0) {
         close(fd);
         return setError(port, kComErrOpenFailed, path + " is not a serial device");
     }
+    Kind kind = portKind(after, &why);
+    if (kind != Kind::Serial) {
+        close(fd);
+        return setError(port, kind == Kind::NotSerial ? kComErrNotSerial : kComErrOpenFailed, path + " " + why);
+    }
+    const bool pty = isPtySlave(fd);
+    termios saved{};
+    const bool restore = tcgetattr(fd, &saved) == 0;
     bool exclusive = false;
-    if (!isPtySlave(fd) && ioctl(fd, TIOCEXCL) == 0) exclusive = true;
+    if (!pty && ioctl(fd, TIOCEXCL) == 0) exclusive = true;
     rc = configure(fd, speed, parity, dataBits, stopBits);
     if (rc != 0) {
+        if (restore) tcsetattr(fd, TCSANOW, &saved);
         if (exclusive) ioctl(fd, TIOCNXCL);
         close(fd);
         return setError(port, rc, path + ": the device refused the line settings");
     }
     tcflush(fd, TCIOFLUSH);
     p.fd = fd;
+    p.pty = pty;
+    p.restore = restore;
+    p.saved = saved;
     p.exclusive = exclusive;
     p.timeout = kDefaultTimeout;
     p.detail.clear();
@@ -417,6 +515,9 @@ const char* ComErrorText(int error) {
         case kComErrWrite: return "write to the serial port failed";
         case kComErrRead: return "read from the serial port failed (device gone?)";
         case kComErrHangUp: return "the serial line hung up (device unplugged?)";
+        case kComErrNotSerial:
+            return "not a serial port: a terminal, console or pseudo-terminal master is never "
+                   "used as the module's port";
         default: return "unknown serial port error";
     }
 }

@@ -257,4 +257,49 @@ TEST_F(FakeDeviceTree, AppendLeavesNumbersOfTheEnvironmentFree) {
     EXPECT_EQ(e[0].number, 2);
 }
 
+// A map over 1 MiB keeps every line when an adapter is added: the file is
+// replaced whole, never cut.
+TEST_F(FakeDeviceTree, AppendToALargeMapKeepsEveryLine) {
+    ScopedEnv noEnv("KELMORA_PORTS", nullptr);
+    std::string map = "COM1 " + dev + "/serial/by-id/usb-Prolific-if00-port0\n";
+    for (int i = 0; map.size() < (3u << 19); ++i) map += "# note " + std::to_string(i) + std::string(100, '.') + "\n";
+    map += "COM9 " + dev + "/ttyS4";  // the last line, without a newline
+    writeFile(dir / "ports.map", map);
+    EXPECT_EQ(PortMapAppend(dir.path(), {{dev + "/ttyACM0", dev + "/ttyACM0"}}), 0);
+    EXPECT_EQ(readFile(dir / "ports.map"), map + "\nCOM2 " + dev + "/ttyACM0\n");
+    auto e = PortMapParseFile(dir / "ports.map");  // in file order
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[1].number, 9);
+    EXPECT_EQ(e[1].device, dev + "/ttyS4");
+    EXPECT_EQ(e[2].number, 2);
+}
+
+// What is no port map (larger than 16 MiB, a FIFO, a device) is neither read,
+// nor waited for, nor rewritten.
+TEST_F(FakeDeviceTree, WhatIsNoMapIsNeitherReadNorRewritten) {
+    ScopedEnv noEnv("KELMORA_PORTS", nullptr);
+    const std::string line = "COM1 " + dev + "/ttyS0\n";
+    writeFile(dir / "ports.map", line);
+    ASSERT_EQ(truncate((dir / "ports.map").c_str(), (16 << 20) + 1), 0);
+    EXPECT_TRUE(PortMapParseFile(dir / "ports.map").empty());
+    EXPECT_EQ(PortMapAppend(dir.path(), {{dev + "/ttyACM0", dev + "/ttyACM0"}}), kComErrWrite);
+    EXPECT_EQ(PortMapSet(dir.path(), 5, dev + "/ttyACM0"), kComErrWrite);
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "ports.map").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, (16 << 20) + 1);
+    EXPECT_EQ(readFile(dir / "ports.map").substr(0, line.size()), line);
+
+    ASSERT_EQ(unlink((dir / "ports.map").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir / "ports.map").c_str(), 0600), 0);
+    EXPECT_TRUE(PortMapParseFile(dir / "ports.map").empty());
+    EXPECT_EQ(PortMapAppend(dir.path(), {{dev + "/ttyACM0", dev + "/ttyACM0"}}), kComErrWrite);
+    ASSERT_EQ(stat((dir / "ports.map").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    ASSERT_EQ(unlink((dir / "ports.map").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir / "ports.map").c_str()), 0);
+    EXPECT_TRUE(PortMapParseFile(dir / "ports.map").empty());
+    EXPECT_EQ(PortMapAppend(dir.path(), {{dev + "/ttyACM0", dev + "/ttyACM0"}}), kComErrWrite);
+}
+
 }  // namespace

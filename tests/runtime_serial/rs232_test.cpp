@@ -241,6 +241,72 @@ TEST_F(SerialTest, MissingDeviceAndUnknownNameFail) {
     EXPECT_EQ(ComRd(1, &b, 1), kComErrNotOpen);
 }
 
+// Only serial ports: the user's terminal, the pseudo-terminal multiplexer,
+// the console and virtual terminals are refused, whether named as a path or
+// through the port map, and nothing reaches them.
+TEST_F(SerialTest, TerminalsThatAreNoSerialPortsAreRefused) {
+    int tried = 0;
+    for (const char* path : {"/dev/tty", "/dev/ptmx", "/dev/console", "/dev/tty0", "/dev/tty1"}) {
+        struct stat st {};
+        if (stat(path, &st) != 0) continue;
+        ++tried;
+        EXPECT_EQ(OpenComConfig(1, path, 19200, 0, 8, 1, 512, 512), kComErrNotSerial) << path;
+        EXPECT_NE(std::string(ComLastErrorDetail(1)).find(path), std::string::npos) << ComLastErrorDetail(1);
+    }
+    EXPECT_GT(tried, 0);
+    ScopedEnv ports("KELMORA_PORTS", "COM3=/dev/tty;COM4=/dev/ptmx");
+    EXPECT_EQ(OpenCom(1, "COM3"), kComErrNotSerial);
+    EXPECT_EQ(OpenCom(1, "COM4"), kComErrNotSerial);
+    unsigned char b = 0;
+    EXPECT_EQ(ComWrt(1, &b, 1), kComErrNotOpen);
+    EXPECT_STRNE(ComErrorText(kComErrNotSerial), ComErrorText(-998));
+}
+
+// The terminal the program runs in is refused even when it is a
+// pseudo-terminal slave like the simulator's.
+TEST_F(SerialTest, TheProgramsOwnTerminalIsRefused) {
+    const int saved = dup(0);
+    ASSERT_GE(saved, 0);
+    ASSERT_EQ(dup2(pty.slave, 0), 0);
+    const int r = OpenComConfig(1, pty.slaveName.c_str(), 19200, 0, 8, 1, 512, 512);
+    ASSERT_EQ(dup2(saved, 0), 0);
+    close(saved);
+    EXPECT_EQ(r, kComErrNotSerial);
+    EXPECT_NE(std::string(ComLastErrorDetail(1)).find("own terminal"), std::string::npos);
+    // Once the program does not run in it, it is a port like any other.
+    EXPECT_EQ(OpenComConfig(1, pty.slaveName.c_str(), 19200, 0, 8, 1, 512, 512), 0);
+}
+
+// CloseCom gives the device back the settings it had when the port was
+// opened: a terminal is not left raw and without echo at another speed.
+TEST_F(SerialTest, CloseGivesTheDeviceItsSettingsBack) {
+    termios cooked{};
+    ASSERT_EQ(tcgetattr(pty.slave, &cooked), 0);
+    cooked.c_lflag |= ECHO | ICANON;
+    cooked.c_oflag |= OPOST;
+    cfsetispeed(&cooked, B2400);
+    cfsetospeed(&cooked, B2400);
+    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &cooked), 0);
+
+    ASSERT_EQ(OpenComConfig(1, pty.slaveName.c_str(), 19200, 0, 8, 1, 512, 512), 0);
+    termios open{};
+    ASSERT_EQ(tcgetattr(pty.slave, &open), 0);
+    EXPECT_EQ(cfgetospeed(&open), static_cast<speed_t>(B19200));
+    EXPECT_EQ(open.c_lflag & (ECHO | ICANON), 0u);
+    ASSERT_EQ(CloseCom(1), 0);
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B2400));
+    EXPECT_EQ(after.c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
+    EXPECT_NE(after.c_oflag & OPOST, 0u);
+    // Closing again changes nothing.
+    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &open), 0);
+    EXPECT_EQ(CloseCom(1), 0);
+    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B19200));
+}
+
 TEST_F(SerialTest, NameIsResolvedThroughThePortMap) {
     ScopedEnv ports("KELMORA_PORTS", ("COM12=" + pty.slaveName).c_str());
     ASSERT_EQ(OpenCom(1, "COM12"), 0);
