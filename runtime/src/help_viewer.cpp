@@ -1,6 +1,11 @@
 // The help viewer: help pages ship as HTML in rsc/<Name>_<E|T|S>/ beside the
 // programs; "rsc\\Brenta_E.chm::201_x.htm" shows rsc/Brenta_E/201_x.htm in a
 // non-modal window with a contents list. It never shows an error dialog.
+//
+// Pages, the pictures in them and their style sheets are read only as data
+// files (regular files, opened without blocking, each bounded in size) from
+// inside the folder the help was found in (the suite folder, which holds
+// rsc/); whatever a page points at beyond that is not shown.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,18 +23,22 @@
 #include <unistd.h>
 
 #include "charset.h"
+#include "datafile.h"
 #include "htmlhelp.h"
+#include "image_file.h"
 #include "ui_internal.h"
 #include "uitest.h"
 
 namespace {
 
-constexpr qint64 kMaxPage = 8 * 1024 * 1024;
+// A larger page or style sheet is not shown: no help page comes near it.
+constexpr long long kMaxPage = 2 * 1024 * 1024;
 
 struct Help {
     QPointer<QWidget> window;
     QPointer<QListWidget> list;
     QPointer<QTextBrowser> browser;
+    QString root;     // canonical folder the help was found in; nothing is read outside it
     QString folder;   // absolute help folder shown
     QString page;     // file shown ("" for the generated contents page)
     std::string last; // what UiTest_LastHelpFile reports
@@ -48,11 +57,53 @@ QString ExeDir() {
     return QFileInfo(QString::fromLocal8Bit(buf)).absolutePath();
 }
 
-QByteArray ReadBounded(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-    return f.read(kMaxPage);
+// Whether path lies inside the folder the help was found in, links resolved.
+bool InsideRoot(const QString& path) {
+    const Help& h = H();
+    if (h.root.isEmpty()) return false;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return !real.isEmpty() && real.startsWith(h.root + QLatin1Char('/'));
 }
+
+// A page, picture or style sheet of the help: inside the root, a regular
+// file, at most limit bytes.
+bool ReadHelpFile(const QString& path, QByteArray* out, long long limit) {
+    out->clear();
+    if (!InsideRoot(path)) return false;
+    std::string bytes;
+    if (!DataFileRead(path.toLocal8Bit().toStdString(), &bytes, limit)) return false;
+    *out = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return true;
+}
+
+// The browser loads what a page refers to only through the checks above;
+// nothing comes from the network. A refused resource is answered with an
+// empty value, not with none: for none the document would open the file
+// itself.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& name) override {
+        QString path;
+        if (name.scheme().isEmpty() || name.scheme() == QLatin1String("file"))
+            path = name.isLocalFile() ? name.toLocalFile() : name.path(QUrl::FullyDecoded);
+        if (!path.isEmpty() && QDir::isRelativePath(path)) {
+            const Help& h = H();
+            const QString base = h.page.isEmpty() ? h.folder : QFileInfo(h.page).absolutePath();
+            path = QDir(base).absoluteFilePath(path);
+        }
+        if (!path.isEmpty()) path = QDir::cleanPath(path);
+        if (type == QTextDocument::ImageResource) {
+            QImage img;
+            if (!path.isEmpty() && InsideRoot(path)) kui::LoadImageFile(path, &img);
+            return QVariant(img);
+        }
+        QByteArray data;
+        if (!path.isEmpty() && (type == QTextDocument::StyleSheetResource || type == QTextDocument::HtmlResource))
+            ReadHelpFile(path, &data, kMaxPage);
+        return QVariant(QString::fromUtf8(data));
+    }
+};
 
 // Character set of a page: its meta charset, else the language of the folder
 // (_T Big5, _S GB2312), else UTF-8.
@@ -74,10 +125,13 @@ QString Decode(const QByteArray& data, const QString& folder) {
 }
 
 QString PageTitle(const QString& path, const QString& folder) {
-    QFile f(path);
     QString name = QFileInfo(path).fileName();
-    if (!f.open(QIODevice::ReadOnly)) return name;
-    QString text = Decode(f.read(8192), folder);
+    FILE* f = InsideRoot(path) ? DataFileOpen(path.toLocal8Bit().constData(), "rb", kMaxPage) : nullptr;
+    if (f == nullptr) return name;
+    char head[8192];
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    QString text = Decode(QByteArray(head, static_cast<qsizetype>(n)), folder);
     static const QRegularExpression re(QStringLiteral("<title>([^<]{1,200})</title>"), QRegularExpression::CaseInsensitiveOption);
     auto m = re.match(text);
     QString t = m.hasMatch() ? m.captured(1).simplified() : QString();
@@ -124,12 +178,16 @@ void ShowContents() {
 
 void ShowPage(const QString& path, const QString& anchor) {
     Help& h = H();
-    QByteArray data = ReadBounded(path);
+    QByteArray data;
+    const bool readable = ReadHelpFile(path, &data, kMaxPage);
+    h.page = path;  // the pictures of the page are found from its folder
     h.browser->setSearchPaths({QFileInfo(path).absolutePath()});
     h.browser->document()->setMetaInformation(QTextDocument::DocumentUrl, QUrl::fromLocalFile(path).toString());
-    h.browser->setHtml(Decode(data, h.folder));
+    if (readable)
+        h.browser->setHtml(Decode(data, h.folder));
+    else
+        h.browser->setPlainText(QStringLiteral("This help page cannot be shown."));
     if (!anchor.isEmpty()) h.browser->scrollToAnchor(anchor);
-    h.page = path;
     h.last = path.toStdString();
     if (!anchor.isEmpty()) h.last += "#" + anchor.toStdString();
     if (h.list) {
@@ -170,7 +228,7 @@ void EnsureWindow() {
     lay->setContentsMargins(4, 4, 4, 4);
     auto* split = new QSplitter(w);
     auto* list = new QListWidget(split);
-    auto* browser = new QTextBrowser(split);
+    auto* browser = new HelpBrowser(split);
     browser->setOpenLinks(false);
     browser->setOpenExternalLinks(false);
     split->addWidget(list);
@@ -205,6 +263,7 @@ namespace kui {
 void HelpReset() {
     Help& h = H();
     if (h.window) delete h.window.data();
+    h.root.clear();
     h.folder.clear();
     h.page.clear();
     h.last.clear();
@@ -223,21 +282,26 @@ int ShowHtmlHelp(const char* helpPath, int command, void* data) {
     if (file.endsWith(QLatin1String(".chm"), Qt::CaseInsensitive)) file.chop(4);
     if (file.isEmpty()) return -1;
 
-    QStringList cands;
-    if (QFileInfo(file).isAbsolute()) cands << file;
-    else cands << ExeDir() + QLatin1Char('/') + file << QDir::currentPath() + QLatin1Char('/') + file;
-    QString folder;
-    for (const QString& c : cands)
-        if (QFileInfo(c).isDir()) {
-            folder = QDir::cleanPath(QFileInfo(c).absoluteFilePath());
+    // Each candidate with the folder it lies in: the suite folder (the
+    // programs' folder, or the working folder, which is the suite folder).
+    QList<QPair<QString, QString>> cands;
+    if (QFileInfo(file).isAbsolute()) cands.append({file, file});
+    else
+        for (const QString& base : {ExeDir(), QDir::currentPath()}) cands.append({base + QLatin1Char('/') + file, base});
+    QString folder, root;
+    for (const auto& c : cands)
+        if (QFileInfo(c.first).isDir()) {
+            folder = QDir::cleanPath(QFileInfo(c.first).absoluteFilePath());
+            root = QFileInfo(c.second).canonicalFilePath();
             break;
         }
-    if (folder.isEmpty()) return -2;  // no help for this program and language
+    if (folder.isEmpty() || root.isEmpty()) return -2;  // no help for this program and language
     if (!kui::EnsureApp()) return UIE_NO_UI;
 
     Help& h = H();
     EnsureWindow();
     const bool sameFolder = h.folder == folder;
+    h.root = root;
     if (!sameFolder) {
         h.folder = folder;
         h.page.clear();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "image_file.h"
 #include "ui_internal.h"
 
 namespace kui {
@@ -652,7 +653,7 @@ int DisplayImageFile(int panel, int control, const char* fileName) {
     QString path = FindImageFile(fileName);
     if (path.isEmpty()) return UIE_FILE_NOT_FOUND;
     QImage img;
-    if (!img.load(path)) return UIE_BAD_FILE;
+    if (!kui::LoadImageFile(path, &img)) return UIE_BAD_FILE;
     c->image = img;
     c->imageFile = path;
     ApplyCtrl(*p, *c);

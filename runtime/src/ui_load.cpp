@@ -18,6 +18,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "image_file.h"
 #include "ui_internal.h"
 
 namespace kui {
@@ -447,7 +448,7 @@ bool ParseControl(Ctx& cx, const QJsonObject& o, const QString& where, ParsedPan
         if (cx.checkOnly) return true;
         QString path = FindPicture(cx, image);
         QImage img;
-        if (path.isEmpty() || !img.load(path))
+        if (path.isEmpty() || !LoadImageFile(path, &img))
             std::fprintf(stderr, "%s: %s: picture \"%s\" cannot be read; the control stays empty\n",
                          qPrintable(cx.file), qPrintable(place), qPrintable(image));
         else {

@@ -4,8 +4,14 @@
 #include <QListWidget>
 #include <QTextBrowser>
 
+#include <QImage>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "htmlhelp.h"
 #include "ui_fixture.h"
@@ -108,4 +114,49 @@ TEST_F(HelpTest, MissingHelpFolderIsANegativeResultAndNoDialog) {
 TEST_F(HelpTest, PagesInBig5AreShownAsChinese) {
     ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_T.chm::201_x.htm", HH_DISPLAY_TOPIC, nullptr), 0);
     EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("掃描中")));
+}
+
+// A page shows pictures and style sheets only from regular files inside the
+// suite folder, each bounded in size: a device, a FIFO or a file elsewhere
+// is not shown, and nothing blocks or runs out of memory.
+TEST_F(HelpTest, PagesLoadOnlyTheirOwnBoundedFiles) {
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QStringLiteral("rsc/Brenta_E/ok.png")));
+    ASSERT_EQ(mkfifo("rsc/Brenta_E/fifo.png", 0600), 0);
+    ASSERT_EQ(mkfifo("rsc/Brenta_E/fifo.css", 0600), 0);
+    char outside[] = "/tmp/kelmora_help_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(outside), nullptr);
+    const std::string elsewhere = std::string(outside) + "/elsewhere.png";
+    ASSERT_TRUE(red.save(QString::fromStdString(elsewhere)));
+    Write("rsc/Brenta_E/300_pictures.htm",
+          "<html><head><link rel=\"stylesheet\" href=\"/dev/zero\"><link rel=\"stylesheet\" href=\"fifo.css\">"
+          "</head><body><p>Pictures</p><img src=\"ok.png\"><img src=\"/dev/zero\"><img src=\"fifo.png\">"
+          "<img src=\"" + elsewhere + "\"></body></html>");
+
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::300_pictures.htm", HH_DISPLAY_TOPIC, nullptr), 0);
+    QTextBrowser* b = Viewer();
+    ASSERT_NE(b, nullptr);
+    b->document()->size();  // lays the page out: its pictures are asked for
+    EXPECT_TRUE(b->toPlainText().contains(QStringLiteral("Pictures")));
+    EXPECT_FALSE(b->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("ok.png"))).value<QImage>().isNull());
+    for (const char* name : {"/dev/zero", "fifo.png", elsewhere.c_str(), "http://example.com/x.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(b->loadResource(QTextDocument::ImageResource, QUrl(QString::fromUtf8(name))).value<QImage>().isNull());
+    }
+    for (const char* name : {"/dev/zero", "fifo.css"})
+        EXPECT_TRUE(b->loadResource(QTextDocument::StyleSheetResource, QUrl(QString::fromUtf8(name))).toString().isEmpty())
+            << name;
+    std::filesystem::remove_all(outside);
+    EXPECT_TRUE(UiTest_Popups().empty());
+}
+
+// A page far beyond any help page's size is not shown.
+TEST_F(HelpTest, AHugePageIsNotShown) {
+    Write("rsc/Brenta_E/301_huge.htm", "<html><body><p>Huge</p>");
+    ASSERT_EQ(truncate("rsc/Brenta_E/301_huge.htm", 50 << 20), 0);
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::301_huge.htm", HH_DISPLAY_TOPIC, nullptr), 0);
+    EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/Brenta_E/301_huge.htm"));
+    EXPECT_FALSE(Viewer()->toPlainText().contains(QStringLiteral("Huge")));
+    EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("cannot be shown")));
 }

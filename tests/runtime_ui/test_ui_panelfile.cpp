@@ -1,5 +1,10 @@
 // Panel files that are broken are refused with a message naming the file and
 // the place; nothing of them is loaded.
+#include <QLabel>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -223,6 +228,34 @@ TEST_F(PanelFileTest, TheTestPanelFileHoldsEveryKind) {
     ASSERT_EQ(UiTest_PanelFileIds("UiTest.uir", &panels, &bars), 0);
     EXPECT_EQ(panels, (std::vector<int>{1, 2}));
     EXPECT_EQ(bars, (std::vector<int>{1}));
+}
+
+// A panel picture is read only from a regular file within its size bound: a
+// FIFO, a device or a huge file leaves the picture empty and the panel loads.
+TEST_F(PanelFileTest, PicturesThatAreNoPictureFilesStayEmpty) {
+    const std::string fifo = dir.path() + "/fifo.png", big = dir.path() + "/big.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        std::ofstream f(big, std::ios::binary);
+        f << "/* XPM */";
+    }
+    ASSERT_EQ(truncate(big.c_str(), 40 << 20), 0);
+    const std::string json =
+        R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+         {"id": 2, "kind": "picture", "top": 1, "left": 1, "width": 20, "height": 20, "image": ")" + fifo + R"("},
+         {"id": 3, "kind": "picture", "top": 1, "left": 30, "width": 20, "height": 20, "image": "/dev/zero"},
+         {"id": 4, "kind": "picture", "top": 1, "left": 60, "width": 20, "height": 20, "image": ")" + big + R"("}]}]})";
+    Write("Pictures.json", json.c_str());
+    int h = LoadPanel(0, "Pictures.uir", 1);
+    ASSERT_GT(h, 0) << UILastError();
+    for (int id : {2, 3, 4}) {
+        auto* label = WidgetAs<QLabel>(h, id);
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_TRUE(label->pixmap().isNull()) << id;
+    }
+    EXPECT_EQ(DisplayImageFile(h, 2, fifo.c_str()), UIE_FILE_NOT_FOUND);
+    EXPECT_EQ(DisplayImageFile(h, 2, big.c_str()), UIE_BAD_FILE);
+    EXPECT_EQ(DiscardPanel(h), 0);
 }
 
 TEST(PanelText, CheckedFromMemoryAsFromAFile) {

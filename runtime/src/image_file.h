@@ -1,0 +1,16 @@
+// Pictures from data files: panel pictures, pictures a program shows and the
+// images of help pages. Read as data files are (see datafile.h): a regular
+// file only, opened without blocking, at most kMaxImageFile bytes.
+#pragma once
+#include <QImage>
+#include <QString>
+
+namespace kui {
+
+constexpr long long kMaxImageFile = 16LL << 20;  // a larger picture is not shown
+
+// The picture in the file; false (out untouched) when the file is no regular
+// file, is larger than the bound, or holds no picture Qt can read.
+bool LoadImageFile(const QString& path, QImage* out);
+
+}  // namespace kui
