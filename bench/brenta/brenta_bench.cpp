@@ -1,6 +1,7 @@
 // Brenta against the simulator with line timing at 9600 bit/s:
-//  1. Read From Device (button) in-process, beside its floor: the 0.1 s pause
-//     plus the wire time of the identity read and of the block read;
+//  1. Read From Device (button) in-process, beside its floor: the 0.1 s pause,
+//     the wire time of the requests and replies of the identity read and of
+//     the block read, and the simulator's turnaround before each reply;
 //  2. the time from starting the Brenta program to its first "Read Success";
 //  3. the peak memory (VmHWM) of the Brenta process.
 // Meaningful figures need a build without sanitizers (-DSUITE_SANITIZE=OFF).
@@ -224,15 +225,21 @@ void BenchRead(const std::string& dir, int rounds) {
         tPanel.push_back(std::chrono::duration<double>(d - c).count());
     }
     BenchUiCalls();
+    // The floor: what the road must wait whatever the code does. The 0.1 s
+    // pause, the wire time of both requests and both replies (the simulator
+    // takes each at 10 bits a byte), and the simulator's turnaround before
+    // each of its two replies.
     const double bitTime = 10.0 / 9600.0;
     const double wire = (8 + 13 + 8 + 57) * bitTime;  // identity read and block read
-    const double floorTime = 0.1 + wire;
+    const double turnaround = 2 * m.turnaroundMs / 1000.0;
+    const double floorTime = 0.1 + wire + turnaround;
     double med = Median(times);
     double best = *std::min_element(times.begin(), times.end());
     std::printf("Read From Device at 9600 bit/s, %d rounds (%d ended in Read Success)\n", rounds, ok);
-    std::printf("  floor (0.1 s pause + %.1f ms wire time): %.1f ms\n", wire * 1000, floorTime * 1000);
+    std::printf("  floor (0.1 s pause + %.1f ms wire time both ways + %.0f ms turnaround): %.1f ms\n",
+                wire * 1000, turnaround * 1000, floorTime * 1000);
     std::printf("  measured: median %.1f ms, best %.1f ms\n", med * 1000, best * 1000);
-    std::printf("  ratio median / floor: %.3f (target at most 1.05)\n", med / floorTime);
+    std::printf("  ratio median / floor: %.3f (target 1.00 to 1.05)\n", med / floorTime);
     std::printf("  identity exchange alone: median %.1f ms (wire %.1f ms)\n",
                 Median(tIdent) * 1000, 21 * bitTime * 1000);
     std::printf("  block exchange alone: median %.1f ms (wire %.1f ms)\n", Median(tBlock) * 1000,
@@ -242,8 +249,6 @@ void BenchRead(const std::string& dir, int rounds) {
                 "block read into the panel: %.1f ms\n",
                 Median(tEvents) * 1000, Median(tDelay) * 1000, Median(tToggle) * 1000,
                 Median(tDump) * 1000);
-    std::printf("  (the simulator adds a turnaround of %d ms to each of the two replies)\n",
-                m.turnaroundMs);
     DiscardMenuBar(_vhgMenu20);
     DiscardPanel(_vhgG20);
     _vhgG20 = _vhgMenu20 = 0;

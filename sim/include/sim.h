@@ -85,7 +85,7 @@ struct SimModule {
     std::vector<uint16_t> measured;
     bool open[3] = {false, false, false};   // open sensor of measured value 1..3
     int jitter = 2;                // noise of measured values and raw words: +-jitter counts
-    bool lineTiming = false;       // a reply takes 10 bit times per byte at the current rate
+    bool lineTiming = false;       // the request and the reply take 10 bit times a byte each on the line
     int turnaroundMs = 2;          // pause between a request and its reply
     int silenceMs = 10;            // minimum silence that ends a partial frame
 

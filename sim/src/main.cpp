@@ -53,7 +53,7 @@ void usage(FILE* to) {
         "  --set HR:REG=VAL     a holding register (IR:REG=VAL an input register); repeatable\n"
         "  --open N             measured value N (1..3) reads as an open sensor; repeatable\n"
         "  --jitter N           noise of measured values and raw words, +-N counts (default 2)\n"
-        "  --line-timing        replies take 10 bit times per byte at the current rate\n"
+        "  --line-timing        request and reply take 10 bit times a byte on the line\n"
         "  --turnaround MS      pause before each reply (default 2)\n"
         "  --fault SPEC         KIND[:COUNT[:ARG]] for the first frames; repeatable\n"
         "  --register-as COMn   put \"COMn <device>\" into ports.map (removed again at exit)\n"

@@ -494,12 +494,14 @@ struct SimServer::Impl {
     }
 
     void closeLine() {
+        // Off the line before the program can see the hang-up: whoever
+        // notices it finds the module stopped.
+        runningFlag = false;
         {
             std::lock_guard<std::mutex> lk(fdMu);
             if (masterFd >= 0) ::close(masterFd);
             masterFd = -1;
         }
-        runningFlag = false;
         std::lock_guard<std::mutex> lk(mu);
         cv.notify_all();
     }
@@ -603,8 +605,15 @@ struct SimServer::Impl {
             }
         }
         long waitMs = std::max(0, cfg.turnaroundMs) + delayMs;
-        if (cfg.lineTiming && replyBaud > 0)
-            waitMs += static_cast<long>((reply.size() * 10 * 1000 + static_cast<size_t>(replyBaud) - 1) / static_cast<size_t>(replyBaud));
+        if (cfg.lineTiming) {
+            // A pty delivers the request at once; on a real line its last byte
+            // comes 10 bit times a byte after its first, and the reply takes
+            // its own wire time at the module's speed.
+            long long wireUs = 0;
+            if (lineBaud > 0) wireUs += 8LL * 10 * 1000000 / lineBaud;
+            if (replyBaud > 0) wireUs += static_cast<long long>(reply.size()) * 10 * 1000000 / replyBaud;
+            waitMs += static_cast<long>((wireUs + 999) / 1000);
+        }
         if (waitMs > 0 && !sleepMs(waitMs)) {
             std::lock_guard<std::mutex> lk(mu);
             rec.note += (rec.note.empty() ? "" : "; ") + std::string("not answered: stopped");

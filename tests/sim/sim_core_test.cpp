@@ -1025,6 +1025,26 @@ TEST_F(SimLine, ReplyFaults) {
     EXPECT_EQ(good, line.exchange(req, 13));   // all used up
 }
 
+// With line timing the module takes the request's own wire time (a pty
+// delivers it at once) and then the reply's, 10 bit times a byte each: an
+// exchange never comes back sooner than both together.
+TEST_F(SimLine, LineTimingTakesTheRequestAndTheReplyWireTime) {
+    SimModule m = SimModule::Make(SimFamily::FelskM);   // 4800 bit/s
+    m.lineTiming = true;
+    m.turnaroundMs = 0;
+    Start(m);
+    const std::vector<uint8_t> req = SimRequest(1, 3, 0, 1);   // 8 bytes out, 7 back
+    const double wireMs = (8 + 7) * 10 * 1000.0 / 4800;       // 31.25 ms
+    double fastest = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(7u, line.exchange(req, 7, 5000).size());
+        fastest = std::min(fastest, std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - t0).count());
+    }
+    EXPECT_GE(fastest, wireMs);
+}
+
 TEST_F(SimLine, ExceptionFaultRefusesTheWrite) {
     Start(SimModule::Make(SimFamily::Calvo));
     sim->injectFault({SimFaultKind::Exception, 1, 0});
