@@ -203,7 +203,14 @@ TEST_F(ChainTest, WenloToBrentaReadWriteAndLostModule) {
     Transcript t(transcript_);
     EXPECT_EQ(t.Count("Wenlo", ""), 0) << "Wenlo showed a popup";
     EXPECT_EQ(t.Count("Sondrel", "start"), 1);
-    ASSERT_NE(ExitOf("Sondrel"), nullptr) << "the scanner did not end before Brenta";
+    // The scanner ends once it has started Brenta; its exit may take a while.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            chain_.Running();
+            return ExitOf("Sondrel") != nullptr;
+        },
+        kWait))
+        << "the scanner did not end after starting Brenta";
     EXPECT_EQ(ReadFile(Path("COM.txt")), "COM3\n2");
     EXPECT_EQ(ReadFile(Path("HW.txt")), kHwTxt);
     const std::string log = ReadFile(Path("log.txt"));
@@ -286,15 +293,28 @@ TEST_P(StartupTest, BrentaReturnsToTheScanner) {
     StartSim(args);
     if (c.comTxt) WriteFile(Path("COM.txt"), c.comTxt);
     if (c.hwTxt) WriteFile(Path("HW.txt"), kHwTxt);
+    // The scanner ends only after Brenta has ended: a program reaps the
+    // programs it started while it runs, so the test sees the scanner's exit
+    // only once it is the scanner's parent.
+    const std::string goExit = dir_ + "/go_exit";
     WriteFile(script_,
               "[Sondrel]\n"
               "wait_panel G1:1 60\n"
               "log scanner-back\n"
+              "wait_file \"" + goExit + "\" 600\n"
               "menu G1:1 3\n"
               "[Brenta]\n"
               "log brenta-went-on\n");
 
     ASSERT_GT(Run("Brenta"), 0);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            chain_.Running();
+            return ExitOf("Brenta") != nullptr;
+        },
+        kWait))
+        << "Brenta did not end";
+    WriteFile(goExit, "");
     ASSERT_TRUE(chain_.WaitEnd(kWait)) << "programs still running";
     Transcript t(transcript_);
     EXPECT_TRUE(t.HasPopup("Brenta", c.title, c.text)) << t.Text();
