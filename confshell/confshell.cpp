@@ -1,12 +1,12 @@
 #include "confshell.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "Modbus.h"
 #include "common_adapter.h"
 #include "ctrlset.h"
+#include "datafile.h"
 #include "log.h"
 #include "progshell.h"
 #include "rs232.h"
@@ -28,18 +28,9 @@ namespace {
 const ConfProgram* g_program = nullptr;
 ConfEndHook g_endHook = nullptr;
 
-// Reads one white-space separated word of any length (bounded by the file).
-bool readWord(FILE* f, std::string* out) {
-    out->clear();
-    int c;
-    while ((c = std::fgetc(f)) != EOF && std::isspace(c)) {
-    }
-    while (c != EOF && !std::isspace(c)) {
-        out->push_back(static_cast<char>(c));
-        c = std::fgetc(f);
-    }
-    return !out->empty();
-}
+// The port opened at start (_fn_Open_COM).
+ConfPort g_opened;
+bool g_haveOpened = false;
 }  // namespace
 
 void ConfInstall(const ConfProgram* program) { g_program = program; }
@@ -54,17 +45,31 @@ void ConfEndProcess(int code) {
 
 // ---- COM.txt ---------------------------------------------------------------------
 int ConfReadComFile(std::string* name, int* index) {
-    FILE* f = std::fopen("COM.txt", "r");
+    FILE* f = DataFileOpen("COM.txt", "r");
     if (!f) return -1;
-    std::string word;
-    bool haveName = readWord(f, &word);
+    char word[kComNameMax + 1];
+    const std::size_t length = DataFileReadWord(f, word, sizeof word);
     int idx = -1;
+    // A longer word is no port name of the suite; cut, it could name another port.
+    const bool haveName = length > 0 && length <= kComNameMax;
     int n = haveName ? std::fscanf(f, "%d", &idx) : 0;
     std::fclose(f);
     if (!haveName || n != 1 || idx < 0 || idx > 3) return -1;
     *name = word;
     *index = idx;
     return 0;
+}
+
+bool ConfOpenedPort(ConfPort* port) {
+    if (!g_haveOpened) return false;
+    if (port) *port = g_opened;
+    return true;
+}
+
+int ConfReopenCom(long rate) {
+    CloseCom(1);
+    if (!g_haveOpened) return kComErrUnknownName;
+    return OpenComConfig(1, g_opened.device.c_str(), rate, 0, 8, 1, 512, 512);
 }
 
 long ConfBaudOfIndex(int index) {
@@ -93,6 +98,10 @@ void _fn_Open_COM() {
         MessagePopup(p->portFailException, p->portFailText);
         _fn_To_G1();
     }
+    // Later reopens take this very device, whatever COM.txt names by then.
+    g_opened = ConfPort{name, ComDevicePath(1)};
+    if (g_opened.device.empty()) g_opened.device = name;
+    g_haveOpened = true;
     _vgBR = static_cast<unsigned char>(index);
     SetComTime(1, 0.2);
     LogPrintf(_pgLog, p->timeoutLogLine, 0.2);
@@ -164,11 +173,11 @@ int ConfSetTabPosition(int panel1, const std::vector<int>& order1, int panel2,
                        const std::vector<int>& order2) {
     const std::pair<int, const std::vector<int>*> pages[2] = {{panel1, &order1}, {panel2, &order2}};
     for (const auto& [panel, order] : pages) {
-        FILE* f = std::fopen("tab_order.txt", "w");
+        FILE* f = DataFileOpen("tab_order.txt", "w");
         if (!f) continue;
         for (int id : *order) std::fprintf(f, "%d ", id);
         std::fclose(f);
-        f = std::fopen("tab_order.txt", "r");
+        f = DataFileOpen("tab_order.txt", "r");
         if (!f) continue;
         int id = 0, position = 0;
         while (position < 1000 && std::fscanf(f, "%d", &id) == 1)
@@ -179,7 +188,7 @@ int ConfSetTabPosition(int panel1, const std::vector<int>& order1, int panel2,
 }
 
 int ConfReadLanguage() {
-    FILE* f = std::fopen("language.txt", "r");
+    FILE* f = DataFileOpen("language.txt", "r");
     if (!f) return 0;
     int lang = 1;
     if (std::fscanf(f, "%d", &lang) != 1) lang = 1;
@@ -220,7 +229,7 @@ int ConfRetry2x3(const std::function<int()>& exchange, const RetryTexts& t) {
 
 // ---- identity ---------------------------------------------------------------------------
 int ConfReadHwFile(int words[4]) {
-    FILE* f = std::fopen("HW.txt", "r");
+    FILE* f = DataFileOpen("HW.txt", "r");
     if (!f) return -1;
     int w[4] = {0, 0, 0, 0};
     int n = std::fscanf(f, "%d %d %d %d", &w[0], &w[1], &w[2], &w[3]);
@@ -228,6 +237,12 @@ int ConfReadHwFile(int words[4]) {
     if (n != 4) return -1;
     for (int i = 0; i < 4; i++) words[i] = w[i];
     return 0;
+}
+
+bool ConfSameModule(const int file[4], const short words[4]) {
+    for (int i : {0, 2, 3})
+        if (static_cast<unsigned short>(file[i]) != static_cast<unsigned short>(words[i])) return false;
+    return true;
 }
 
 std::string ConfFirmwareText(unsigned char firmware) {
@@ -310,19 +325,17 @@ int ConfProbeRead(const RecoveryTexts& t, int slave) {
 // ---- block dump -------------------------------------------------------------------------
 bool ConfReadRegisterNames(const char* file, int count, std::vector<std::string>* names) {
     names->assign(static_cast<std::size_t>(count > 0 ? count : 0), std::string());
-    FILE* f = std::fopen(file, "r");
+    FILE* f = DataFileOpen(file, "r");
     if (!f) return false;
-    std::string word;
-    for (int i = 0; i < count && readWord(f, &word); i++) {
-        if (word.size() > 19) word.resize(19);
+    char word[20];  // a name keeps at most 19 characters
+    for (int i = 0; i < count && DataFileReadWord(f, word, sizeof word) > 0; i++)
         (*names)[static_cast<std::size_t>(i)] = word;
-    }
     std::fclose(f);
     return true;
 }
 
 void ConfLogDump(const DumpLiterals& d, const short* words) {
-    FILE* f = std::fopen("dump_EEPROM.txt", "a");
+    FILE* f = DataFileOpen("dump_EEPROM.txt", "a");
     std::vector<std::string> names;
     if (!ConfReadRegisterNames(d.nameFile, d.count, &names)) {
         std::string text = std::string("Open file \"") + d.nameFile + "\" fail";
@@ -356,6 +369,25 @@ int _fn_OOR_other(int panel, int control, int value, int min, int max) {
 }
 
 // ---- Para_W_tmp.txt ---------------------------------------------------------------------
+FILE* ConfParaCreate() { return DataFileOpen(kParaFile, "w"); }
+
+int ConfParaClose(FILE* f) {
+    if (!f) return -1;
+    const bool written = std::ferror(f) == 0;
+    return std::fclose(f) == 0 && written ? 0 : -1;
+}
+
+FILE* ConfParaOpen() { return DataFileOpen(kParaFile, "r"); }
+
+void ConfParaFailed(const char* popupTitle) {
+    LogPrintf(_pgLog, "\t" MARK_FAULT MARK_FAULT MARK_FAULT "\t\"%s\" cannot be written, nothing sent\n\n",
+              kParaFile);
+    ConfStatus(6);
+    std::string text = std::string("\"") + kParaFile +
+                       "\" cannot be written.\nNothing was written to the device.";
+    MessagePopup(popupTitle, text.c_str());
+}
+
 void ConfParaLine(FILE* f, int reg, int value) {
     if (f) std::fprintf(f, "%04x\t%d\n", reg & 0xFFFF, value);
 }

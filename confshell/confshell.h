@@ -14,6 +14,7 @@
 // the same in every program keep that name here (_fn_Open_COM, _fn_To_G1,
 // _fn_OOR_other ...); the program's own names are thin entries in its code.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -65,9 +66,24 @@ void ConfSetEndHook(ConfEndHook hook);
 [[noreturn]] void ConfEndProcess(int code);
 
 // ---- COM.txt ----------------------------------------------------------------
-// Reads the port name (a word of any length) and the baud index. Returns 0, or
-// -1 when the file is missing, the name is empty or the index is not 0..3.
+constexpr std::size_t kComNameMax = 7;  // "COM256" and the like
+// Reads the port name (one word of at most 7 characters) and the baud index.
+// Returns 0, or -1 when the file is missing or no regular file, the name is
+// empty or longer, or the index is not 0..3.
 int ConfReadComFile(std::string* name, int* index);
+// The port _fn_Open_COM opened at start: the name COM.txt gave and the device
+// it stood for then.
+struct ConfPort {
+    std::string name;
+    std::string device;
+};
+// false before _fn_Open_COM opened a port.
+bool ConfOpenedPort(ConfPort* port);
+// Closes port 1 and opens the device opened at start again at the rate (8N1,
+// 512-byte queues): a reopen after an address or speed change never follows
+// COM.txt or the port map to another port that a second scan may have named
+// meanwhile. The OpenComConfig result; kComErrUnknownName before _fn_Open_COM.
+int ConfReopenCom(long rate);
 // 2400 doubled (index + 1) times: 0 -> 4800 ... 3 -> 38400.
 long ConfBaudOfIndex(int index);
 
@@ -119,6 +135,10 @@ int ConfTries(int tries, const std::function<int()>& exchange);
 // The first four numbers of HW.txt. Returns 0, or -1 when the file is missing
 // or holds fewer than four numbers.
 int ConfReadHwFile(int words[4]);
+// Whether the identity words read from the module belong to the module of
+// HW.txt: the same Mcode (word 0) and the same serial number (words 2 and 3),
+// compared as 16-bit words. Another module of the same model differs.
+bool ConfSameModule(const int file[4], const short words[4]);
 std::string ConfFirmwareText(unsigned char firmware);   // "V08"
 std::string ConfSerialText(int high, int low);          // signed 32-bit decimal
 
@@ -167,6 +187,17 @@ int _fn_OOR_other(int panel, int control, int value, int min, int max);
 
 // ---- Para_W_tmp.txt --------------------------------------------------------------------
 constexpr const char* kParaFile = "Para_W_tmp.txt";
+// Creates Para_W_tmp.txt anew for one write; nullptr when it cannot be
+// written (a file of another account, a read-only file, anything but a
+// regular file). Then the write stops: an older file is never sent.
+FILE* ConfParaCreate();
+// Closes the file written; 0, or -1 when not every line reached it.
+int ConfParaClose(FILE* f);
+// Opens Para_W_tmp.txt for the register writes; nullptr when it cannot be read.
+FILE* ConfParaOpen();
+// The write stops before anything is sent: a log line, status "Write Fail"
+// and a popup with the title that names the file.
+void ConfParaFailed(const char* popupTitle);
 void ConfParaLine(FILE* f, int reg, int value);  // "%04x\t%d\n"
 // Reads one line: 1 with reg and value, 0 at the end, -1 for a malformed line.
 int ConfParaReadLine(FILE* f, int* reg, int* value);
