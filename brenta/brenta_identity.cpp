@@ -94,13 +94,13 @@ int _fn_Modbus_Recovery_ID_BAUD() {
     ConfWriteSavedBaud(kRecovery, idB, baudB);
     CloseCom(1);
     LogPrintf(_pgLog, "mG20.c :: Close COM\n\n");
-    std::string name;
-    int index = 0;
-    bool haveCom = ConfReadComFile(&name, &index) == 0;
-    LogPrintf(_pgLog, "Currently COMx: %s \t", name.c_str());
+    // The port opened at start, whatever COM.txt names by now.
+    ConfPort port;
+    ConfOpenedPort(&port);
+    LogPrintf(_pgLog, "Currently COMx: %s \t", port.name.c_str());
     LogPrintf(_pgLog, "Baud = %ld bps \n\n", rate);
     LogPrintf(_pgLog, "Open COM\t -- re-open after ID_b, Baud_b\n\n");
-    int r = haveCom ? OpenComConfig(1, name.c_str(), rate, 0, 8, 1, 512, 512) : kComErrUnknownName;
+    int r = ConfReopenCom(rate);
     if (r < 0) {
         LogPrintf(_pgLog, "Open COM fail, err code: %d\n\n", r);
         MessagePopup("fnMain_G20 () 9876", "Re-open COM port fail.\nProgram will return to scan device");
@@ -145,10 +145,14 @@ int _fn_if_Device_replace() {
         MessagePopup("", "Read HW.txt NG. \nPlease re-scan device.");
         return -2;
     }
-    if (static_cast<unsigned short>(file[0]) != static_cast<unsigned short>(w[0])) {
+    // Another module of the same model is another module: the serial number
+    // counts as well as the Mcode.
+    if (!ConfSameModule(file, w)) {
         MessagePopup("", "Device has been changed.\n Please re-scan device.");
         LogPrintf(_pgLog, "Device has been changed. Please re-scan device.\n\n");
         LogPrintf(_pgLog, "Mcode = %d \t aRxW[0] = %d \n\n", file[0], static_cast<int>(w[0]));
+        LogPrintf(_pgLog, "SN = %s \t aRxW[2,3] = %s \n\n", ConfSerialText(file[2], file[3]).c_str(),
+                  ConfSerialText(w[2], w[3]).c_str());
         return -2;
     }
     _vgFW = static_cast<unsigned char>(w[0] & 0xFF);

@@ -7,6 +7,7 @@
 #include "brenta.h"
 #include "brenta2.h"
 #include "common_adapter.h"
+#include "datafile.h"
 #include "log.h"
 #include "progshell.h"
 #include "rs232.h"
@@ -120,8 +121,8 @@ int _main() {
 }
 
 int _fn_init() {
-    _pFg_CAo = std::fopen("CALIBRATION_o.txt", "w");
-    _pFg_CAi = std::fopen("CALIBRATION_i.txt", "w");
+    _pFg_CAo = DataFileOpen("CALIBRATION_o.txt", "w");
+    _pFg_CAi = DataFileOpen("CALIBRATION_i.txt", "w");
     GetPanelHandleFromTabPage(_vhgG20, 2, 0, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG20, 2, 1, &_vgP2);
     GetPanelHandleFromTabPage(_vhgG20, 2, 2, &_vgPLOG);

@@ -33,8 +33,10 @@ int _ev20Write(int panel, int control, int event, void*, int eventData1, int) {
 }
 
 int _fn_Collect_Data_2() {
-    FILE* f = std::fopen(kParaFile, "w");
-    if (!f) return 0;  // the writing step reports the missing file
+    // A file that cannot be written stops the write: the registers of an
+    // older file are never sent.
+    FILE* f = ConfParaCreate();
+    if (!f) return -1;
     if (_vgFW >= 11 && !BrentaFieldUnshown(P1_FILTER))
         ConfParaLine(f, 23, ConfGetInt(_vgP1, P1_FILTER));
     if (!BrentaFieldUnshown(P1_TYPE)) ConfParaLine(f, 0, ConfGetInt(_vgP1, P1_TYPE));
@@ -70,13 +72,12 @@ int _fn_Collect_Data_2() {
         if (_fn_OOR_other(_vgP1, P1_ID, id, 1, 255) == 0) ConfParaLine(f, 19, id);
         if (!BrentaFieldUnshown(P1_BAUD)) ConfParaLine(f, 20, ConfGetInt(_vgP1, P1_BAUD));
     }
-    std::fclose(f);
-    return 0;
+    return ConfParaClose(f);
 }
 
 int _fn_Write_Para_2() {
     g_baudChanged = false;
-    FILE* f = std::fopen(kParaFile, "r");
+    FILE* f = ConfParaOpen();
     if (!f) {
         exceptionNoBaud();
         return 3;
@@ -124,7 +125,10 @@ int _fn_Write_Para_2() {
 }
 
 int _fn_W_para__click() {
-    _fn_Collect_Data_2();
+    if (_fn_Collect_Data_2() < 0) {
+        ConfParaFailed("ev20Write()");
+        return -1;
+    }
     ConfStatus(4);
     int r = _fn_Write_Para_2();
     if (r != 0) return r < 0 ? r : -3;
@@ -146,16 +150,17 @@ int BrentaFollowBaud() {
     int index = ConfGetInt(_vgP1, P1_BAUD);
     long rate = ConfBaudOfIndex(index);
     LogPrintf(_pgLog, "Baud = %ld bps \n\n", rate);
-    std::string name;
-    int comIndex = 0;
-    if (ConfReadComFile(&name, &comIndex) < 0) {
+    // The port opened at start, not what COM.txt names by now: a second scan
+    // may have named another module's port.
+    ConfPort port;
+    if (!ConfOpenedPort(&port)) {
         LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Open file \"COM.txt\" fail \n\n");
         MessagePopup("", "Open file \"COM.txt\" fail");
         return -4;
     }
-    LogPrintf(_pgLog, "Currently COMx: %s \n", name.c_str());
+    LogPrintf(_pgLog, "Currently COMx: %s \n", port.name.c_str());
     LogPrintf(_pgLog, "Open COM\t -- re-open after write BAUD\n");
-    int o = OpenComConfig(1, name.c_str(), rate, 0, 8, 1, 512, 512);
+    int o = ConfReopenCom(rate);
     if (o < 0) {
         LogPrintf(_pgLog, "Open COM fail, err code: %d \n\n", o);
         MessagePopup("ev20Write()", "re-open COM fail.");
