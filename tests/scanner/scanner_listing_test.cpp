@@ -71,11 +71,12 @@ protected:
         gHelperWaitSeconds = 10.0;
         TempDirTest::TearDown();
     }
-    // A helper stand-in that copies the prepared records into its data file.
+    // A helper stand-in that puts the prepared records in place as its data
+    // file, in one step as the helper does: the scanner may look at any time.
     void HelperWrites(const std::string& data) {
         WriteFile("records.src", data);
         std::string path = suite_ + "/Prolific6";
-        WriteFile(path, std::string("#!/bin/sh\ncp records.src ") + kComListFile + "\n");
+        WriteFile(path, std::string("#!/bin/sh\ncp records.src records.tmp && mv records.tmp ") + kComListFile + "\n");
         ::chmod(path.c_str(), 0755);
     }
     std::vector<std::pair<std::string, int>> ListItems() {
