@@ -248,10 +248,27 @@ TEST_F(BrentaTest, CloseEventEndsWithoutTheScanner) {
 TEST_F(BrentaTest, HandOverFilesAreReadBounded) {
     std::string name;
     int index = -1;
-    WriteCom(std::string(300, 'C') + "\n3");
+    // The port name has at most 7 characters; a longer word is no port name
+    // (cut, it could name another port).
+    WriteCom("COM256\n3");
     ASSERT_EQ(ConfReadComFile(&name, &index), 0);
-    EXPECT_EQ(name.size(), 300u);
+    EXPECT_EQ(name, "COM256");
     EXPECT_EQ(index, 3);
+    for (const std::string& word : {std::string("COM2560"), std::string("COM25600"), std::string(300, 'C')}) {
+        WriteCom(word + "\n3");
+        name = "kept";
+        EXPECT_EQ(ConfReadComFile(&name, &index), word.size() <= 7 ? 0 : -1) << word;
+        EXPECT_EQ(name, word.size() <= 7 ? word : "kept");
+    }
+    // A COM.txt of zero bytes without end, or a FIFO, is no COM.txt.
+    std::remove("COM.txt");
+    ASSERT_EQ(symlink("/dev/zero", "COM.txt"), 0);
+    EXPECT_EQ(ConfReadComFile(&name, &index), -1);
+    std::remove("COM.txt");
+    ASSERT_EQ(mkfifo("COM.txt", 0600), 0);
+    EXPECT_EQ(ConfReadComFile(&name, &index), -1);
+    std::remove("COM.txt");
+
     WriteCom("   \n");
     EXPECT_EQ(ConfReadComFile(&name, &index), -1);
     int w[4] = {9, 9, 9, 9};
@@ -270,6 +287,12 @@ TEST_F(BrentaTest, HandOverFilesAreReadBounded) {
     EXPECT_EQ(names[1], std::string(19, 'N'));
     EXPECT_EQ(names[2], "Third");
     EXPECT_EQ(names[3], "");
+    // A list of zero bytes gives no names; one beyond 16 MiB is not read.
+    WriteFile("zeros.dat", std::string(100000, '\0'));
+    ASSERT_TRUE(ConfReadRegisterNames("zeros.dat", 3, &names));
+    EXPECT_EQ(names, std::vector<std::string>(3));
+    ASSERT_EQ(truncate("zeros.dat", (16 << 20) + 1), 0);
+    EXPECT_FALSE(ConfReadRegisterNames("zeros.dat", 3, &names));
     // Para_W_tmp.txt lines: register in hex, value in decimal; anything else stops.
     WriteFile("para.txt", "0013\t7\n0014\t-1\nzz\n");
     FILE* f = std::fopen("para.txt", "r");
