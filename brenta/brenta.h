@@ -6,6 +6,7 @@
 
 #include "confshell.h"
 #include "fields.h"
+#include "panel.h"
 
 // ---- globals ------------------------------------------------------------------------
 extern int _vhgG20;      // main panel
@@ -65,12 +66,6 @@ void _fn_Log_Dump_EEPROM(const short* words);
 int _fn_OOR_All();
 void _fn_Highlight_Active_Type();
 void _fn_Highlight_Active_Unit();
-// A register value its ring, list or switch cannot show marks the control red
-// and keeps that field out of the write until the user sets it.
-bool BrentaFieldUnshown(int control);
-void BrentaFieldChosen(int control);
-// A new run: nothing marked, no list items removed yet.
-void BrentaResetRun();
 
 // ---- write road ---------------------------------------------------------------------------------
 int _ev20Write(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
@@ -78,7 +73,8 @@ int _fn_W_para__click();
 int _fn_Collect_Data_2();
 int _fn_Write_Para_2();
 // After the register writes: the port follows the written baud rate, and a
-// changed rate is confirmed by a read at the new speed. 0 or negative.
+// changed rate is confirmed by a read at the new speed (ConfFollowBaud).
+// 0 or negative.
 int BrentaFollowBaud();
 
 // ---- callbacks, dimming (used by the read and write roads) ------------------------------------

@@ -6,6 +6,7 @@
 
 #include "brenta.h"
 #include "ical.h"
+#include "texts.h"
 #include "measure.h"
 #include "ocal.h"
 
@@ -13,34 +14,10 @@ using CtrlCb = int(int panel, int control, int event, void* callbackData, int ev
                    int eventData2);
 
 // ---- panel texts ------------------------------------------------------------------------------
-enum BrentaTextTarget {
-    BT_MENU,     // name of a menu of the menu bar
-    BT_ITEM,     // name of a menu item
-    BT_TABPAGE,  // label of a page of tab control 2 (control = page index)
-    BT_TEXT,     // value of a text control
-    BT_LABEL,    // label of a control
-    BT_ONOFF,    // on text and off text of a toggle
-    BT_OS1,      // PV1 offset label (through the offset helper)
-    BT_OS2,      // PV2 offset label
-    BT_TYPE,     // input type label (through the type helper)
-    BT_UNIT,     // unit label
-    BT_IRNG,     // input range: four texts from the id on
-    BT_ORNG,     // output range: the same four texts
-};
-// One row of _fnLanguageG20's table, in the order the texts are set.
-struct BrentaTextRow {
-    int id;
-    int page;  // 0 menu bar or main panel, 1 configuration page, 2 calibration page
-    int control;
-    BrentaTextTarget target;
-};
-const std::vector<BrentaTextRow>& BrentaTextTable();
 // Where each looked-up text lands, one entry per text id and control: the
-// helper rows expanded to their controls (attribute BT_TEXT, BT_LABEL,
-// BT_ONOFF, BT_MENU, BT_ITEM or BT_TABPAGE).
-std::vector<BrentaTextRow> BrentaTextTargets();
-// The long name of an input type (0..12) in a language (1..3); nullptr otherwise.
-const char* BrentaTypeName(int type, int language);
+// rows that go through a field helper expanded to the controls it labels
+// (TT_TEXT, TT_LABEL, TT_ONOFF, TT_MENU, TT_ITEM or TT_TABPAGE).
+std::vector<TextRow> BrentaTextTargets();
 
 // ---- dimming and the remaining panel callbacks ----------------------------------------------------
 int _evTEST(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

@@ -17,14 +17,14 @@ int _ev0203N(int panel, int control, int event, void*, int eventData1, int) {
 int _ev20Type(int panel, int control, int event, void*, int eventData1, int) {
     _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
     if (event == EVENT_COMMIT) {
-        BrentaFieldChosen(P1_TYPE);
+        ConfFieldChosen(_vgP1, P1_TYPE);
         _fn_Affected_by_Type_only();
         _fn_Affected_by_Type_Unit();
     } else if (event == EVENT_KEYPRESS) {
         int code = InputTypeOfKey(eventData1);
         if (code >= 0) {
             _mf_20_Type__SV(code);
-            BrentaFieldChosen(P1_TYPE);
+            ConfFieldChosen(_vgP1, P1_TYPE);
         }
         _fn_Affected_by_Type_only();
         _fn_Affected_by_Type_Unit();
@@ -36,7 +36,7 @@ int _ev20Type(int panel, int control, int event, void*, int eventData1, int) {
 int _ev20Unit(int panel, int control, int event, void*, int eventData1, int) {
     _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
     if (event == EVENT_COMMIT) {
-        BrentaFieldChosen(P1_UNIT);
+        ConfFieldChosen(_vgP1, P1_UNIT);
         _fn_Affected_by_Type_Unit();
     }
     _fn_Help(event, "222_unit.htm");
@@ -46,7 +46,7 @@ int _ev20Unit(int panel, int control, int event, void*, int eventData1, int) {
 int _ev05_103R(int panel, int control, int event, void*, int eventData1, int) {
     _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
     if (event == EVENT_COMMIT) {
-        BrentaFieldChosen(P1_MODE);
+        ConfFieldChosen(_vgP1, P1_MODE);
         _ff_20_OP1Mode__PVS_Mode();
     }
     _fn_Help(event, "244_output_function.htm");
@@ -57,7 +57,7 @@ int _ev05_103R(int panel, int control, int event, void*, int eventData1, int) {
 int _evSQRT(int panel, int control, int event, void*, int eventData1, int) {
     _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
     if (event == EVENT_COMMIT) {
-        BrentaFieldChosen(P1_SQRT);
+        ConfFieldChosen(_vgP1, P1_SQRT);
         _ff_20_ORng__rat_MRoR();
         _ff_20_Formula__Toggle_SQRT();
     }
@@ -69,7 +69,7 @@ int _evSQRT(int panel, int control, int event, void*, int eventData1, int) {
 int _ev0503RS(int panel, int control, int event, void*, int eventData1, int) {
     _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
     if (event == EVENT_COMMIT) {
-        BrentaFieldChosen(P1_FAULT);
+        ConfFieldChosen(_vgP1, P1_FAULT);
         _fn_Highlight_Active_ERR(ConfGetInt(_vgP1, P1_FAULT));
     }
     _fn_Help(event, "243_fault.htm");
@@ -79,7 +79,7 @@ int _ev0503RS(int panel, int control, int event, void*, int eventData1, int) {
 int _ev0504SW(int panel, int control, int event, void*, int eventData1, int) {
     _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
     if (event == EVENT_COMMIT) {
-        BrentaFieldChosen(P1_DIR);
+        ConfFieldChosen(_vgP1, P1_DIR);
         _fn_Highlight_Active_DIR(ConfGetInt(_vgP1, P1_DIR));
     }
     _fn_Help(event, "242_output_dir.htm");
@@ -88,14 +88,14 @@ int _ev0504SW(int panel, int control, int event, void*, int eventData1, int) {
 
 int _ev0204R(int panel, int control, int event, void*, int eventData1, int) {
     _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
-    if (event == EVENT_COMMIT) BrentaFieldChosen(P1_BAUD);
+    if (event == EVENT_COMMIT) ConfFieldChosen(_vgP1, P1_BAUD);
     _fn_Help(event, "213_id_baud.htm");
     return 0;
 }
 
 int _ev0303R(int panel, int control, int event, void*, int eventData1, int) {
     _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
-    if (event == EVENT_COMMIT) BrentaFieldChosen(P1_FILTER);
+    if (event == EVENT_COMMIT) ConfFieldChosen(_vgP1, P1_FILTER);
     _fn_Help(event, "233_filter.htm");
     return 0;
 }

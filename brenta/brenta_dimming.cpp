@@ -1,24 +1,26 @@
 // The dimming of the controls that start Modbus traffic while an exchange,
 // measuring or a calibration runs, and two panel routines no road calls.
 #include "brenta2.h"
-#include "ctrlset.h"
+#include "panel.h"
 #include "userint.h"
 
 namespace {
 // Read, Write, measuring and the six output-calibration buttons of page 0;
-// measuring and the six output-calibration buttons of page 1.
-const int kPage0[] = {P1_READ, P1_WRITE, P1_MEASURE, 54, 53, 52, 51, 50, 49};
-const int kPage1[] = {8, 26, 25, 24, 12, 13, 14};
+// measuring and the six output-calibration buttons of page 1; the
+// input-calibration toggles go with them.
+const CtrlRef kModbusControls[] = {
+    {&_vgP1, P1_READ}, {&_vgP1, P1_WRITE}, {&_vgP1, P1_MEASURE}, {&_vgP1, 54}, {&_vgP1, 53},
+    {&_vgP1, 52},      {&_vgP1, 51},       {&_vgP1, 50},         {&_vgP1, 49}, {&_vgP2, 8},
+    {&_vgP2, 26},      {&_vgP2, 25},       {&_vgP2, 24},         {&_vgP2, 12}, {&_vgP2, 13},
+    {&_vgP2, 14},
+};
 }  // namespace
 
 void _fnModbus_Button_Toggle_G20(int flag) {
-    const int dim = flag == 1 ? 0 : 1;
-    for (int c : kPage0) ConfSetAttr(_vgP1, c, ATTR_DIMMED, dim);
-    for (int c : kPage1) ConfSetAttr(_vgP2, c, ATTR_DIMMED, dim);
-    // The input-calibration toggles go with them, so that no point can start
-    // while measuring or an output calibration runs; while a point is on,
-    // only its own toggle is usable.
-    ConfIcalDimToggles(BrentaIcal(), flag == 1 ? 1 : 0);
+    const ModbusControls l = {kModbusControls,
+                              static_cast<int>(sizeof kModbusControls / sizeof kModbusControls[0]),
+                              &BrentaIcal()};
+    ConfModbusButtonToggle(l, flag);
 }
 
 int _evTEST(int, int, int event, void*, int, int) {

@@ -39,8 +39,8 @@ const int kReset[] = {56, 53, 49, 46, 41, 43, 37, 34, 31, 55, 52, 45,
 void showTypeUnit(int, int type, bool) {
     _mf_20_Type__SV(type);
     _mf_20_Unit__SV(0);
-    BrentaFieldChosen(P1_TYPE);
-    BrentaFieldChosen(P1_UNIT);
+    ConfFieldChosen(_vgP1, P1_TYPE);
+    ConfFieldChosen(_vgP1, P1_UNIT);
     _fn_Affected_by_Type_only();
     _fn_Affected_by_Type_Unit();
 }

@@ -2,7 +2,6 @@
 // dump, the range checks; and the routines that bring dependent fields up
 // to date.
 #include <chrono>
-#include <set>
 
 #include "brenta.h"
 #include "Modbus.h"
@@ -13,49 +12,25 @@
 
 namespace {
 const DumpLiterals kDump = {"mG20.c", 0x19, 26, "parameter_Brenta.dat"};
-std::set<int> g_unshown;    // configuration-page controls holding no module value
-bool g_faultItemRemoved = false;
-bool g_modeItemsRemoved = false;
 
-// Shows a register value in a ring, list or switch; a value it cannot show
-// marks the control red and keeps the field out of the write.
+// Items older firmware does not offer: the third fault-signal item below
+// firmware 4 (the list then 31 high), the third and fourth output-1 modes
+// below firmware 6.
+const PruneRule kPrune[] = {
+    {&_vgP1, P1_FAULT, 4, 2, 1, 31},
+    {&_vgP1, P1_MODE, 6, 2, 2, 0},
+};
+
+// Marks beside the fault-signal items 0, 1, 2 and the output directions 0, 1.
+const int kFaultMarks[] = {17, 16, 15};
+const int kDirMarks[] = {13, 14};
+const ChoiceMarks kFault = {&_vgP1, P1_FAULT, kFaultMarks, 3};
+const ChoiceMarks kDir = {&_vgP1, P1_DIR, kDirMarks, 2};
+
 void showChoice(int control, int value, bool isSwitch) {
-    bool ok;
-    if (isSwitch) {
-        ok = value == 0 || value == 1;
-    } else {
-        int index = -1;
-        ok = GetIndexFromValue(_vgP1, control, &index, value) >= 0 && index >= 0;
-    }
-    if (ok) {
-        ConfSetVal(_vgP1, control, value);
-        BrentaFieldChosen(control);
-    } else {
-        g_unshown.insert(control);
-        ConfSetAttr(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_RED);
-    }
-}
-
-void removeItemsOnce(int control, int index, int count, bool* done) {
-    if (*done) return;
-    int n = 0;
-    GetNumListItems(_vgP1, control, &n);
-    if (index < n) DeleteListItem(_vgP1, control, index, count < n - index ? count : n - index);
-    *done = true;
+    ConfShowChoice(_vgP1, control, value, isSwitch);
 }
 }  // namespace
-
-void BrentaResetRun() {
-    g_unshown.clear();
-    g_faultItemRemoved = false;
-    g_modeItemsRemoved = false;
-}
-
-bool BrentaFieldUnshown(int control) { return g_unshown.count(control) != 0; }
-void BrentaFieldChosen(int control) {
-    if (g_unshown.erase(control))
-        ConfSetAttr(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_WHITE);
-}
 
 // ---- button -----------------------------------------------------------------------------
 int _ev20Read(int panel, int control, int event, void*, int eventData1, int) {
@@ -108,12 +83,7 @@ int _fn_Dump_EEPROM() {
 
     // Items older firmware does not offer go first, so that a value the
     // module holds is judged against the list as the firmware has it.
-    if (_vgFW < 4) {
-        bool before = g_faultItemRemoved;
-        removeItemsOnce(P1_FAULT, 2, 1, &g_faultItemRemoved);
-        if (!before) ConfSetAttr(_vgP1, P1_FAULT, ATTR_HEIGHT, 31);
-    }
-    if (_vgFW < 6) removeItemsOnce(P1_MODE, 2, 2, &g_modeItemsRemoved);
+    ConfPruneByFirmware(kPrune, 2, _vgFW);
 
     showChoice(P1_TYPE, w[0], false);
     showChoice(P1_UNIT, w[1], false);
@@ -214,28 +184,5 @@ void _fn_Affected_by_Type_Unit() {
     }
 }
 
-void _fn_Highlight_Active_ERR(int index) {
-    for (int c : {15, 16, 17}) {
-        ConfSetAttr(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLUE);
-        ConfSetAttr(_vgP1, c, ATTR_VISIBLE, 0);
-    }
-    ConfSetAttr(_vgP1, P1_FAULT, ATTR_ZPLANE_POSITION, 0);
-    int mark = index == 0 ? 17 : index == 1 ? 16 : index == 2 ? 15 : 0;
-    if (mark) {
-        ConfSetAttr(_vgP1, mark, ATTR_VISIBLE, 1);
-        ConfSetAttr(_vgP1, mark, ATTR_ZPLANE_POSITION, 0);
-    }
-}
-
-void _fn_Highlight_Active_DIR(int value) {
-    for (int c : {13, 14}) {
-        ConfSetAttr(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLUE);
-        ConfSetAttr(_vgP1, c, ATTR_VISIBLE, 0);
-    }
-    ConfSetAttr(_vgP1, P1_DIR, ATTR_ZPLANE_POSITION, 0);
-    int mark = value == 0 ? 13 : value == 1 ? 14 : 0;
-    if (mark) {
-        ConfSetAttr(_vgP1, mark, ATTR_VISIBLE, 1);
-        ConfSetAttr(_vgP1, mark, ATTR_ZPLANE_POSITION, 0);
-    }
-}
+void _fn_Highlight_Active_ERR(int index) { ConfHighlightChoice(kFault, index); }
+void _fn_Highlight_Active_DIR(int value) { ConfHighlightChoice(kDir, value); }

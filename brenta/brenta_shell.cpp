@@ -37,59 +37,48 @@ void clickMenuLanguage() {
 }
 
 const ConfProgram kBrenta = {
-    20,
-    "mG20.c",
-    "G20.uir",
-    &_vhgG20,
-    &_vhgMenu20,
-    2,    // tab control
-    3,    // Esc timer
-    P1_STATUS,
-    P1_NOTICE,
-    20,   // quit code
-    "Open file \"COM.txt\" fail",
-    "20.1001",
-    "G20 open COM port fail, Program will return to scan device",
-    "Set COM Time-out vTM5: %f\n\n",
-    " user click close window G20 (Brenta) \n",
-    exitFromShell,
-    {44, 46, 33, 32, 26, 25, 80, 95, 117, 94, 123, 122, 121, 3, 2, 11, 12, 54, 53, 52, 51, 50, 49,
-     62, 61, 59, 60},
-    {89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 8, 26, 25, 24,
-     12, 13, 14},
-    nullptr,
-};
-
-const ProgShell kShell = {
-    "Brenta",
-    {"rsc\\Brenta_E.chm::", "rsc\\Brenta_T.chm::", "rsc\\Brenta_S.chm::"},
-    &_vgLGG,
-    &_vgExit,
-    nullptr,
-    &_vhgG20,
-    3,
-    0xFF00FF,
-    0xECE9D8,
-    exitFromShell,
-    loadTexts,
-    _fn_Change_Type_Label,
-    exitMenu,
-    clickMenuLanguage,
+    .shell =
+        {
+            .helpFiles = {"rsc\\Brenta_E.chm::", "rsc\\Brenta_T.chm::", "rsc\\Brenta_S.chm::"},
+            .language = &_vgLGG,
+            .exitByte = nullptr,
+            .exitInt = &_vgExit,
+            .mainPanel = &_vhgG20,
+            .escTimer = 3,
+            .armedColour = 0xFF00FF,
+            .idleColour = 0xECE9D8,
+            .exitProgram = exitFromShell,
+            .loadTexts = loadTexts,
+            .beforeLanguage = _fn_Change_Type_Label,
+            .exitMenu = exitMenu,
+            .clickMenuLanguage = clickMenuLanguage,
+        },
+    .menuBar = &_vhgMenu20,
+    .statusControl = P1_STATUS,
+    .noticeControl = P1_NOTICE,
+    .quitCode = 20,
+    .comMissingPopup = "Open file \"COM.txt\" fail",
+    .portFailException = "20.1001",
+    .portFailText = "G20 open COM port fail, Program will return to scan device",
+    .timeoutLogLine = "Set COM Time-out vTM5: %f\n\n",
+    .closeEventLog = " user click close window G20 (Brenta) \n",
+    .focusP1 = {44, 46, 33, 32, 26, 25, 80, 95, 117, 94, 123, 122, 121, 3,  2,
+                11, 12, 54, 53, 52, 51, 50, 49, 62,  61,  59,  60},
+    .focusP2 = {89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106,
+                8,  26, 25, 24, 12, 13, 14},
+    .extraKey = nullptr,
 };
 }  // namespace
 
 const ConfProgram& BrentaProgram() { return kBrenta; }
-void BrentaInstall() {
-    ConfInstall(&kBrenta);
-    ShellInstall(&kShell);
-}
+void BrentaInstall() { ConfInstall(&kBrenta); }
 
 // ---- start-up -------------------------------------------------------------------------------
 void _fn_Startup() {
     // The log is not open at start; it opens with Ctrl+Shift+O or Ctrl+Shift+X.
     _pgLog = nullptr;
     BrentaInstall();
-    BrentaResetRun();
+    ConfPanelReset();
     BrentaCalibrationReset();
     _vgID = 1;
     BrentaRegisterCallbacks();
@@ -161,18 +150,7 @@ int _fn_init() {
 }
 
 // ---- shell --------------------------------------------------------------------------------
-void _fn_Exit_G20(int) {
-    QuitUserInterface(20);
-    CloseCom(1);
-    if (_pFg_CAo) std::fclose(_pFg_CAo);
-    if (_pFg_CAi) std::fclose(_pFg_CAi);
-    _pFg_CAo = _pFg_CAi = nullptr;
-    LogClose();
-    if (_vhgMenu20 > 0) DiscardMenuBar(_vhgMenu20);
-    if (_vhgG20 > 0) DiscardPanel(_vhgG20);
-    _vhgMenu20 = _vhgG20 = 0;
-    ConfEndProcess(0);
-}
+void _fn_Exit_G20(int) { ConfExit(); }
 
 int _evG20(int panel, int event, void*, int eventData1, int) {
     return ConfMainPanelEvent(panel, event, eventData1);

@@ -1,18 +1,23 @@
 // Write To Device: the panel's fields, each only when its check passes, into
 // Para_W_tmp.txt, then register by register to the module, the baud-rate
 // register last.
-#include <string>
-
 #include "brenta.h"
 #include "Modbus.h"
 #include "log.h"
-#include "rs232.h"
 #include "userint.h"
 
 namespace {
 // Set by _fn_Write_Para_2 when register 20 asked for another speed than the
 // port runs at: the module now answers at that speed.
 bool g_baudChanged = false;
+
+const FollowBaudTexts kFollow = {
+    "Open COM\t -- re-open after write BAUD\n",
+    "ev20Write () :: re-Open COM success\n\n",
+    "Set COM Time-out vTM3: %f\n",
+    "ev20Write()",
+    {&_vgP1, P1_BAUD},
+};
 
 void exceptionNoBaud() {
     LogPrintf(_pgLog, "\t" MARK_EXCEPTION MARK_EXCEPTION MARK_EXCEPTION
@@ -37,10 +42,10 @@ int _fn_Collect_Data_2() {
     // older file are never sent.
     FILE* f = ConfParaCreate();
     if (!f) return -1;
-    if (_vgFW >= 11 && !BrentaFieldUnshown(P1_FILTER))
+    if (_vgFW >= 11 && !ConfFieldUnshown(_vgP1, P1_FILTER))
         ConfParaLine(f, 23, ConfGetInt(_vgP1, P1_FILTER));
-    if (!BrentaFieldUnshown(P1_TYPE)) ConfParaLine(f, 0, ConfGetInt(_vgP1, P1_TYPE));
-    if (!BrentaFieldUnshown(P1_UNIT)) ConfParaLine(f, 1, ConfGetInt(_vgP1, P1_UNIT));
+    if (!ConfFieldUnshown(_vgP1, P1_TYPE)) ConfParaLine(f, 0, ConfGetInt(_vgP1, P1_TYPE));
+    if (!ConfFieldUnshown(_vgP1, P1_UNIT)) ConfParaLine(f, 1, ConfGetInt(_vgP1, P1_UNIT));
     short lo = 0, hi = 0;
     if (_mf_20_IRng__usr_fr_GUI_to_FILE(&lo, &hi) == 0) {
         ConfParaLine(f, 2, lo);
@@ -55,8 +60,8 @@ int _fn_Collect_Data_2() {
         short w = 0;
         if (_mf_20_OS__usr_fr_GUI_to_FILE(&w) == 0) ConfParaLine(f, 5 + ch, w);
     }
-    if (!BrentaFieldUnshown(P1_DIR)) ConfParaLine(f, 8, ConfGetInt(_vgP1, P1_DIR));
-    if (!BrentaFieldUnshown(P1_FAULT)) ConfParaLine(f, 9, ConfGetInt(_vgP1, P1_FAULT));
+    if (!ConfFieldUnshown(_vgP1, P1_DIR)) ConfParaLine(f, 8, ConfGetInt(_vgP1, P1_DIR));
+    if (!ConfFieldUnshown(_vgP1, P1_FAULT)) ConfParaLine(f, 9, ConfGetInt(_vgP1, P1_FAULT));
     if (_mf_20_Coeff__OOR() == 0) {
         short a = 0, b = 0, c = 0;
         _mf_20_Coeff__fr_GUI_to_File(&a, &b, &c);
@@ -64,13 +69,13 @@ int _fn_Collect_Data_2() {
         ConfParaLine(f, 15, b);
         ConfParaLine(f, 16, c);
     }
-    if (!BrentaFieldUnshown(P1_MODE)) ConfParaLine(f, 17, ConfGetInt(_vgP1, P1_MODE));
-    if (!BrentaFieldUnshown(P1_SQRT)) ConfParaLine(f, 18, ConfGetInt(_vgP1, P1_SQRT));
+    if (!ConfFieldUnshown(_vgP1, P1_MODE)) ConfParaLine(f, 17, ConfGetInt(_vgP1, P1_MODE));
+    if (!ConfFieldUnshown(_vgP1, P1_SQRT)) ConfParaLine(f, 18, ConfGetInt(_vgP1, P1_SQRT));
     // Firmware below 5 has no address and baud registers on the panel.
     if (_vgFW >= 5) {
         int id = ConfGetInt(_vgP1, P1_ID);
         if (_fn_OOR_other(_vgP1, P1_ID, id, 1, 255) == 0) ConfParaLine(f, 19, id);
-        if (!BrentaFieldUnshown(P1_BAUD)) ConfParaLine(f, 20, ConfGetInt(_vgP1, P1_BAUD));
+        if (!ConfFieldUnshown(_vgP1, P1_BAUD)) ConfParaLine(f, 20, ConfGetInt(_vgP1, P1_BAUD));
     }
     return ConfParaClose(f);
 }
@@ -139,50 +144,11 @@ int _fn_W_para__click() {
         return 0;
     }
     int f = BrentaFollowBaud();
+    // The module kept its old speed: the report shows the speed it runs at.
+    if (f == CONF_BAUD_KEPT) _fn_Brenta_info__gen();
     if (f < 0) return f;
     ConfStatus(5);
     return 0;
 }
 
-int BrentaFollowBaud() {
-    LogPrintf(_pgLog, "Close COM\n\n");
-    CloseCom(1);
-    int index = ConfGetInt(_vgP1, P1_BAUD);
-    long rate = ConfBaudOfIndex(index);
-    LogPrintf(_pgLog, "Baud = %ld bps \n\n", rate);
-    // The port opened at start, not what COM.txt names by now: a second scan
-    // may have named another module's port.
-    ConfPort port;
-    if (!ConfOpenedPort(&port)) {
-        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Open file \"COM.txt\" fail \n\n");
-        MessagePopup("", "Open file \"COM.txt\" fail");
-        return -4;
-    }
-    LogPrintf(_pgLog, "Currently COMx: %s \n", port.name.c_str());
-    LogPrintf(_pgLog, "Open COM\t -- re-open after write BAUD\n");
-    int o = ConfReopenCom(rate);
-    if (o < 0) {
-        LogPrintf(_pgLog, "Open COM fail, err code: %d \n\n", o);
-        MessagePopup("ev20Write()", "re-open COM fail.");
-        return -5;
-    }
-    LogPrintf(_pgLog, "ev20Write () :: re-Open COM success\n\n");
-    SetComTime(1, 0.2);
-    LogPrintf(_pgLog, "Set COM Time-out vTM3: %f\n", 0.2);
-    _vgBR = static_cast<unsigned char>(index);
-    if (g_baudChanged) {
-        // The baud write went out unconfirmed; the module must now answer at
-        // the new speed before the write counts as done.
-        int m = ConfTries(3, [] { return _fn_Modbus_r(_vgID, 3, 0, 1, _pgLog); });
-        if (m != 0) {
-            LogPrintf(_pgLog, "\t" MARK_FAULT MARK_FAULT MARK_FAULT
-                      "\tno answer at %ld bps after the baud change, err code : %d \n\n", rate, m);
-            ConfStatus(6);
-            MessagePopup("ev20Write()",
-                         "The module does not answer at the new baud rate.\n"
-                         "Check the module, then Read From Device.");
-            return -6;
-        }
-    }
-    return 0;
-}
+int BrentaFollowBaud() { return ConfFollowBaud(kFollow, g_baudChanged); }

@@ -18,7 +18,7 @@ FILE* _pFg_CAo = nullptr;
 FILE* _pFg_CAi = nullptr;
 unsigned char _vgLGG = 1;
 int _gvUser = 0;
-unsigned char _vgExit = 2;
+int _vgExit = 2;
 unsigned char _vgFW = 0;
 unsigned char _vgID = 1;
 unsigned char _vgBR = 2;
@@ -33,7 +33,10 @@ ConfPort g_opened;
 bool g_haveOpened = false;
 }  // namespace
 
-void ConfInstall(const ConfProgram* program) { g_program = program; }
+void ConfInstall(const ConfProgram* program) {
+    g_program = program;
+    ShellInstall(program ? &program->shell : nullptr);
+}
 const ConfProgram* ConfInstalled() { return g_program; }
 
 void ConfSetEndHook(ConfEndHook hook) { g_endHook = hook; }
@@ -112,10 +115,25 @@ void _fn_To_G1() {
     CloseCom(1);
     LogClose();
     if (p && p->menuBar && *p->menuBar > 0) DiscardMenuBar(*p->menuBar);
-    if (p && p->mainPanel && *p->mainPanel > 0) DiscardPanel(*p->mainPanel);
+    if (p && p->shell.mainPanel && *p->shell.mainPanel > 0) DiscardPanel(*p->shell.mainPanel);
     if (p && p->menuBar) *p->menuBar = 0;
-    if (p && p->mainPanel) *p->mainPanel = 0;
+    if (p && p->shell.mainPanel) *p->shell.mainPanel = 0;
     if (LaunchExecutable("Sondrel.exe") != 0) MessagePopup("", "Launch Sondrel.exe fail");
+    ConfEndProcess(0);
+}
+
+void ConfExit() {
+    const ConfProgram* p = g_program;
+    QuitUserInterface(p ? p->quitCode : 0);
+    CloseCom(1);
+    if (_pFg_CAo) std::fclose(_pFg_CAo);
+    if (_pFg_CAi) std::fclose(_pFg_CAi);
+    _pFg_CAo = _pFg_CAi = nullptr;
+    LogClose();
+    if (p && p->menuBar && *p->menuBar > 0) DiscardMenuBar(*p->menuBar);
+    if (p && p->shell.mainPanel && *p->shell.mainPanel > 0) DiscardPanel(*p->shell.mainPanel);
+    if (p && p->menuBar) *p->menuBar = 0;
+    if (p && p->shell.mainPanel) *p->shell.mainPanel = 0;
     ConfEndProcess(0);
 }
 
@@ -124,7 +142,7 @@ int ConfMainPanelEvent(int /*panel*/, int event, int keyCode) {
     if (!p) return 0;
     if (event == EVENT_CLOSE) {
         if (p->closeEventLog) LogPrintf(_pgLog, MARK_ACTION "%s", p->closeEventLog);
-        p->exitProgram();
+        if (p->shell.exitProgram) p->shell.exitProgram();
         return 0;
     }
     if (event != EVENT_KEYPRESS) return 0;
@@ -402,6 +420,82 @@ int ConfParaReadLine(FILE* f, int* reg, int* value) {
     *reg = static_cast<int>(r);
     *value = v;
     return 1;
+}
+
+// ---- the port after a write of the baud register ---------------------------------------
+namespace {
+int openPort(long rate) {
+    int r = ConfReopenCom(rate);
+    if (r >= 0) SetComTime(1, 0.2);
+    return r;
+}
+int probe() {
+    return ConfTries(3, [] { return _fn_Modbus_r(_vgID, 3, 0, 1, _pgLog); });
+}
+}  // namespace
+
+int ConfFollowBaud(const FollowBaudTexts& t, bool changed) {
+    const int oldIndex = _vgBR;
+    LogPrintf(_pgLog, "Close COM\n\n");
+    CloseCom(1);
+    const int panel = t.baudRing.panel ? *t.baudRing.panel : 0;
+    const int index = ConfGetInt(panel, t.baudRing.control);
+    const long rate = ConfBaudOfIndex(index);
+    LogPrintf(_pgLog, "Baud = %ld bps \n\n", rate);
+    // The port opened at start, not what COM.txt names by now: a second scan
+    // may have named another module's port.
+    ConfPort port;
+    if (!ConfOpenedPort(&port)) {
+        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Open file \"COM.txt\" fail \n\n");
+        MessagePopup("", "Open file \"COM.txt\" fail");
+        return -4;
+    }
+    LogPrintf(_pgLog, "Currently COMx: %s \n", port.name.c_str());
+    LogPrintf(_pgLog, "%s", t.reopenLog);
+    int o = ConfReopenCom(rate);
+    if (o < 0) {
+        LogPrintf(_pgLog, "Open COM fail, err code: %d \n\n", o);
+        MessagePopup(t.popupTitle, "re-open COM fail.");
+        return -5;
+    }
+    LogPrintf(_pgLog, "%s", t.successLog);
+    SetComTime(1, 0.2);
+    LogPrintf(_pgLog, t.timeoutLog, 0.2);
+    _vgBR = static_cast<unsigned char>(index);
+    if (!changed) return 0;
+
+    // The baud write went out unconfirmed; the module must now answer at the
+    // new speed before the write counts as done.
+    int m = probe();
+    if (m == 0) return 0;
+    LogPrintf(_pgLog, "\t" MARK_FAULT MARK_FAULT MARK_FAULT
+              "\tno answer at %ld bps after the baud change, err code : %d \n\n", rate, m);
+    // A lost baud frame leaves the module at its old speed: look there.
+    const long oldRate = ConfBaudOfIndex(oldIndex);
+    CloseCom(1);
+    LogPrintf(_pgLog, "Open COM\t -- back to %ld bps\n", oldRate);
+    if (openPort(oldRate) >= 0) {
+        if (probe() == 0) {
+            _vgBR = static_cast<unsigned char>(oldIndex);
+            ConfSetVal(panel, t.baudRing.control, oldIndex);
+            LogPrintf(_pgLog, "\t" MARK_FAULT MARK_FAULT MARK_FAULT
+                      "\tthe module answers at %ld bps: baud rate not changed \n\n", oldRate);
+            ConfStatus(6);
+            MessagePopup(t.popupTitle,
+                         "The module did not take the new baud rate.\n"
+                         "The baud rate was not changed.");
+            return CONF_BAUD_KEPT;
+        }
+        CloseCom(1);
+    }
+    // Silent at both speeds: the port follows the speed the module was told.
+    LogPrintf(_pgLog, "Open COM\t -- %ld bps again\n", rate);
+    if (openPort(rate) >= 0) _vgBR = static_cast<unsigned char>(index);
+    ConfStatus(6);
+    MessagePopup(t.popupTitle,
+                 "The module does not answer at the new baud rate.\n"
+                 "Check the module, then Read From Device.");
+    return -6;
 }
 
 // ---- small control helpers --------------------------------------------------------------

@@ -20,27 +20,34 @@
 #include <string>
 #include <vector>
 
+#include "progshell.h"
+
 // ---- program-wide state shared by name ------------------------------------
 extern int _vgP1, _vgP2, _vgPLOG;   // tab pages 0, 1, 2 of the main tab control
 extern FILE* _pFg_CAo;              // CALIBRATION_o.txt
 extern FILE* _pFg_CAi;              // CALIBRATION_i.txt
 extern unsigned char _vgLGG;        // language 1..3
 extern int _gvUser;                 // access level 0..3
-extern unsigned char _vgExit;       // double-Esc countdown (2 idle)
+extern int _vgExit;                 // double-Esc countdown (2 idle)
 extern unsigned char _vgFW;         // firmware byte
 extern unsigned char _vgID;         // slave address of every request
 extern unsigned char _vgBR;         // baud index 0..3 the port runs at now
 extern int _gvCH;                   // selector of the per-field helpers
 
+// A control on one of the program's pages (the page handle is read when used).
+struct CtrlRef {
+    int* panel;   // &_vgP1, &_vgP2 ...; nullptr: no such control
+    int control;
+};
+
 // ---- literals of one program ----------------------------------------------
 struct ConfProgram {
-    int panelNumber;                // 20, 32, 31, 3, 2
-    const char* source;             // "mG20.c"
-    const char* panelFile;          // "G20.uir"
-    int* mainPanel;                 // the program's _vhgG20 ...
+    // The program shell: help files, _vgLGG, _vgExit (exitInt), the main
+    // panel, its Esc timer and colours, the exit routine (_fn_Exit_G20 ...),
+    // the text loader. The configuration programs take their main panel, Esc
+    // timer and exit routine from here.
+    ProgShell shell;
     int* menuBar;                   // the program's _vhgMenu20 ...
-    int tabControl;                 // main tab control (2)
-    int escTimer;                   // main-panel timer closing the Esc window (3)
     int statusControl;              // status text on page 0 (74)
     int noticeControl;              // notice hidden by _evT88 (112), 0: none
     int quitCode;                   // QuitUserInterface code of the exit (20)
@@ -49,13 +56,13 @@ struct ConfProgram {
     const char* portFailText;       // "G20 open COM port fail, ..."
     const char* timeoutLogLine;     // "Set COM Time-out vTM5: %f\n\n"
     const char* closeEventLog;      // after the action mark; nullptr: none
-    void (*exitProgram)();          // _fn_Exit_G20 ...
     // Focus order (0x400 key) of the configuration and calibration pages.
     std::vector<int> focusP1;
     std::vector<int> focusP2;
     // Further keys of the main panel (Felsk_R's Ctrl+Shift+U); 1 when handled.
     int (*extraKey)(int keyCode);
 };
+// Installs the program's literals and its shell (ShellInstall).
 void ConfInstall(const ConfProgram* program);
 const ConfProgram* ConfInstalled();
 
@@ -88,6 +95,10 @@ int ConfReopenCom(long rate);
 long ConfBaudOfIndex(int index);
 
 // ---- the shell ---------------------------------------------------------------
+// The exit (_fn_Exit_G20 ...): QuitUserInterface with the program's code,
+// port 1 closed, the calibration streams and the log closed, the menu bar and
+// the main panel discarded, the process ended with 0.
+[[noreturn]] void ConfExit();
 // Opens port 1 as COM.txt says; on failure returns to the scanner.
 void _fn_Open_COM();
 // Closes the port and the log, discards the panel, starts Sondrel, ends.
@@ -201,6 +212,28 @@ void ConfParaFailed(const char* popupTitle);
 void ConfParaLine(FILE* f, int reg, int value);  // "%04x\t%d\n"
 // Reads one line: 1 with reg and value, 0 at the end, -1 for a malformed line.
 int ConfParaReadLine(FILE* f, int* reg, int* value);
+
+// ---- the port after a write of the baud register -------------------------------------------
+struct FollowBaudTexts {
+    const char* reopenLog;   // "Open COM\t -- re-open after write BAUD\n"
+    const char* successLog;  // "ev20Write () :: re-Open COM success\n\n"
+    const char* timeoutLog;  // "Set COM Time-out vTM3: %f\n"
+    const char* popupTitle;  // "ev20Write()"
+    CtrlRef baudRing;        // the baud index the module was told
+};
+// After the register writes: port 1 closed and opened again (the port name
+// from COM.txt) at the speed of the baud ring; _vgBR follows. When the baud
+// write asked for another speed than the port ran at (`changed`), the module
+// must answer a read at the new speed. When it does not, the port goes back
+// to the old speed (_vgBR at entry) and is read there: a module that answers
+// there did not take the new speed, so _vgBR and the baud ring go back to the
+// old index, the status shows "Write Fail" and a popup says the speed was not
+// changed; the program stays usable at the old speed.
+// Returns 0; -4 COM.txt unreadable, -5 the port cannot be opened again (both
+// leave the port closed); -6 the module answers at neither speed (the port
+// runs at the new speed); CONF_BAUD_KEPT (-7) the module kept the old speed.
+int ConfFollowBaud(const FollowBaudTexts& t, bool changed);
+constexpr int CONF_BAUD_KEPT = -7;
 
 // ---- small control helpers -------------------------------------------------------------
 int ConfGetInt(int panel, int control);

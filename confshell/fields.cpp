@@ -28,6 +28,23 @@ const InputTypeInfo kTypes[13] = {
     {0.f, 24.f, false, 3, 3, 3, 3, 1000, 30.f, 'I'},     // 12 current mA
 };
 
+// Long names of the input types: English, Big5, GB2312.
+const char* const kTypeNames[13][3] = {
+    {"Thermocouple J", "\xBC\xF6\xB9\x71\xBD\xA2 J", "\xC8\xC8\xB5\xE7\xF1\xEE J"},
+    {"Thermocouple K", "\xBC\xF6\xB9\x71\xBD\xA2 K", "\xC8\xC8\xB5\xE7\xF1\xEE K"},
+    {"Thermocouple T", "\xBC\xF6\xB9\x71\xBD\xA2 T", "\xC8\xC8\xB5\xE7\xF1\xEE T"},
+    {"Thermocouple E", "\xBC\xF6\xB9\x71\xBD\xA2 E", "\xC8\xC8\xB5\xE7\xF1\xEE E"},
+    {"Thermocouple B", "\xBC\xF6\xB9\x71\xBD\xA2 B", "\xC8\xC8\xB5\xE7\xF1\xEE B"},
+    {"Thermocouple R", "\xBC\xF6\xB9\x71\xBD\xA2 R", "\xC8\xC8\xB5\xE7\xF1\xEE R"},
+    {"Thermocouple S", "\xBC\xF6\xB9\x71\xBD\xA2 S", "\xC8\xC8\xB5\xE7\xF1\xEE S"},
+    {"Thermocouple N", "\xBC\xF6\xB9\x71\xBD\xA2 N", "\xC8\xC8\xB5\xE7\xF1\xEE N"},
+    {"Thermocouple C", "\xBC\xF6\xB9\x71\xBD\xA2 C", "\xC8\xC8\xB5\xE7\xF1\xEE C"},
+    {"Voltage(mV)", "\xB9\x71\xC0\xA3(mV)", "\xB5\xE7\xD1\xB9(mV)"},
+    {"PT-100", "PT-100", "PT-100"},
+    {"Voltage(V)", "\xB9\x71\xC0\xA3(V)", "\xB5\xE7\xD1\xB9(V)"},
+    {"Current(mA)", "\xB9\x71\xAC\x79(mA)", "\xB5\xE7\xC1\xF7(mA)"},
+};
+
 void setBg(int panel, int control, int colour) {
     ConfSetAttr(panel, control, ATTR_TEXT_BGCOLOR, colour);
 }
@@ -104,6 +121,11 @@ void pairUsrGVSwap(F* f) {
 // ---- input types --------------------------------------------------------------------------
 const InputTypeInfo* InputType(int code) {
     return code >= 0 && code <= 12 ? &kTypes[code] : nullptr;
+}
+
+const char* InputTypeName(int code, int language) {
+    if (code < 0 || code > 12 || language < 1 || language > 3) return nullptr;
+    return kTypeNames[code][language - 1];
 }
 
 int InputTypeOfKey(int keyCode) {

@@ -24,6 +24,9 @@ struct InputTypeInfo {
 };
 // nullptr for a code outside 0..12.
 const InputTypeInfo* InputType(int code);
+// The long name of a type (0..12) in a language (1 English, 2 Big5, 3
+// GB2312), as the type-name text shows it; nullptr otherwise.
+const char* InputTypeName(int code, int language);
 // Type code selected by a key (either case), or -1 for any other key.
 int InputTypeOfKey(int keyCode);
 // Decimals and scales with the "otherwise" rule of the helpers for any code.

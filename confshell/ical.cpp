@@ -55,7 +55,11 @@ const IcalToggle* ConfIcalToggleOfControl(const IcalLiterals& l, int control) {
 
 void ConfIcalDimToggles(const IcalLiterals& l, int flag) {
     for (int i = 0; i < l.toggleCount; i++) {
-        int dim = flag == 1 ? (g_active != 0 && l.toggles[i].code != g_active) : 1;
+        // The toggle of the point that is on stays usable whatever dims the
+        // others: the point can always be stored or stopped, and its reading
+        // timer never runs on out of reach.
+        const bool own = g_active != 0 && l.toggles[i].code == g_active;
+        const int dim = own ? 0 : flag == 1 ? (g_active != 0) : 1;
         ConfSetAttr(page(l), l.toggles[i].toggle, ATTR_DIMMED, dim);
     }
 }

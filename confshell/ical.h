@@ -16,7 +16,7 @@
 #pragma once
 #include <climits>
 
-#include "measure.h"  // CtrlRef
+#include "confshell.h"  // CtrlRef
 
 // The point being calibrated: 10 * channel + point number (11..19, 21..29).
 extern int _vgICcode;
@@ -106,7 +106,8 @@ int ConfIcalPointOnOff(const IcalLiterals& l, int panel, int control);
 int ConfIcalTick(const IcalLiterals& l, int event);
 // The toggles' dimming, called with the program's Modbus-control dimming:
 // dim (flag 0) dims all; enable (flag 1) enables all, except that while a
-// point is on only its own toggle is usable.
+// point is on only its own toggle is usable. The toggle of a point that is
+// on is never dimmed, so the point can always be ended.
 void ConfIcalDimToggles(const IcalLiterals& l, int flag);
 // Back to no point (a new run; tests).
 void ConfIcalReset();

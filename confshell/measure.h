@@ -7,13 +7,9 @@
 #pragma once
 #include <cstdio>
 
-extern FILE* _pFg_PV;  // Measure.txt while measuring runs; absent otherwise
+#include "confshell.h"  // CtrlRef
 
-// A control on one of the program's pages (the page handle is read when used).
-struct CtrlRef {
-    int* panel;   // &_vgP1, &_vgP2 ...; nullptr: no such control
-    int control;
-};
+extern FILE* _pFg_PV;  // Measure.txt while measuring runs; absent otherwise
 
 struct MeasureLiterals {
     CtrlRef buttons[2];              // the measuring button (switch) of each page

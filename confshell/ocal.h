@@ -14,7 +14,7 @@
 // Written once; each program gives its points, controls, registers and texts
 // in an OcalLiterals.
 #pragma once
-#include "measure.h"  // CtrlRef
+#include "confshell.h"  // CtrlRef
 
 // The selection the module is at: a program's own code (Brenta 100 * page +
 // 10 * output + point); its last two digits select the point. 0 at start.

@@ -7,16 +7,15 @@
 // its panel file and its own code use as thin entries, for example
 //
 //   static const ProgShell kShell = {
-//       "Brenta",
 //       {"rsc\\Brenta_E.chm::", "rsc\\Brenta_T.chm::", "rsc\\Brenta_S.chm::"},
-//       &_vgLGG, &_vgExit, nullptr,       // _vgExit kept as a byte
+//       &_vgLGG, nullptr, &_vgExit,       // _vgExit kept as an int
 //       &_vhgG20, 3, 0xFF00FF, 0xECE9D8,  // main panel, Esc timer 3, magenta
 //       [] { _fn_Exit_G20(0); },          // exitProgram
 //       _fnLanguageG20,                   // loadTexts
 //       _fn_Change_Type_Label,            // beforeLanguage (optional)
 //       BrentaExitMenu,                   // exitMenu (optional)
 //       nullptr};                         // clickMenuLanguage (optional)
-//   ShellInstall(&kShell);
+//   ShellInstall(&kShell);   // the configuration programs: ConfInstall
 //   int _fn_Help(int event, const char* topic) { return ShellHelp(event, topic); }
 //   int _fn_Esc_Esc_Exit() { return ShellEscEsc(); }
 //   RegisterCallbacks(...program's own entries..., then ShellCallbackEntries())
@@ -29,7 +28,6 @@
 #include "userint.h"
 
 struct ProgShell {
-    const char* program;       // "Sondrel", "Brenta" ... (messages only)
     // Help file prefixes by language 1, 2, 3 ("rsc\\SCAN_E.chm::" ...); the
     // topic file name is appended.
     const char* helpFiles[3];

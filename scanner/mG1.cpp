@@ -70,7 +70,6 @@ int _gr = 0;
 double gHelperWaitSeconds = 10.0;
 
 const ProgShell kSondrelShell = {
-    "Sondrel",
     {"rsc\\SCAN_E.chm::", "rsc\\SCAN_T.chm::", "rsc\\SCAN_S.chm::"},
     &_vgLGG,
     &_vgExit,

@@ -143,15 +143,15 @@ TEST_F(BrentaTest, ValuesTheListsCannotShowAreMarked) {
     PressRead();
     EXPECT_EQ(Status(), "Read Success");
     for (int c : {int(P1_TYPE), int(P1_UNIT), int(P1_MODE)}) {
-        EXPECT_TRUE(BrentaFieldUnshown(c)) << c;
+        EXPECT_TRUE(ConfFieldUnshown(_vgP1, c)) << c;
         EXPECT_EQ(Bg(c), COLOR_RED) << c;
     }
-    EXPECT_FALSE(BrentaFieldUnshown(P1_DIR));
+    EXPECT_FALSE(ConfFieldUnshown(_vgP1, P1_DIR));
     // A later read of values the lists can show clears the marks.
     SetBlock(*sim, {{0, 1}, {1, 0}, {17, 1}});
     PressRead();
     for (int c : {int(P1_TYPE), int(P1_UNIT), int(P1_MODE)}) {
-        EXPECT_FALSE(BrentaFieldUnshown(c)) << c;
+        EXPECT_FALSE(ConfFieldUnshown(_vgP1, c)) << c;
         EXPECT_EQ(Bg(c), COLOR_WHITE) << c;
     }
 }

@@ -219,6 +219,29 @@ TEST_F(WriteTest, ChangedSpeedNotTakenIsAFailure) {
     EXPECT_EQ(sim->baudCode(), 2);
 }
 
+TEST_F(WriteTest, LostBaudFrameKeepsTheProgramAtTheOldSpeed) {
+    StartKnown(11);
+    SetInt(P1_BAUD, 1);
+    WriteFile("Para_W_tmp.txt", "0014\t1\n");
+    sim->injectFault(SimFault{SimFaultKind::Silent, 1, 0});  // the register-20 frame is lost
+    UiTest_ClearPopups();
+    EXPECT_EQ(_fn_Write_Para_2(), 0);
+    EXPECT_EQ(BrentaFollowBaud(), CONF_BAUD_KEPT);
+    EXPECT_EQ(sim->baudCode(), 2);
+    EXPECT_EQ(_vgBR, 2);
+    EXPECT_EQ(Int(P1_BAUD), 2);
+    EXPECT_EQ(Status(), "Write Fail");
+    EXPECT_TRUE(PopupShown("The module did not take the new baud rate.\nThe baud rate was not changed.",
+                           "ev20Write()"));
+    // The program stays usable at the speed the module runs at.
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+    EXPECT_EQ(sim->frames().back().bytes, SimRequest(1, 3, 0, 26));
+    EXPECT_EQ(sim->frames().back().lineBaud, 19200);
+    PressWrite();
+    EXPECT_EQ(Status(), "Write Success");
+}
+
 TEST_F(WriteTest, RegisterFailingThreeTimesStopsTheWrite) {
     StartKnown(11);
     size_t before = sim->frameCount();

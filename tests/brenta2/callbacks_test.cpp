@@ -69,7 +69,7 @@ TEST_F(Brenta2Test, TypeLettersSelectTheirTypes) {
             SetInt(P1_TYPE, code == 0 ? 1 : 0);
             UiTest_PressKey(_vgP1, P1_TYPE, k);
             EXPECT_EQ(Int(P1_TYPE), code) << static_cast<char>(k);
-            EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), BrentaTypeName(code, 1));
+            EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), InputTypeName(code, 1));
         }
     // Another key selects nothing but still brings the fields up to date.
     SetInt(P1_TYPE, 9);

@@ -63,7 +63,7 @@ TEST_F(IcalTest, EachPointReachesTheModule) {
         if (type >= 0) {
             EXPECT_EQ(Int(P1_TYPE), type);
             EXPECT_EQ(Int(P1_UNIT), 0);
-            EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), BrentaTypeName(type, 1));
+            EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), InputTypeName(type, 1));
         }
         if (type == 10) {
             EXPECT_NEAR(Num(P1_IRNG_RMIN), -200, 1e-3);
@@ -211,4 +211,25 @@ TEST_F(IcalTest, FailedReadingChangesNoDisplay) {
     ASSERT_EQ(UiTest_TickTimer(_vgP2, 85), 1);
     EXPECT_EQ(Int(51, _vgP2), 7);
     EXPECT_EQ(TimerOn(_vgP2, 85), 1);
+}
+
+TEST_F(IcalTest, RunningPointCanBeEndedAfterAReadFindsAnotherModule) {
+    StartWithRaw();
+    Click(_vgP2, 91, 1);  // CH1 T/C 0 mV: the reading timer runs, Read stays usable
+    ASSERT_EQ(TimerOn(_vgP2, 85), 1);
+    ASSERT_EQ(Dimmed(_vgP1, P1_READ), 0);
+    sim->setInput(0x1F00, 0x2305);  // another module on the line
+    UiTest_ClearPopups();
+    PressRead();
+    EXPECT_TRUE(PopupShown("Device has been changed.\n Please re-scan device.", ""));
+    EXPECT_EQ(Dimmed(_vgP1, P1_READ), 1);  // the Modbus controls stay dimmed
+    EXPECT_EQ(Dimmed(_vgP2, 92), 1);
+    EXPECT_EQ(Dimmed(_vgP2, 91), 0);  // the running point's own toggle does not
+    EXPECT_EQ(TimerOn(_vgP2, 85), 1);
+    // The technician ends the point: stored, the timer stopped.
+    size_t from = sim->frameCount();
+    Click(_vgP2, 91, 0);
+    EXPECT_EQ(TimerOn(_vgP2, 85), 0);
+    EXPECT_EQ(Writes(from), (std::vector<Write>{{5, 21, 1}})) << Text(Writes(from));
+    EXPECT_EQ(ConfIcalActive(), 0);
 }

@@ -7,18 +7,18 @@ using namespace b2;
 
 namespace {
 
-std::string Shown(const BrentaTextRow& t) {
+std::string Shown(const TextRow& t) {
     char buf[512] = "";
     const int panel = t.page == 1 ? _vgP1 : t.page == 2 ? _vgP2 : _vhgG20;
     switch (t.target) {
-        case BT_MENU: GetMenuBarAttribute(_vhgMenu20, t.control, ATTR_MENU_NAME, buf); break;
-        case BT_ITEM: GetMenuBarAttribute(_vhgMenu20, t.control, ATTR_ITEM_NAME, buf); break;
-        case BT_TABPAGE:
+        case TT_MENU: GetMenuBarAttribute(_vhgMenu20, t.control, ATTR_MENU_NAME, buf); break;
+        case TT_ITEM: GetMenuBarAttribute(_vhgMenu20, t.control, ATTR_ITEM_NAME, buf); break;
+        case TT_TABPAGE:
             GetTabPageAttribute(_vhgG20, 2, t.control, ATTR_LABEL_TEXT, buf, sizeof buf);
             break;
-        case BT_TEXT: GetCtrlVal(panel, t.control, buf); break;
-        case BT_LABEL: GetCtrlAttribute(panel, t.control, ATTR_LABEL_TEXT, buf); break;
-        case BT_ONOFF: {
+        case TT_TEXT: GetCtrlVal(panel, t.control, buf); break;
+        case TT_LABEL: GetCtrlAttribute(panel, t.control, ATTR_LABEL_TEXT, buf); break;
+        case TT_ONOFF: {
             char off[512] = "";
             GetCtrlAttribute(panel, t.control, ATTR_ON_TEXT, buf);
             GetCtrlAttribute(panel, t.control, ATTR_OFF_TEXT, off);
@@ -48,7 +48,7 @@ TEST_F(Brenta2Test, EveryTextIdIsInTheDatabase) {
     FILE* db = std::fopen("lang/Wenlo_lang.dat", "rb");
     ASSERT_NE(db, nullptr);
     std::set<int> ids;
-    for (const BrentaTextRow& t : BrentaTextTargets()) ids.insert(t.id);
+    for (const TextRow& t : BrentaTextTargets()) ids.insert(t.id);
     for (int id : ids)
         for (int lang = 1; lang <= 3; lang++) {
             char text[256] = "";
@@ -75,7 +75,7 @@ TEST_F(Brenta2Test, LanguageMenuRelabelsEveryControl) {
         int charset = 0;
         GetPanelAttribute(_vhgG20, ATTR_CHARSET, &charset);
         EXPECT_EQ(charset, c.charset);
-        for (const BrentaTextRow& t : BrentaTextTargets())
+        for (const TextRow& t : BrentaTextTargets())
             EXPECT_EQ(Shown(t), Lookup(t.id, c.lang))
                 << "text id " << t.id << " on page " << t.page << " control " << t.control;
         int colour = 0;
@@ -129,13 +129,13 @@ TEST_F(Brenta2Test, MissingDatabaseKeepsThePanelTexts) {
     for (const auto& c : cases) {
         std::filesystem::remove_all(c.remove);
         std::vector<std::string> before;
-        for (const BrentaTextRow& t : BrentaTextTargets()) before.push_back(Shown(t));
+        for (const TextRow& t : BrentaTextTargets()) before.push_back(Shown(t));
         UiTest_ClearPopups();
         _vgLGG = 3;
         EXPECT_EQ(_fnLanguageG20(), -1);
         EXPECT_TRUE(PopupShown(c.popup, "language")) << c.popup;
         size_t i = 0;
-        for (const BrentaTextRow& t : BrentaTextTargets())
+        for (const TextRow& t : BrentaTextTargets())
             EXPECT_EQ(Shown(t), before[i++]) << "text id " << t.id << " control " << t.control;
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);

@@ -6,26 +6,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "progshell.h"
 #include "uitest.h"
 #include "userint.h"
+#include "../support/work_folder.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 constexpr int kEscTimer = 3;
 
@@ -38,7 +29,6 @@ int gPanel = 0;
 
 // A configuration program's literals: magenta, an int countdown.
 const ProgShell kIntShell = {
-    "Other",
     {"rsc\\Other_E.chm::", "rsc\\Other_T.chm::", "rsc\\Other_S.chm::"},
     &gLang, nullptr, &gExitInt, &gPanel, kEscTimer, 0xFF00FF, 0xECE9D8,
     [] { ++gExitCalls; },
@@ -49,7 +39,6 @@ const ProgShell kIntShell = {
 };
 // A byte countdown, its own File > Exit and its own language step.
 const ProgShell kByteShell = {
-    "Byte",
     {"rsc\\Byte_E.chm::", "rsc\\Byte_T.chm::", "rsc\\Byte_S.chm::"},
     &gLang, &gExitByte, nullptr, &gPanel, kEscTimer, 0xECE9C0, 0xECE9D8,
     [] { ++gExitCalls; },
@@ -61,17 +50,12 @@ const ProgShell kByteShell = {
 
 class ProgShellTest : public ::testing::Test {
 protected:
-    std::string dir;
-    std::filesystem::path oldDir;
+    testsupport::WorkFolder folder;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/progshell_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        ASSERT_TRUE(folder.Enter("progshell_test"));
         setenv("KELMORA_PANEL_DIR", SOURCE_DIR "/tests/progshell/panels", 1);
-        setenv("KELMORA_SUITE_DIR", dir.c_str(), 1);
+        setenv("KELMORA_SUITE_DIR", folder.dir.c_str(), 1);
         gExitCalls = gExitMenuCalls = gTextsLoaded = gBefore = gOwnClick = 0;
         gExitInt = 2;
         gExitByte = 2;
@@ -86,9 +70,7 @@ protected:
         ShellInstall(nullptr);
         if (gPanel > 0) DiscardPanel(gPanel);
         gPanel = 0;
-        std::filesystem::current_path(oldDir);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        folder.Leave();
         unsetenv("KELMORA_SUITE_DIR");
     }
     int Background() {

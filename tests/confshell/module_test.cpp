@@ -1,0 +1,125 @@
+// The pieces that talk to a module, on the test program against a simulated
+// module: the port after a baud write (taken, lost, silent) and the
+// input-calibration toggle of a point that is on while a road dims the
+// Modbus controls.
+#include "Modbus.h"
+#include "conf_fixture.h"
+
+using namespace ct;
+
+namespace {
+const FollowBaudTexts kFollow = {
+    "Open COM\t -- re-open after write BAUD\n",
+    "Test () :: re-Open COM success\n\n",
+    "Set COM Time-out vTM3: %f\n",
+    "Test()",
+    {&_vgP1, BAUD},
+};
+
+// The baud write as a write road sends it: one frame, its reply not judged.
+void SendBaud(int index) {
+    unsigned char reply[8] = {};
+    _fn_Modbus_w(_vgID, 6, 20, static_cast<short>(index), _pgLog, reply);
+}
+int ReadOne() { return _fn_Modbus_r(_vgID, 3, 0, 1, _pgLog); }
+}  // namespace
+
+TEST_F(ConfTest, PortFollowsTheWrittenSpeed) {
+    StartModule();
+    // Unchanged: the port opens again at the same speed.
+    EXPECT_EQ(ConfFollowBaud(kFollow, false), 0);
+    EXPECT_EQ(_vgBR, 2);
+    EXPECT_EQ(ReadOne(), 0);
+    // Changed and taken: confirmed by a read at the new speed.
+    SetCtrlVal(_vgP1, BAUD, 3);
+    SendBaud(3);
+    EXPECT_EQ(ConfFollowBaud(kFollow, true), 0);
+    EXPECT_EQ(_vgBR, 3);
+    EXPECT_EQ(sim->baudCode(), 3);
+    EXPECT_EQ(sim->frames().back().bytes, SimRequest(1, 3, 0, 1));
+    EXPECT_EQ(sim->frames().back().lineBaud, 38400);
+}
+
+TEST_F(ConfTest, LostBaudFrameLeavesTheOldSpeedUsable) {
+    StartModule();
+    SetCtrlVal(_vgP1, BAUD, 1);
+    sim->injectFault(SimFault{SimFaultKind::Silent, 1, 0});
+    SendBaud(1);  // the module never sees it
+    UiTest_ClearPopups();
+    EXPECT_EQ(ConfFollowBaud(kFollow, true), CONF_BAUD_KEPT);
+    EXPECT_EQ(sim->baudCode(), 2);
+    EXPECT_EQ(_vgBR, 2);
+    EXPECT_EQ(ConfGetInt(_vgP1, BAUD), 2);
+    EXPECT_EQ(ConfGetText(_vgP1, STATUS), "Write Fail");
+    EXPECT_TRUE(PopupShown("The module did not take the new baud rate.\nThe baud rate was not changed.",
+                           "Test()"));
+    EXPECT_EQ(ReadOne(), 0);
+    EXPECT_EQ(sim->frames().back().lineBaud, 19200);
+}
+
+TEST_F(ConfTest, ModuleSilentAtBothSpeeds) {
+    StartModule();
+    SetCtrlVal(_vgP1, BAUD, 3);
+    SendBaud(3);
+    sim->injectFault(SimFault{SimFaultKind::Silent, 100, 0});
+    UiTest_ClearPopups();
+    EXPECT_EQ(ConfFollowBaud(kFollow, true), -6);
+    EXPECT_EQ(_vgBR, 3);  // the port at the speed the module was told
+    EXPECT_EQ(ConfGetText(_vgP1, STATUS), "Write Fail");
+    EXPECT_TRUE(PopupShown(
+        "The module does not answer at the new baud rate.\nCheck the module, then Read From Device.",
+        "Test()"));
+}
+
+TEST_F(ConfTest, NoComFileLeavesThePortClosed) {
+    StartModule();
+    std::remove("COM.txt");
+    UiTest_ClearPopups();
+    EXPECT_EQ(ConfFollowBaud(kFollow, false), -4);
+    EXPECT_TRUE(PopupShown("Open file \"COM.txt\" fail", ""));
+    EXPECT_LT(ReadOne(), 0);
+}
+
+namespace {
+// Two points of channel 1 on the calibration page: LO (set point 100, store
+// code 2) and HI (set point 200, store code 3); no type or unit write.
+const IcalPoint kPoints[9] = {
+    {{"LO", "LO2"}, -1, 5, {0, 0}, 100, 5, {2, 0}, 5, 0, 0},
+    {{"HI", "HI2"}, -1, 5, {0, 0}, 200, 5, {3, 0}, 5, 0, 0},
+};
+const IcalToggle kToggles[] = {{11, TOGGLE_LO, TOGGLE_HI, {{RAW, 0}, {0, 0}}},
+                               {12, TOGGLE_HI, TOGGLE_LO, {{RAW, 1}, {0, 0}}}};
+const int kReset[] = {RAW};
+void Dim(int flag);
+const IcalLiterals kIcal = {
+    &_vgP2, kPoints, kToggles, 2, kReset, 1, RAW_TIMER, {0, 0}, {1, 1}, 22, 21, 0x1003, 5,
+    nullptr, {"", ""}, {"", ""}, "", nullptr, "", false, false, nullptr, Dim, nullptr,
+};
+const CtrlRef kControls[] = {{&_vgP1, READ}, {&_vgP1, WRITE}};
+const ModbusControls kModbus = {kControls, 2, &kIcal};
+void Dim(int flag) { ConfModbusButtonToggle(kModbus, flag); }
+}  // namespace
+
+TEST_F(ConfTest, RunningPointKeepsItsToggleWhateverDimsTheControls) {
+    StartModule();
+    SetCtrlVal(_vgP2, TOGGLE_LO, 1);
+    ASSERT_EQ(ConfIcalToggleCommit(kIcal, _vgP2, TOGGLE_LO), 0);
+    EXPECT_EQ(sim->holding(22), 100);
+    EXPECT_EQ(Attr(_vgP2, RAW_TIMER, ATTR_ENABLED), 1);
+    EXPECT_EQ(Attr(_vgP1, READ, ATTR_DIMMED), 1);
+    EXPECT_EQ(Attr(_vgP2, TOGGLE_HI, ATTR_DIMMED), 1);
+    EXPECT_EQ(Attr(_vgP2, TOGGLE_LO, ATTR_DIMMED), 0);
+    // Another road dims the Modbus controls and leaves them so.
+    Dim(0);
+    EXPECT_EQ(Attr(_vgP2, TOGGLE_HI, ATTR_DIMMED), 1);
+    EXPECT_EQ(Attr(_vgP2, TOGGLE_LO, ATTR_DIMMED), 0);
+    // The point can still be ended: stored, the timer stopped.
+    SetCtrlVal(_vgP2, TOGGLE_LO, 0);
+    EXPECT_EQ(ConfIcalToggleCommit(kIcal, _vgP2, TOGGLE_LO), 0);
+    EXPECT_EQ(Attr(_vgP2, RAW_TIMER, ATTR_ENABLED), 0);
+    ASSERT_FALSE(sim->storedPoints().empty());
+    EXPECT_EQ(sim->storedPoints().back().code, 2);
+    EXPECT_EQ(sim->storedPoints().back().setPoint, 100);
+    EXPECT_EQ(ConfIcalActive(), 0);
+    EXPECT_EQ(Attr(_vgP2, TOGGLE_HI, ATTR_DIMMED), 0);
+}

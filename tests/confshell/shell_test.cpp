@@ -1,0 +1,63 @@
+// The configuration-program frame on the test program: its literals reach
+// the program shell, the main-panel keys and close event, and the exit.
+#include "conf_fixture.h"
+
+using namespace ct;
+
+TEST_F(ConfTest, InstallHandsTheShellItsLiterals) {
+    EXPECT_EQ(ShellInstalled(), &TestProgram().shell);
+    ConfMainPanelEvent(gMain, EVENT_KEYPRESS, KEY_ESC);
+    EXPECT_EQ(_vgExit, 1);
+    int colour = 0;
+    GetPanelAttribute(gMain, ATTR_BACKCOLOR, &colour);
+    EXPECT_EQ(colour, 0xFF00FF);
+    EXPECT_EQ(Attr(gMain, ESC_TIMER, ATTR_ENABLED), 1);
+    EXPECT_EQ(gExits, 0);
+    ConfMainPanelEvent(gMain, EVENT_KEYPRESS, KEY_ESC);
+    EXPECT_EQ(_vgExit, 0);
+    EXPECT_EQ(gExits, 1);
+    // The close event: its log line, then the program's exit.
+    _pgLog = std::fopen("log.txt", "w");
+    ConfMainPanelEvent(gMain, EVENT_CLOSE, 0);
+    EXPECT_EQ(gExits, 2);
+    LogClose();
+    EXPECT_EQ(ReadFile("log.txt"), std::string(MARK_ACTION) + " user click close window G99 \n");
+    // Nothing installed: the callback does nothing.
+    ConfInstall(nullptr);
+    EXPECT_EQ(ShellInstalled(), nullptr);
+    EXPECT_EQ(ConfMainPanelEvent(gMain, EVENT_CLOSE, 0), 0);
+    EXPECT_EQ(gExits, 2);
+}
+
+TEST_F(ConfTest, FocusKeyFollowsThePageLists) {
+    SetActiveCtrl(_vgP1, COEFF);
+    _fn_Tab_Next_Ctrl(EVENT_KEYPRESS, KEY_ENTER, _vgP1, FILTER);  // wraps to the first
+    EXPECT_EQ(GetActiveCtrl(_vgP1), OFFSET);
+    _fn_Tab_Next_Ctrl(EVENT_KEYPRESS, KEY_ENTER, _vgP2, TOGGLE_LO);
+    EXPECT_EQ(GetActiveCtrl(_vgP2), TOGGLE_HI);
+    // A control outside the list, or another key, leaves the focus.
+    _fn_Tab_Next_Ctrl(EVENT_KEYPRESS, KEY_ENTER, _vgP1, MODEL);
+    _fn_Tab_Next_Ctrl(EVENT_KEYPRESS, KEY_ESC, _vgP1, OFFSET);
+    EXPECT_EQ(GetActiveCtrl(_vgP1), OFFSET);
+}
+
+TEST_F(ConfTest, ExitQuitsWithTheProgramsCodeAndReleasesEverything) {
+    _pFg_CAo = std::fopen("CALIBRATION_o.txt", "w");
+    _pFg_CAi = std::fopen("CALIBRATION_i.txt", "w");
+    _pgLog = std::fopen("log.txt", "w");
+    int ended = -1;
+    try {
+        ConfExit();
+    } catch (const ProcessEnded& e) {
+        ended = e.code;
+    }
+    EXPECT_EQ(ended, 0);
+    int code = 0;
+    EXPECT_TRUE(UiTest_QuitRequested(&code));
+    EXPECT_EQ(code, 42);
+    EXPECT_EQ(_pFg_CAo, nullptr);
+    EXPECT_EQ(_pFg_CAi, nullptr);
+    EXPECT_EQ(_pgLog, nullptr);
+    EXPECT_EQ(gMain, 0);  // discarded
+    EXPECT_EQ(gMenu, 0);
+}
