@@ -111,9 +111,8 @@ protected:
         ASSERT_EQ(sim->start(), 0);
         setenv("KELMORA_PORTS", ("COM9=" + sim->devicePath()).c_str(), 1);
         WriteFile("COM.txt", "COM9\n2");
-        ASSERT_GE(OpenComConfig(1, "COM9", 19200, 0, 8, 1, 512, 512), 0);
-        SetComTime(1, 0.2);
-        _vgBR = 2;
+        _fn_Open_COM();  // the port the program opened at start, at 19200 bit/s
+        ASSERT_EQ(_vgBR, 2);
     }
 
     bool PopupShown(const std::string& text, const std::string& title) {

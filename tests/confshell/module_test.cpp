@@ -71,13 +71,18 @@ TEST_F(ConfTest, ModuleSilentAtBothSpeeds) {
         "Test()"));
 }
 
-TEST_F(ConfTest, NoComFileLeavesThePortClosed) {
+TEST_F(ConfTest, ReopenTakesThePortOpenedAtStart) {
     StartModule();
+    // A later scan may rewrite COM.txt or take it away: the module is still
+    // on the port the program opened.
     std::remove("COM.txt");
     UiTest_ClearPopups();
-    EXPECT_EQ(ConfFollowBaud(kFollow, false), -4);
-    EXPECT_TRUE(PopupShown("Open file \"COM.txt\" fail", ""));
-    EXPECT_LT(ReadOne(), 0);
+    EXPECT_EQ(ConfFollowBaud(kFollow, false), 0);
+    EXPECT_TRUE(UiTest_Popups().empty());
+    EXPECT_EQ(ReadOne(), 0);
+    WriteFile("COM.txt", "COM7\n2");
+    EXPECT_EQ(ConfFollowBaud(kFollow, false), 0);
+    EXPECT_EQ(ReadOne(), 0);
 }
 
 namespace {

@@ -846,7 +846,9 @@ TEST_F(SimLine, FelskMSensorGroupsPointByPoint) {
             ASSERT_EQ(8u, Write(1, 5, 0, static_cast<uint16_t>(p.type)).size());
             ASSERT_EQ(8u, Write(1, 6, 1, 0).size());
         }
-        if (p.setPoint >= 0) ASSERT_EQ(8u, Write(1, 5, 10, static_cast<uint16_t>(p.setPoint)).size());
+        if (p.setPoint >= 0) {
+            ASSERT_EQ(8u, Write(1, 5, 10, static_cast<uint16_t>(p.setPoint)).size());
+        }
         if (p.mode) {
             ASSERT_EQ(8u, Write(1, 5, 9, static_cast<uint16_t>(p.mode)).size());
             EXPECT_EQ(p.mode, sim->calibrationGroup());
@@ -859,7 +861,9 @@ TEST_F(SimLine, FelskMSensorGroupsPointByPoint) {
         const SimCalPoint& last = stored.back();
         EXPECT_EQ(p.store, last.code);
         EXPECT_EQ(type, last.type) << p.store;
-        if (p.setPoint >= 0) EXPECT_EQ(static_cast<int16_t>(p.setPoint), last.setPoint) << p.store;
+        if (p.setPoint >= 0) {
+            EXPECT_EQ(static_cast<int16_t>(p.setPoint), last.setPoint) << p.store;
+        }
         EXPECT_EQ((std::vector<uint16_t>{12000, 11000, 10000}), last.raw) << p.store;
     }
     EXPECT_EQ(9u, sim->storedPoints().size());
