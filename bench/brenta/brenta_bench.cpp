@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -86,31 +87,63 @@ double Median(std::vector<double> v) {
 
 [[noreturn]] void Ended(int code) { throw code; }
 
-// Milliseconds per call of f(i), over n calls.
-template <typename F> double PerCall(int n, F f) {
-    auto a = Clock::now();
-    for (int i = 0; i < n; i++) f(i);
-    return std::chrono::duration<double>(Clock::now() - a).count() * 1000.0 / n;
+// The cost of a call, in milliseconds: the median over batches of the wall
+// time, and the CPU time of this thread (what the call itself costs, whatever
+// else runs on the machine).
+struct Cost {
+    double wall = -1, cpu = -1;
+};
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// The cost of one UI call on Brenta's shown panel, and of table cell sets on
-// the scanner's "Current Use" table. The bigger programs set hundreds of
-// these per read, so each must stay far below a millisecond (target 0.05 ms).
+template <typename F> Cost PerCall(int n, F f) {
+    const int batches = 9, each = std::max(1, n / batches);
+    std::vector<double> wall, cpu;
+    int i = 0;
+    for (int b = 0; b < batches; b++) {
+        const auto a = Clock::now();
+        const double c0 = ThreadCpuSeconds();
+        for (int k = 0; k < each; k++) f(i++);
+        cpu.push_back((ThreadCpuSeconds() - c0) * 1000.0 / each);
+        wall.push_back(std::chrono::duration<double>(Clock::now() - a).count() * 1000.0 / each);
+    }
+    return {Median(wall), Median(cpu)};
+}
+
+// The cost of one UI call of each kind on Brenta's shown panel, and of table
+// cell sets on the scanner's "Current Use" table. The bigger programs set
+// hundreds of these per read, so each must stay at most 0.05 ms.
 void BenchUiCalls() {
-    const int n = 400;
-    const double colour = PerCall(n, [](int i) {
+    const int n = 450;
+    struct Kind {
+        const char* what;
+        Cost cost;
+    };
+    std::vector<Kind> kinds;
+    auto measure = [&kinds](const char* what, auto f) { kinds.push_back({what, PerCall(n, f)}); };
+    measure("colour change", [](int i) {
         SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_TEXT_BGCOLOR, i % 2 ? COLOR_RED : COLOR_WHITE);
     });
-    const double value = PerCall(n, [](int i) { SetCtrlVal(_vgP1, P1_IRNG_LO, double(i)); });
-    const double same = PerCall(n, [](int) { SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_TEXT_BGCOLOR, COLOR_WHITE); });
-    const double dimmed = PerCall(n, [](int i) { SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_DIMMED, i % 2); });
-    const double visible = PerCall(n, [](int i) { SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_VISIBLE, (i + 1) % 2); });
-    const double text = PerCall(n, [](int i) { SetCtrlVal(_vgP1, P1_STATUS, i % 2 ? "Reading" : "Read Success"); });
-    double get = PerCall(n, [](int) {
+    measure("text colour", [](int i) {
+        SetCtrlAttribute(_vgP1, P1_STATUS, ATTR_TEXT_COLOR, i % 2 ? COLOR_RED : COLOR_BLACK);
+    });
+    measure("same colour", [](int) { SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_TEXT_BGCOLOR, COLOR_WHITE); });
+    measure("numeric value", [](int i) { SetCtrlVal(_vgP1, P1_IRNG_LO, double(i)); });
+    measure("text value", [](int i) { SetCtrlVal(_vgP1, P1_STATUS, i % 2 ? "Reading" : "Read Success"); });
+    measure("ring value", [](int i) { SetCtrlVal(_vgP1, P1_BAUD, i % 4); });
+    measure("switch value", [](int i) { SetCtrlVal(_vgP1, P1_DIR, i % 2); });
+    measure("dimmed", [](int i) { SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_DIMMED, i % 2); });
+    measure("visible", [](int i) { SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_VISIBLE, (i + 1) % 2); });
+    measure("get value", [](int) {
         double v;
         GetCtrlVal(_vgP1, P1_IRNG_LO, &v);
     });
-    double cell = -1, cellColour = -1;
+    SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(_vgP1, P1_IRNG_LO, ATTR_DIMMED, 0);
     UiTest_AllowUnknownCallbacks(true);
     int scan = LoadPanel(0, "G1.uir", 1);
     UiTest_AllowUnknownCallbacks(false);
@@ -118,19 +151,19 @@ void BenchUiCalls() {
     if (scan > 0 && GetPanelHandleFromTabPage(scan, 7, 0, &page) == 0) {
         DisplayPanel(scan);
         ProcessSystemEvents();
-        cell = PerCall(n, [page](int i) {
+        measure("table cell", [page](int i) {
             char t[16];
             std::snprintf(t, sizeof t, "%d", 4800 << (i % 4));
             SetTableCellVal(page, 6, MakePoint(1, 2), t);
         });
-        cellColour = PerCall(n, [page](int i) {
+        measure("cell colour", [page](int i) {
             SetTableCellAttribute(page, 6, MakePoint(1, 1 + i % 5), ATTR_TEXT_COLOR, i % 2 ? COLOR_BLUE : COLOR_BLACK);
         });
     }
     if (scan > 0) DiscardPanel(scan);
     // Felsk_R's three calibration tables filled row by row: 25 rows, each
     // inserted and its six cells set.
-    double perRow = -1;
+    Cost perRow;
     UiTest_AllowUnknownCallbacks(true);
     int felsk = LoadPanel(0, "G03.uir", 1);
     UiTest_AllowUnknownCallbacks(false);
@@ -139,7 +172,7 @@ void BenchUiCalls() {
         DisplayPanel(felsk);
         ProcessSystemEvents();
         for (int t : {52, 53, 54}) DeleteTableRows(cal, t, 1, -1);
-        perRow = PerCall(25, [cal](int i) {
+        perRow = PerCall(27, [cal](int i) {
             for (int t : {52, 53, 54}) InsertTableRows(cal, t, -1, 1, CELL_USE_COLUMN);
             const int row = i + 1;
             SetTableCellVal(cal, 52, MakePoint(1, row), row);
@@ -152,11 +185,17 @@ void BenchUiCalls() {
     }
     if (felsk > 0) DiscardPanel(felsk);
     ProcessSystemEvents();
-    std::printf("  UI layer, per call (target at most 0.050 ms): colour change %.3f ms, value %.3f ms, "
-                "same colour %.3f ms, dimmed %.3f ms, visible %.3f ms, text %.3f ms, table cell %.3f ms, "
-                "cell colour %.3f ms, get %.3f ms\n",
-                colour, value, same, dimmed, visible, text, cell, cellColour, get);
-    std::printf("  three tables filled row by row (25 rows, 3 inserts and 6 cells a row): %.3f ms a row\n", perRow);
+    std::printf("  UI layer, per call (target at most 0.050 ms; median wall time over batches / CPU time):\n");
+    int over = 0;
+    for (const auto& k : kinds) {
+        const bool bad = k.cost.cpu > 0.05 || k.cost.wall > 0.05;
+        over += bad;
+        std::printf("    %-14s %.4f / %.4f ms%s\n", k.what, k.cost.wall, k.cost.cpu, bad ? "  OVER" : "");
+    }
+    std::printf("    %s\n", over ? "some kinds of call are over the target" : "every kind of call within the target");
+    std::printf("  three tables filled row by row (3 inserts and 6 cells a row): %.3f / %.3f ms a row, "
+                "%.4f / %.4f ms a call\n",
+                perRow.wall, perRow.cpu, perRow.wall / 9, perRow.cpu / 9);
 }
 
 // 1. Read From Device in-process.

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QCheckBox>
@@ -89,6 +91,22 @@ void SetColor(QWidget* w, QPalette::ColorRole role, const QColor& c) {
     w->setPalette(pal);
 }
 
+// Two roles at once: one palette change instead of two.
+void SetColors(QWidget* w, QPalette::ColorRole r1, const QColor& c1, QPalette::ColorRole r2, const QColor& c2) {
+    const QPalette& cur = w->palette();
+    auto same = [&cur](QPalette::ColorRole r, const QColor& c) {
+        return cur.color(QPalette::Active, r) == c && cur.color(QPalette::Inactive, r) == c &&
+               cur.isBrushSet(QPalette::Active, r) && cur.isBrushSet(QPalette::Inactive, r);
+    };
+    if (same(r1, c1) && same(r2, c2)) return;
+    QPalette pal = cur;
+    for (auto g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, r1, c1);
+        pal.setColor(g, r2, c2);
+    }
+    w->setPalette(pal);
+}
+
 // Text colour of a button while it is usable; a dimmed button keeps the
 // style's grey.
 void SetButtonText(QWidget* b, const QColor& c) { SetColor(b, QPalette::ButtonText, c); }
@@ -167,6 +185,28 @@ protected:
 
 private:
     int fill_ = -1;
+};
+
+// The style of a table: the application's, with the grid in the table's
+// frame colour. Owned by its table.
+class TableStyle : public QProxyStyle {
+public:
+    explicit TableStyle(QObject* owner) : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {
+        setParent(owner);
+    }
+    void setGrid(const QColor& c, QWidget* table) {
+        if (c == grid_) return;
+        grid_ = c;
+        if (auto* view = qobject_cast<QAbstractScrollArea*>(table)) view->viewport()->update();
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_Table_GridLineColor) return static_cast<int>(grid_.rgba());
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+
+private:
+    QColor grid_ = QColor(0x80, 0x80, 0x80);
 };
 
 // A round lamp in its on or off colour; dimmed, in the style's disabled colour.
@@ -460,8 +500,7 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
         auto* rb = static_cast<QRadioButton*>(w);
         if (rb->isChecked() != (c.value.i != 0)) rb->setChecked(c.value.i != 0);
         SetText(rb, PlainText(c.label));
-        SetColor(rb, QPalette::WindowText, fg);
-        SetColor(rb, QPalette::ButtonText, fg);
+        SetColors(rb, QPalette::WindowText, fg, QPalette::ButtonText, fg);
         break;
     }
     case Kind::Ring: {
@@ -473,8 +512,7 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
         if (cb->currentIndex() != c.index) cb->setCurrentIndex(c.index);
         const bool arrows = !(c.kept.count(742) && c.kept[742] == 0);
         SetStyle(c, cb, arrows ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: 0px; }"));
-        SetColor(cb, QPalette::Text, fg);
-        SetColor(cb, QPalette::ButtonText, fg);
+        SetColors(cb, QPalette::Text, fg, QPalette::ButtonText, fg);
         break;
     }
     case Kind::ListBox: {
@@ -505,9 +543,11 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
         if (tw->verticalScrollBarPolicy() != sp) tw->setVerticalScrollBarPolicy(sp);
         int back = c.kept.count(1513) ? static_cast<int>(c.kept[1513]) : c.bgColor;
         int frame = c.kept.count(550) ? static_cast<int>(c.kept[550]) : c.frameColor;
-        SetStyle(c, tw,
-                 QStringLiteral("QTableWidget { background-color: %1; gridline-color: %2; border: 1px solid %2; }")
-                     .arg(BgCss(back), BgCss(frame)));
+        // Background, frame and grid through the palette and the table's own
+        // style: a style sheet here would re-polish every cell widget.
+        SetBackground(tw, QPalette::Base, back);
+        SetColor(tw, QPalette::WindowText, QCol(frame));
+        if (auto* grid = dynamic_cast<TableStyle*>(tw->style())) grid->setGrid(QCol(frame), tw);
         break;
     }
     case Kind::Picture: {
@@ -726,8 +766,7 @@ void ApplyCell(Ctrl& c, int row, int col) {
         }
         if (cb->currentIndex() != cell.ringIndex) cb->setCurrentIndex(cell.ringIndex);
         if (cb->testAttribute(Qt::WA_ForceDisabled) != cell.dimmed) cb->setEnabled(!cell.dimmed);
-        SetColor(cb, QPalette::Text, QCol(cell.textColor));
-        SetColor(cb, QPalette::ButtonText, QCol(cell.textColor));
+        SetColors(cb, QPalette::Text, QCol(cell.textColor), QPalette::ButtonText, QCol(cell.textColor));
         return;
     }
     if (cell.type == CELL_BUTTON) {
@@ -745,8 +784,7 @@ void ApplyCell(Ctrl& c, int row, int col) {
         }
         SetText(b, AccessText(cell.value.s));
         if (b->testAttribute(Qt::WA_ForceDisabled) != cell.dimmed) b->setEnabled(!cell.dimmed);
-        SetColor(b, QPalette::Button, QCol(cell.bgColor));
-        SetButtonText(b, QCol(cell.textColor));
+        SetColors(b, QPalette::Button, QCol(cell.bgColor), QPalette::ButtonText, QCol(cell.textColor));
         return;
     }
     if (existing) tw->removeCellWidget(row, col);
@@ -1007,6 +1045,9 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     }
     case Kind::Table: {
         auto* tw = new QTableWidget(canvas);
+        tw->setFrameStyle(QFrame::Box | QFrame::Plain);
+        tw->setLineWidth(1);
+        tw->setStyle(new TableStyle(tw));
         tw->verticalHeader()->setDefaultSectionSize(20);
         tw->horizontalHeader()->setHighlightSections(false);
         QObject::connect(tw, &QTableWidget::itemChanged, tw,

@@ -141,6 +141,33 @@ TEST_F(UiTest, RowsInsertedOneByOneKeepTheCellsBelow) {
     EXPECT_EQ(tw->rowCount(), 3);
 }
 
+// A table draws its grid and frame in its frame colour and its empty area in
+// its background colour, and follows when the program changes them.
+TEST_F(UiTest, TableDrawsGridFrameAndBackgroundInTheProgramsColours) {
+    ASSERT_EQ(DisplayPanel(panel), 0);
+    auto* tw = WidgetAs<QTableWidget>(panel, 13);
+    ASSERT_NE(tw, nullptr);
+    const struct {
+        int colour;
+        QRgb rgb;
+    } frames[] = {{0xFF0000, qRgb(0xFF, 0, 0)}, {0x0000FF, qRgb(0, 0, 0xFF)}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.colour);
+        ASSERT_EQ(SetCtrlAttribute(panel, 13, ATTR_FRAME_COLOR, f.colour), 0);
+        const QRect top(0, 0, tw->width(), 1);
+        EXPECT_GT(PixelsNear(tw, f.rgb, top), tw->width() / 2) << "the frame is not in the frame colour";
+        // The grid line right of the first column, over the rows.
+        const int x = tw->viewport()->x() + tw->columnViewportPosition(1) - 1;
+        const QRect grid(x - 1, tw->viewport()->y(), 3, 3 * 20);
+        EXPECT_GT(PixelsNear(tw, f.rgb, grid), 40) << "the grid is not in the frame colour";
+    }
+    ASSERT_EQ(SetCtrlAttribute(panel, 13, ATTR_1513, 0x00C000), 0);
+    ASSERT_EQ(DeleteTableRows(panel, 13, 1, -1), 0);
+    const QRect inside = tw->viewport()->geometry();
+    EXPECT_GT(PixelsNear(tw, qRgb(0, 0xC0, 0), inside), inside.width() * inside.height() / 2)
+        << "the empty table is not in its background colour";
+}
+
 // ---- drawing while a callback works
 
 namespace {
