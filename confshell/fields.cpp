@@ -285,7 +285,10 @@ void OSFrFileToGui(OS_Field* f, int scale, short word) {
 
 // ---- unit symbol ------------------------------------------------------------------------------
 void USChangeUnitSymbol(int panel, const int pictures[4], int sourceControl) {
-    for (int i = 0; i < 4; i++) CopyPicture(panel, sourceControl, panel, pictures[i]);
+    USChangeUnitSymbol(panel, pictures, 4, sourceControl);
+}
+void USChangeUnitSymbol(int panel, const int* pictures, int count, int sourceControl) {
+    for (int i = 0; i < count; i++) CopyPicture(panel, sourceControl, panel, pictures[i]);
 }
 
 // ---- measured values --------------------------------------------------------------------------
@@ -310,12 +313,12 @@ void MSPVSetColorEnd(const MSPV_Field& f) {
     ConfSetAttr(f.p1, f.c1Open, ATTR_TEXT_COLOR, COLOR_BLACK);
     ConfSetAttr(f.p2, f.c2Open, ATTR_TEXT_COLOR, COLOR_BLACK);
 }
-void MSPVShowWord(MSPV_Field* f, short word, int divisor) {
+void MSPVShowWord(MSPV_Field* f, short word, int divisor, bool debugLine) {
     bool open = word == 0x7FFF;
     MSPVSetColorOpen(*f, open);
     MSPVOpenOrNot(*f, open);
     f->value = static_cast<float>(word) / static_cast<float>(divisor > 0 ? divisor : 1);
-    _dbgf("dbg3892:: vPVf=%f\n", f->value);
+    if (debugLine) _dbgf("dbg3892:: vPVf=%f\n", f->value);
     MSPVSV(*f);
 }
 

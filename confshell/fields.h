@@ -96,6 +96,8 @@ void OSFrFileToGui(OS_Field* f, int scale, short word);
 
 // ---- unit symbol pictures -----------------------------------------------------------------
 void USChangeUnitSymbol(int panel, const int pictures[4], int sourceControl);
+// The same for a field with `count` pictures.
+void USChangeUnitSymbol(int panel, const int* pictures, int count, int sourceControl);
 
 // ---- measured values ------------------------------------------------------------------------
 struct MSPV_Field {
@@ -107,8 +109,9 @@ void MSPVSV(const MSPV_Field& f);
 void MSPVSetColorOpen(const MSPV_Field& f, bool open);
 void MSPVOpenOrNot(const MSPV_Field& f, bool open);
 void MSPVSetColorEnd(const MSPV_Field& f);
-// One measured word: open test, colours, z-order, value = word / divisor.
-void MSPVShowWord(MSPV_Field* f, short word, int divisor);
+// One measured word: open test, colours, z-order, value = word / divisor
+// (with the debug line of the value unless debugLine is false).
+void MSPVShowWord(MSPV_Field* f, short word, int divisor, bool debugLine = true);
 
 // ---- output-1 function: coefficients ----------------------------------------------------------
 struct Coeff_Field {

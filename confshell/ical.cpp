@@ -74,7 +74,8 @@ int ConfIcalWriteTypeUnit(const IcalLiterals& l, int panel, int control) {
                             static_cast<short>(p->type), _pgLog);
     });
     if (r < 0) {
-        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Modbus write type NG \n\n ");
+        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION "%s",
+                  l.typeFailLog ? l.typeFailLog : " Modbus write type NG \n\n ");
         MessagePopup("", "Modbus write type NG, try again");
         SetCtrlVal(panel, control, 0);
         return -1;
@@ -86,7 +87,8 @@ int ConfIcalWriteTypeUnit(const IcalLiterals& l, int panel, int control) {
             return _fn_Modbus_W(_vgID, unitFunction, l.unitRegister[ch - 1], 0, _pgLog);
         });
         if (r < 0) {
-            LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Modbus write unit NG ");
+            LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION "%s",
+                      l.unitFailLog ? l.unitFailLog : " Modbus write unit NG ");
             MessagePopup("", "Modbus write unit NG, try again");
             SetCtrlVal(panel, control, 0);
             return -2;
@@ -138,7 +140,7 @@ int ConfIcalPointOnOff(const IcalLiterals& l, int panel, int control) {
         g_active = _vgICcode;
         if (l.modbusButtons) l.modbusButtons(0);
         ConfIcalDimToggles(l, 1);  // this toggle alone stays usable
-        colourReadings(l, *t, COLOR_BLUE);
+        if (!l.colourOnReading) colourReadings(l, *t, COLOR_BLUE);
         setTimer(l, 1);
         LogPrintf(_pgLog, "\tT3 on \n\n");
         return 0;
@@ -217,5 +219,6 @@ int ConfIcalTick(const IcalLiterals& l, int event) {
     for (const IcalReading& r : t->readings)
         if (r.control)
             SetCtrlVal(page(l), r.control, r.word >= 0 && r.word < n ? words[r.word] : 0);
+    if (l.colourOnReading) colourReadings(l, *t, COLOR_BLUE);
     return 0;
 }

@@ -85,6 +85,12 @@ struct IcalLiterals {
     // The input type and unit written for a group's first point, shown on the
     // configuration page with everything that depends on them.
     void (*showTypeUnit)(int channel, int type, bool unitWritten);
+    // The readings turn blue at each reading rather than when the point goes on.
+    bool colourOnReading = false;
+    // Log lines of a failed type or unit write (after the three marks);
+    // nullptr: " Modbus write type NG \n\n " and " Modbus write unit NG ".
+    const char* typeFailLog = nullptr;
+    const char* unitFailLog = nullptr;
 };
 
 // The toggle entry of a code, or of a toggle control; nullptr when none.

@@ -60,6 +60,7 @@ int start(const MeasureLiterals& m) {
         g_measuring = false;
         return -1;
     }
+    if (m.statusAfterCommand >= 0) ConfStatus(m.statusAfterCommand);
     if (m.modbusButtons) m.modbusButtons(0);
     undimButtons(m);
     setButtons(m, 1);

@@ -27,6 +27,7 @@ struct MeasureLiterals {
     void (*prepareDisplay)();        // decimals and divisors of the display (at the start)
     void (*showWords)(const short* words);  // one good tick's values
     void (*colourEnd)();             // the value colours back to rest (at the stop)
+    int statusAfterCommand = -1;     // status state once the module took the command, -1: none
 };
 
 // Reads the button that fired and starts (1) or stops (0) measuring.

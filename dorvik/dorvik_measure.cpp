@@ -1,0 +1,55 @@
+// Dorvik's measuring: the measuring toggles of both pages, the poll of PV1
+// and PV2 and their display, each by its own channel's type.
+#include "dorvik.h"
+#include "log.h"
+#include "userint.h"
+
+namespace {
+constexpr int kNoticeTimer = 4;  // main-panel timer that hides the notice again
+
+void prepareDisplay() {
+    _ff_31_MSPV__Set_Precision();
+    _ff_31_MSPV__Decoder();
+}
+
+MeasureLiterals makeMeasure() {
+    MeasureLiterals m = {
+        {{&_vgP1, P1_MEASURE}, {&_vgP2, P2_MEASURE}},
+        {&_vgP1, P1_MEAS_TIMER},
+        21,
+        40,
+        2,
+        {MARK_ACTION " user toggle on Measuring Value\t\t", "check \"Measure.txt\" \n\n"},
+        "\tModbus write SetCalFg\n",
+        2,      // "Read Success" after each good tick
+        -1,
+        true,   // the controls are dimmed before the command
+        nullptr,
+        _fnModbus_Button_Toggle,
+        prepareDisplay,
+        _mf_31_MSPV__fr_FILE_to_GUI,
+        _mf_31_MSPV__Set_Color_End,
+    };
+    // "Read Success" only once the module took the measuring command.
+    m.statusAfterCommand = 2;
+    return m;
+}
+const MeasureLiterals kMeasure = makeMeasure();
+}  // namespace
+
+const MeasureLiterals& DorvikMeasure() { return kMeasure; }
+
+int _ev324TG(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) {
+        _fn_Read_PV_31(panel, control);
+        SetActiveCtrl(panel, control);
+        SetCtrlAttribute(panel, P1_NOTICE, ATTR_VISIBLE, 1);
+        if (panel == _vgP1) SetCtrlAttribute(_vhgG31, kNoticeTimer, ATTR_ENABLED, 1);
+    }
+    _fn_Help(event, "232_measuring_value.htm");
+    return 0;
+}
+
+int _fn_Read_PV_31(int panel, int control) { return ConfMeasureReadPV(kMeasure, panel, control); }
+
+int _ev31_T1(int, int, int event, void*, int, int) { return ConfMeasureTick(kMeasure, event); }

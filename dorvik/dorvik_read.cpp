@@ -1,0 +1,164 @@
+// Read From Device: the block of 32 holding registers into both channels'
+// fields, the dump, the range checks, the forbidden combination and the
+// marks; and the dimming of the controls that start Modbus traffic.
+#include <chrono>
+#include <set>
+
+#include "dorvik.h"
+#include "Modbus.h"
+#include "ctrlset.h"
+#include "log.h"
+#include "userint.h"
+#include "utility.h"
+
+namespace {
+const DumpLiterals kDump = {"mG31.c", 0x1f, 32, "parameter_Dorvik.dat"};
+std::set<int> g_unshown;  // configuration-page controls holding no module value
+
+// Read, Write, measuring and the six output-calibration radios of page 0;
+// the measuring toggle of page 1 (the input-calibration toggles follow).
+const int kModbusP1[] = {P1_READ, P1_WRITE, P1_MEASURE, P1_RB1_4, P1_RB1_20, P1_RB1_NORMAL,
+                         P1_RB2_4, P1_RB2_20, P1_RB2_NORMAL};
+const int kModbusP2[] = {P2_MEASURE};
+
+struct ChannelWords {
+    int channel;
+    int type, unit, lo, hi, offset, dir, fault, count4, count20;  // register numbers
+    int typeRing, unitRing, dirSwitch, faultRing, count4Field, count20Field, caption;
+    unsigned char* typeShown;
+};
+const ChannelWords kChannels[2] = {
+    {1, 0, 1, 2, 3, 6, 8, 9, 10, 11, P1_TYPE1, P1_UNIT1, P1_DIR1, P1_FAULT1, P1_CNT1_4,
+     P1_CNT1_20, P1_CAPTION1, &_vgType1},
+    {2, 23, 24, 25, 26, 7, 27, 28, 12, 13, P1_TYPE2, P1_UNIT2, P1_DIR2, P1_FAULT2, P1_CNT2_4,
+     P1_CNT2_20, P1_CAPTION2, &_vgType2},
+};
+
+void showChannel(const ChannelWords& c, const short* w) {
+    _gvCH = c.channel;
+    const int type = w[c.type];
+    if (DorvikShowChoice(c.typeRing, type, false)) {
+        *c.typeShown = static_cast<unsigned char>(type);
+    } else {
+        // No caption names a type the module does not have.
+        *c.typeShown = 255;
+        ConfSetVal(_vgP1, c.caption, "");
+    }
+    DorvikShowChoice(c.unitRing, w[c.unit], false);
+    _ff_31_IRng__usr_fr_FILE_to_GUI(w[c.lo], w[c.hi]);
+    _ff_31_OS__usr_fr_FILE_to_GUI(w[c.offset]);
+    DorvikShowChoice(c.dirSwitch, w[c.dir], true);
+    DorvikShowChoice(c.faultRing, w[c.fault], false);
+    ConfSetVal(_vgP1, c.count4Field, w[c.count4]);
+    ConfSetVal(_vgP1, c.count20Field, w[c.count20]);
+    _fn_Affected_by_Type_only_x(c.channel);
+    _fn_Affected_by_Type_Unit_x(c.channel);
+}
+}  // namespace
+
+// ---- fields holding a value their control cannot show -------------------------------------------
+bool DorvikShowChoice(int control, int value, bool isSwitch) {
+    bool ok;
+    if (isSwitch) {
+        ok = value == 0 || value == 1;
+    } else {
+        int index = -1;
+        ok = GetIndexFromValue(_vgP1, control, &index, value) >= 0 && index >= 0;
+    }
+    if (ok) {
+        ConfSetVal(_vgP1, control, value);
+        DorvikFieldChosen(control);
+    } else {
+        g_unshown.insert(control);
+        ConfSetAttr(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_RED);
+    }
+    return ok;
+}
+bool DorvikFieldUnshown(int control) { return g_unshown.count(control) != 0; }
+bool DorvikAnyUnshown() { return !g_unshown.empty(); }
+void DorvikFieldChosen(int control) {
+    if (g_unshown.erase(control)) ConfSetAttr(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_WHITE);
+}
+void DorvikUnshownReset() { g_unshown.clear(); }
+
+// ---- button ---------------------------------------------------------------------------------------
+int _ev31Read(int, int, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) {
+        LogPrintf(_pgLog, MARK_ACTION " user click button Read From Device \n");
+        LogPrintf(_pgLog, "mG31.c :: evOO1BT () \n\n");
+        if (_fn_if_Device_replace() < 0) {
+            ConfSetAttr(_vgP1, P1_WRITE, ATTR_DIMMED, 1);
+            return -1;
+        }
+        _fn_Click_Button_Read();
+        _fnModbus_Button_Toggle(1);
+    }
+    _fn_Help(event, "212_read_write_device.htm");
+    return 0;
+}
+
+int _fn_Click_Button_Read() {
+    // The pause of 0.1 s lets the panel show "Reading" before the exchange
+    // blocks the loop; the redraw is part of it.
+    ConfStatus(1);
+    auto shown = std::chrono::steady_clock::now();
+    ProcessSystemEvents();
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+    if (spent < 0.1) Delay(0.1 - spent);
+    if (_fn_Dump_EEPROM() < 0) return -1;
+    LogPrintf(_pgLog, "OOR ALL check after R Dev\n");
+    _fn_OOR_All();
+    _fn_Forbidden();
+    _fn_Highlight_Active_ERR_x(1);
+    _fn_Highlight_Active_ERR_x(2);
+    _fn_Highlight_Active_DIR_x(1);
+    _fn_Highlight_Active_DIR_x(2);
+    ConfStatus(2);
+    _fn_Dorvik_info__gen();
+    return 0;
+}
+
+int _fn_Dump_EEPROM() {
+    LogPrintf(_pgLog, "\tModbus read (dump) EEPROM\n");
+    short w[32] = {};
+    if (_fn_Modbus_R(_vgID, 3, 0, 32, _pgLog, w) < 0) {
+        ConfStatus(3);
+        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION
+                  " fn_Dump_EEPROM () : Modbus read 32 words fail \n\n");
+        MessagePopup("Read From Device", "Modbus read fail, try again");
+        return -1;
+    }
+    _fn_Log_Dump_EEPROM(w);
+    ConfSetVal(_vgP1, P1_ID, w[19]);
+    DorvikShowChoice(P1_BAUD, w[20], false);
+    for (const ChannelWords& c : kChannels) showChannel(c, w);
+    if (_vgFW >= 3) {
+        ConfSetAttr(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
+        DorvikShowChoice(P1_FILTER, w[29], false);
+    }
+    return 0;
+}
+
+void _fn_Log_Dump_EEPROM(const short* words) { ConfLogDump(kDump, words); }
+
+int _fn_OOR_All() {
+    int sum = 0;
+    for (int ch = 1; ch <= 2; ch++) {
+        _gvCH = ch;
+        sum += _mf_31_IRng__usr_OOR();
+        sum += _mf_31_OS__usr_OOR();
+    }
+    for (int c : {P1_CNT1_4, P1_CNT1_20, P1_CNT2_4, P1_CNT2_20})
+        sum += _fn_OOR_other(_vgP1, c, ConfGetInt(_vgP1, c), 0, 32767);
+    sum += _fn_OOR_other(_vgP1, P1_ID, ConfGetInt(_vgP1, P1_ID), 1, 255);
+    return sum;
+}
+
+void _fnModbus_Button_Toggle(int on) {
+    const int dim = on == 0 ? 1 : 0;
+    for (int c : kModbusP1) ConfSetAttr(_vgP1, c, ATTR_DIMMED, dim);
+    for (int c : kModbusP2) ConfSetAttr(_vgP2, c, ATTR_DIMMED, dim);
+    // The input-calibration toggles go with them; while a point is on, only
+    // its own toggle stays usable.
+    ConfIcalDimToggles(DorvikIcal(), on == 0 ? 0 : 1);
+}

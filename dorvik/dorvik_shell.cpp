@@ -1,0 +1,236 @@
+// Dorvik's start-up, shell literals, the shell entries its panel file binds
+// and the callback table.
+#include <string>
+
+#include "dorvik.h"
+#include "common_adapter.h"
+#include "log.h"
+#include "progshell.h"
+#include "rs232.h"
+#include "userint.h"
+
+int _vhgG31 = 0;
+int _vhgMenu = 0;
+unsigned char& _vgBAUD = _vgBR;
+
+namespace {
+const char kVersion[] = "Ver.2017-11-22.A";
+constexpr int kTab = 2;
+
+void exitFromShell() { _fn_Exit_G31(); }
+// File > Exit: the event loop and the process end at once.
+void exitMenu() {
+    QuitUserInterface(31);
+    ConfEndProcess(0);
+}
+void loadTexts() { _fn_Language(); }
+
+const ConfProgram kDorvik = {
+    31,
+    "mG31.c",
+    "G31.uir",
+    &_vhgG31,
+    &_vhgMenu,
+    kTab,
+    3,    // Esc timer
+    P1_STATUS,
+    P1_NOTICE,
+    31,   // quit code
+    "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
+    "31.1001",
+    "G31 open COM port fail, Program will return to scan device",
+    "Set COM Time-out vTM: %f\n\n",
+    nullptr,
+    exitFromShell,
+    {},   // the tab order comes from tab_order.txt
+    {},
+    nullptr,
+};
+
+const ProgShell kShell = {
+    "Dorvik",
+    {"rsc\\Dorvik_E.chm::", "rsc\\Dorvik_T.chm::", "rsc\\Dorvik_S.chm::"},
+    &_vgLGG,
+    &_vgExit,
+    nullptr,
+    &_vhgG31,
+    3,
+    0xFF00FF,
+    0xECE9D8,
+    exitFromShell,
+    loadTexts,
+    nullptr,
+    exitMenu,
+    _fn_click_menu_language,
+};
+
+int helpOnly(int event, const char* topic) {
+    _fn_Help(event, topic);
+    return 0;
+}
+}  // namespace
+
+const ConfProgram& DorvikProgram() { return kDorvik; }
+void DorvikInstall() {
+    ConfInstall(&kDorvik);
+    ShellInstall(&kShell);
+}
+
+void DorvikResetRun() {
+    DorvikUnshownReset();
+    ConfIcalReset();
+    ConfOcalReset();
+    _vgPellin = 0;
+    _vgID = 1;
+    _vgBAUD = 2;
+    _vgType1 = _vgType2 = 0;
+}
+
+// ---- start-up ---------------------------------------------------------------------------------
+void _fn_Startup() {
+    LogOpen("a");
+    LogPrintf(_pgLog, "%s\n", std::string(48, '=').c_str());
+    LogPrintf(_pgLog, "mG31.c main () :: Dorvik activate");
+    LogPrintf(_pgLog, "\n%s\n\n", std::string(48, '=').c_str());
+    DorvikInstall();
+    DorvikResetRun();
+    DorvikRegisterCallbacks();
+    _vhgG31 = LoadPanel(0, "G31.uir", 1);
+    if (_vhgG31 < 0) {
+        std::string text = std::string("G31.uir: ") + UILastError();
+        MessagePopup("mG31.c", text.c_str());
+        ConfEndProcess(1);
+    }
+    _vhgMenu = LoadMenuBar(_vhgG31, "G31.uir", 1);
+    _fn_Open_COM();
+    _fn_init();
+    DisplayPanel(_vhgG31);
+    if (_fn_HW_info() == 255) _fn_To_G1();
+    if (_fn_Modbus_Recovery_IDb_BAUDb() < 0) _fn_To_G1();
+    _fn_Click_Button_Read();
+}
+
+int _main() {
+    _fn_Startup();
+    return RunUserInterface();
+}
+
+int _fn_init() {
+    // Both calibration logs stay open for the run; one that cannot be
+    // created is never written to.
+    _pFg_CAi = std::fopen("CALIBRATION_i.txt", "w");
+    _pFg_CAo = std::fopen("CALIBRATION_o.txt", "w");
+    _gvUser = _fn_Key_check_Lock_1();
+    SetCtrlAttribute(_vhgG31, kTab, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
+    GetPanelHandleFromTabPage(_vhgG31, kTab, 0, &_vgP1);
+    GetPanelHandleFromTabPage(_vhgG31, kTab, 1, &_vgP2);
+    SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
+    int lang = ConfReadLanguage();
+    if (lang == 0) {
+        LogPrintf(_pgLog, "Open file \"lanugage.txt\" fail \n\n");
+        MessagePopup("", "Open file \"language.txt\" fail");
+        lang = 1;
+    }
+    _vgLGG = static_cast<unsigned char>(lang);
+    _fn_Language();
+    _fn_Set_Tab_Position();
+    SetPanelAttribute(_vhgG31, ATTR_WIDTH, 969);
+    SetPanelAttribute(_vhgG31, ATTR_HEIGHT, 684);
+    SetPanelAttribute(_vhgG31, ATTR_TOP, 30);
+    SetPanelAttribute(_vhgG31, ATTR_LEFT, 3);
+    SetCtrlAttribute(_vhgG31, kTab, ATTR_1290, 0);
+    SetCtrlAttribute(_vgP1, P1_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
+    SetCtrlAttribute(_vgP2, P2_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
+    SetCtrlAttribute(_vgP1, P1_FILTER, ATTR_742, 0);
+    SetCtrlAttribute(_vgP1, P1_BAUD, ATTR_742, 0);
+    return 0;
+}
+
+// ---- shell ---------------------------------------------------------------------------------------
+void _fn_Exit_G31() {
+    CloseCom(1);
+    LogClose();
+    if (_pFg_CAo) std::fclose(_pFg_CAo);
+    if (_pFg_CAi) std::fclose(_pFg_CAi);
+    _pFg_CAo = _pFg_CAi = nullptr;
+    if (_vhgMenu > 0) DiscardMenuBar(_vhgMenu);
+    if (_vhgG31 > 0) DiscardPanel(_vhgG31);
+    _vhgMenu = _vhgG31 = 0;
+    QuitUserInterface(31);
+    ConfEndProcess(0);
+}
+
+int _evG31(int panel, int event, void*, int eventData1, int) {
+    return ConfMainPanelEvent(panel, event, eventData1);
+}
+int _fn_Help(int event, const char* topic) { return ShellHelp(event, topic); }
+int _fn_Esc_Esc_Exit() { return ShellEscEsc(); }
+void _evM11(int menuBar, int menuItem, void* data, int panel) {
+    Shell_evM11(menuBar, menuItem, data, panel);
+}
+void _evM21(int, int, void*, int) { ShellSetLanguage(1); }
+void _evM22(int, int, void*, int) { ShellSetLanguage(2); }
+void _evM23(int, int, void*, int) { ShellSetLanguage(3); }
+void _evM31(int, int, void*, int) {
+    LogPrintf(_pgLog, MARK_ACTION " user click menu Scan \\ Start \n");
+    LogPrintf(_pgLog, "mG31.c :: evM31 () \n\n");
+    _fn_To_G1();
+}
+int _evT99(int panel, int control, int event, void* data, int e1, int e2) {
+    return Shell_evT99(panel, control, event, data, e1, e2);
+}
+
+// ---- help topics of headings and fields ----------------------------------------------------------------
+int _ev101TM(int, int, int event, void*, int, int) { return helpOnly(event, "211_device_info.htm"); }
+int _ev201TM(int, int control, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) DorvikFieldChosen(control);  // the baud ring
+    return helpOnly(event, "213_id_baud.htm");
+}
+int _ev301TM(int, int, int event, void*, int, int) { return helpOnly(event, "230_measure.htm"); }
+int _ev303R(int, int control, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) DorvikFieldChosen(control);
+    return helpOnly(event, "233_filter.htm");
+}
+int _ev431TM(int, int, int event, void*, int, int) {
+    return helpOnly(event, "241_output_calibration.htm");
+}
+
+// ---- the table ------------------------------------------------------------------------------------------
+namespace {
+int evG31Entry(int panel, int, int event, void* data, int e1, int e2) {
+    return _evG31(panel, event, data, e1, e2);
+}
+}  // namespace
+
+void DorvikRegisterCallbacks() {
+    std::vector<CallbackEntry> t =
+        ShellCallbackEntries({"_evM11", "_evM21", "_evM22", "_evM23", "_evM31", "_evT99"});
+    std::vector<CallbackEntry> own = {
+        {"_evG31", evG31Entry},      {"_evT88", _evT88},         {"_evT99", _evT99},
+        {"_evM11", _evM11},          {"_evM21", _evM21},         {"_evM22", _evM22},
+        {"_evM23", _evM23},          {"_evM31", _evM31},         {"_evM41", _evM41},
+        {"_evInfoFolder", _evInfoFolder}, {"_evInfoThis", _evInfoThis},
+        {"_ev101TM", _ev101TM},      {"_ev201TM", _ev201TM},     {"_ev301TM", _ev301TM},
+        {"_ev303R", _ev303R},        {"_ev431TM", _ev431TM},     {"_ev203N", _ev203N},
+        {"_ev31Read", _ev31Read},    {"_ev31Write", _ev31Write},
+        {"_ev31_1_Type", _ev31_1_Type}, {"_ev31_2_Type", _ev31_2_Type},
+        {"_ev31_1_unit", _ev31_1_unit}, {"_ev31_2_unit", _ev31_2_unit},
+        {"_ev421RS", _ev421RS},      {"_ev521RS", _ev521RS},     {"_ev422SW", _ev422SW},
+        {"_ev522SW", _ev522SW},      {"_ev1_IR", _ev1_IR},       {"_ev2_IR", _ev2_IR},
+        {"_ev1_OSu", _ev1_OSu},      {"_ev2_OSu", _ev2_OSu},     {"_evCH", _evCH},
+        {"_ev324TG", _ev324TG},      {"_ev31_T1", _ev31_T1},     {"_evT2", _evT2},
+        {"_evT3", _evT3},
+        {"_ev433RB", _ev433RB},      {"_ev434RB", _ev434RB},     {"_ev435RB", _ev435RB},
+        {"_ev533RB", _ev533RB},      {"_ev534RB", _ev534RB},     {"_ev535RB", _ev535RB},
+        {"_ev436NS", _ev436NS},      {"_ev437NS", _ev437NS},     {"_ev536NS", _ev536NS},
+        {"_ev537NS", _ev537NS},
+        {"_evTG11", _evTG11},        {"_evTG12", _evTG12},       {"_evTG13", _evTG13},
+        {"_evTG14", _evTG14},        {"_evTG15", _evTG15},       {"_evTG16", _evTG16},
+        {"_evTG17", _evTG17},        {"_evTG18", _evTG18},       {"_evTG19", _evTG19},
+        {"_evTG21", _evTG21},        {"_evTG22", _evTG22},       {"_evTG23", _evTG23},
+        {"_evTG24", _evTG24},        {"_evTG25", _evTG25},       {"_evTG26", _evTG26},
+        {"_evTG27", _evTG27},        {"_evTG28", _evTG28},       {"_evTG29", _evTG29},
+    };
+    t.insert(t.end(), own.begin(), own.end());
+    RegisterCallbacks(t);
+}

@@ -1,0 +1,174 @@
+// Write To Device: both channels' settings from the panel into an image of
+// registers 0..29, listed in write_EEPROM.txt and sent one register at a
+// time, then the slave address and last the baud code; the port follows the
+// module to its new speed. The ID field callback is here too.
+#include <string>
+
+#include "dorvik.h"
+#include "Modbus.h"
+#include "ctrlset.h"
+#include "log.h"
+#include "rs232.h"
+#include "userint.h"
+
+namespace {
+constexpr int kRegisters = 30;
+constexpr int kRegId = 19, kRegBaud = 20, kRegFilter = 29;
+
+// Registers the panel does not own (19 and 20 go separately, last), and the
+// filter below firmware 2.
+bool skipped(int reg) {
+    if (reg == 4 || reg == 5 || (reg >= 14 && reg <= 22)) return true;
+    return reg == kRegFilter && _vgFW < 2;
+}
+
+struct ChannelRegs {
+    int channel;
+    int type, unit, lo, hi, offset, dir, fault, count4, count20;
+    int dirSwitch, faultRing, count4Field, count20Field;
+};
+const ChannelRegs kChannels[2] = {
+    {1, 0, 1, 2, 3, 6, 8, 9, 10, 11, P1_DIR1, P1_FAULT1, P1_CNT1_4, P1_CNT1_20},
+    {2, 23, 24, 25, 26, 7, 27, 28, 12, 13, P1_DIR2, P1_FAULT2, P1_CNT2_4, P1_CNT2_20},
+};
+
+void collectChannel(const ChannelRegs& c, short* a) {
+    _gvCH = c.channel;
+    a[c.type] = static_cast<short>(_mf_31_Type__GV());
+    a[c.unit] = static_cast<short>(_mf_31_Unit__GV());
+    short lo = 0, hi = 0, os = 0;
+    _ff_31_IRng__usr_fr_GUI_to_FILE(&lo, &hi);
+    a[c.lo] = lo;
+    a[c.hi] = hi;
+    _ff_31_OS__usr_fr_GUI_to_FILE(&os);
+    a[c.offset] = os;
+    a[c.dir] = static_cast<short>(ConfGetInt(_vgP1, c.dirSwitch));
+    a[c.fault] = static_cast<short>(ConfGetInt(_vgP1, c.faultRing));
+    a[c.count4] = static_cast<short>(ConfGetInt(_vgP1, c.count4Field));
+    a[c.count20] = static_cast<short>(ConfGetInt(_vgP1, c.count20Field));
+}
+
+void writeListing(const short* a, int count) {
+    FILE* f = std::fopen("write_EEPROM.txt", "w");
+    if (!f) return;  // the listing is skipped, the write goes on
+    const std::string rule(57, '=');
+    std::fprintf(f, "%s\n", rule.c_str());
+    std::fprintf(f, "mG31.c\t ev031Write button Write open this file\n");
+    std::fprintf(f, "%s\n\n", rule.c_str());
+    for (int r = 0; r < count; r++) std::fprintf(f, "0x00%02x \t%d \n", r, static_cast<int>(a[r]));
+    std::fclose(f);
+}
+
+int writeFailed(const char* what, const char* popup, int code) {
+    LogPrintf(_pgLog, "\t" MARK_FAULT MARK_FAULT MARK_FAULT "\t%s\n", what);
+    LogPrintf(_pgLog, "err code : %d \n\n", code);
+    ConfStatus(6);
+    MessagePopup("ev31Write()", popup);
+    return -1;
+}
+
+int tries3(unsigned char function, int reg, short value) {
+    return ConfTries(3, [&] {
+        unsigned char reply[8] = {};
+        return _fn_Modbus_w(_vgID, function, static_cast<unsigned short>(reg), value, _pgLog, reply);
+    });
+}
+}  // namespace
+
+int _ev31Write(int, int, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) {
+        LogPrintf(_pgLog, MARK_ACTION "user click button Write To Device \n");
+        LogPrintf(_pgLog, "mG31.c :: evOO2BT () \n\n");
+        // One red field refuses the whole write: nothing is sent.
+        if (_fn_OOR_All() != 0 || DorvikAnyUnshown()) return -1;
+        if (_fn_Forbidden() < 0) return -1;
+        _fnModbus_Button_Toggle(0);
+        ConfStatus(4);
+        short a[kRegisters] = {};
+        _fn_Collect_Data(a, kRegisters);
+        const int oldBaud = _vgBAUD;
+        if (_fn_Write_Parameters(a, kRegisters) != 0) {
+            // The module may hold part of the settings: reading is the way on.
+            ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
+            return -3;
+        }
+        _fn_Dorvik_info__gen();
+        int r = DorvikFollowBaud(oldBaud);
+        if (r < 0) return r;
+        ConfStatus(5);
+        _fnModbus_Button_Toggle(1);
+    }
+    _fn_Help(event, "212_read_write_device.htm");
+    return 0;
+}
+
+int _ev203N(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) _fn_OOR_other(panel, control, ConfGetInt(panel, control), 1, 255);
+    _fn_Help(event, "213_id_baud.htm");
+    return 0;
+}
+
+void _fn_Collect_Data(short* array, int count) {
+    short a[kRegisters] = {};
+    a[kRegId] = static_cast<short>(ConfGetInt(_vgP1, P1_ID));
+    a[kRegBaud] = static_cast<short>(ConfGetInt(_vgP1, P1_BAUD));
+    a[kRegFilter] = _vgFW >= 2 ? static_cast<short>(ConfGetInt(_vgP1, P1_FILTER)) : 0;
+    for (const ChannelRegs& c : kChannels) collectChannel(c, a);
+    const int n = count < kRegisters ? count : kRegisters;
+    for (int r = 0; r < n; r++) array[r] = a[r];
+    writeListing(array, n);
+}
+
+int _fn_Write_Parameters(const short* array, int count) {
+    const int n = count < kRegisters ? count : kRegisters;
+    for (int r = 0; r < n; r++) {
+        if (skipped(r)) continue;
+        int m = tries3(5, r, array[r]);
+        if (m != 0)
+            return writeFailed("Modbus write parameter fail", "Modbus write parameter to device fail.", m);
+    }
+    int m = tries3(5, kRegId, array[kRegId]);
+    if (m != 0)
+        return writeFailed("Modbus write parameter ID fail", "Modbus write parameter ID to device fail.",
+                           m);
+    _vgID = static_cast<unsigned char>(array[kRegId]);
+    const bool same = array[kRegBaud] == _vgBAUD;
+    LogPrintf(_pgLog, same ? "BAUD not changed, Rx[] will be recognized.\n\n"
+                           : "BAUD changed, Rx[] will not be recognized.\n\n");
+    // A changed code makes the module answer at its new speed, which the port
+    // cannot read at the old one: all three are sent and not judged.
+    for (int i = 0; i < 3; i++) {
+        unsigned char reply[8] = {};
+        int b = _fn_Modbus_w(_vgID, 6, kRegBaud, array[kRegBaud], _pgLog, reply);
+        if (b == 0 && same) break;
+    }
+    _vgBAUD = static_cast<unsigned char>(array[kRegBaud]);
+    return 0;
+}
+
+int DorvikFollowBaud(int oldBaud) {
+    LogPrintf(_pgLog, "Close COM\n\n");
+    CloseCom(1);
+    const long rate = ConfBaudOfIndex(_vgBAUD);
+    LogPrintf(_pgLog, "Baud = %ld bps \n\n", rate);
+    std::string name;
+    int index = 0;
+    if (ConfReadComFile(&name, &index) < 0) {
+        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Open file \"COM.txt\" fail \n\n");
+        MessagePopup("", "Open file \"COM.txt\" fail");
+        return -4;
+    }
+    LogPrintf(_pgLog, "Currently COMx: %s \n", name.c_str());
+    LogPrintf(_pgLog, "Open COM\t -- re-open after write BAUD\n");
+    int o = OpenComConfig(1, name.c_str(), rate, 0, 8, 1, 512, 512);
+    if (o < 0) {
+        LogPrintf(_pgLog, "Open COM fail, err code: %d \n\n", o);
+        MessagePopup("ev031Write()", "re-open COM fail.");
+        return -5;
+    }
+    LogPrintf(_pgLog, "ev031Write () :: re-Open COM success\n\n");
+    SetComTime(1, 0.2);
+    LogPrintf(_pgLog, "Set COM Time-out vTM3: %f\n", 0.2);
+    (void)oldBaud;
+    return 0;
+}

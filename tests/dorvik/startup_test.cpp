@@ -1,0 +1,242 @@
+// Dorvik's start-up: the identity and its model names, the model Pellin's
+// panel, the recovery of the saved address and baud rate, the failures that
+// return to the scanner, the tab order, the language menu and the ends.
+#include "dorvik_fixture.h"
+
+using namespace dt;
+
+class StartupTest : public DorvikTest {
+protected:
+    static bool QuitWith(int code) {
+        int c = -1;
+        return UiTest_QuitRequested(&c) && c == code;
+    }
+};
+
+TEST_F(StartupTest, ReadsTheModuleAndShowsItsIdentity) {
+    SimModule m = Module(0x31, 5);
+    m.serial = 0x00010002;
+    m.resetRegisters();
+    StartDorvik(m);
+    EXPECT_EQ(Text(P1_MODEL), "Mardo-Dorvik");
+    EXPECT_EQ(Text(P1_FW), "V05");
+    EXPECT_EQ(Text(P1_SERIAL), "65538");
+    EXPECT_EQ(Int(P1_TYPE1), 1);
+    EXPECT_EQ(Int(P1_TYPE2), 10);
+    // The tab order file is gone.
+    EXPECT_NE(access("tab_order.txt", F_OK), 0);
+    char title[256] = "";
+    GetPanelAttribute(_vhgG31, ATTR_TITLE, title, sizeof title);
+    EXPECT_STRNE(title, "Pellin");
+}
+
+TEST_F(StartupTest, ModelNames) {
+    const struct {
+        int model;
+        const char* name;  // nullptr: empty text and a popup titled "mG31.c"
+    } cases[] = {{0x31, "Mardo-Dorvik"}, {0x38, "Mardo-Dorvik-C"}, {0x39, "Mardo-Dorvik-S"},
+                 {0x3A, "Mardo-Dorvik-D"}, {0x3F, "Pellin-C-T-S-M-C"}, {0x3B, nullptr},
+                 {0x3E, nullptr}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DorvikModelName(c.model) ? std::string(DorvikModelName(c.model)) : "",
+                  c.name ? std::string(c.name) : "")
+            << c.model;
+    }
+    // An unknown model byte on the panel.
+    SimModule m = Module(0x31);
+    StartSim(m);
+    WriteCom("COM9\n2");
+    WriteFile("HW.txt", std::to_string(0x3B03) + "\n0\n1\n57920\n");
+    ASSERT_EQ(Startup(), -1);
+    EXPECT_EQ(Text(P1_MODEL), "");
+    bool titled = false;
+    for (const PopupRecord& p : UiTest_Popups()) titled |= p.title == "mG31.c";
+    EXPECT_TRUE(titled);
+}
+
+TEST_F(StartupTest, PellinPanel) {
+    StartDorvik(Module(0x3F, 3));
+    char title[256] = "";
+    GetPanelAttribute(_vhgG31, ATTR_TITLE, title, sizeof title);
+    EXPECT_STREQ(title, "Pellin");
+    for (int ring : {P1_TYPE1, P1_TYPE2}) {
+        char label[64] = "";
+        GetLabelFromIndex(_vgP1, ring, 11, label);
+        EXPECT_STREQ(label, "0~300mV");
+        GetLabelFromIndex(_vgP1, ring, 12, label);
+        EXPECT_STREQ(label, "0~24mA");
+        int value = -1;
+        GetValueFromIndex(_vgP1, ring, 11, &value);
+        EXPECT_EQ(value, 11);
+    }
+    EXPECT_EQ(Text(55), "0~300mV");
+    EXPECT_EQ(Text(41), "0~300mV");
+    EXPECT_EQ(Text(118), "0~24mA");
+    EXPECT_EQ(Text(42), "0~24mA");
+    EXPECT_EQ(Text(P2_V_LO, _vgP2), "0.00");
+    EXPECT_EQ(Text(P2_V_HI, _vgP2), "300.00");
+    EXPECT_EQ(_vgPellin, 1);
+}
+
+TEST_F(StartupTest, DorvikRingsKeepThePanelTexts) {
+    StartDorvik(Module(0x31, 3));
+    char label[64] = "";
+    GetLabelFromIndex(_vgP1, P1_TYPE1, 11, label);
+    EXPECT_STREQ(label, "Voltage");
+    EXPECT_EQ(_vgPellin, 0);
+}
+
+// The saved pair puts the module back to its own address and speed, and the
+// port follows it.
+TEST_F(StartupTest, RecoveryFollowsTheSavedPair) {
+    for (int baud : {0, 3}) {
+        SimModule m = Module();
+        m.savedAddress = 5;
+        m.savedBaudCode = baud;
+        m.resetRegisters();
+        StartDorvik(m);
+        EXPECT_EQ(sim->address(), 5);
+        EXPECT_EQ(sim->baudCode(), baud);
+        EXPECT_EQ(sim->lineBaud(), 4800L << baud);
+        EXPECT_EQ(_vgID, 5);
+        EXPECT_EQ(_vgBAUD, baud);
+        EXPECT_EQ(Int(P1_ID), 5);
+        // The ID write went to slave 1, the baud write and the rest to slave 5.
+        std::vector<SimFrame> f = sim->frames();
+        ASSERT_GE(f.size(), 3u);
+        EXPECT_EQ(f[0].bytes, SimRequest(1, 3, 30, 2));
+        EXPECT_EQ(f[1].bytes, SimRequest(1, 5, 19, 5));
+        EXPECT_EQ(f[2].bytes, SimRequest(5, 6, 20, static_cast<uint16_t>(baud)));
+        TearDown();
+        SetUp();
+    }
+}
+
+// An address of 0 or a baud code above 3 in the saved pair is no place to
+// go: the program stays where the scanner left the module.
+TEST_F(StartupTest, AnImpossibleSavedPairIsNotFollowed) {
+    for (auto [id, baud] : {std::pair{0, 2}, std::pair{5, 7}}) {
+        SimModule m = Module();
+        StartSim(m);
+        sim->setHolding(30, static_cast<uint16_t>(id));
+        sim->setHolding(31, static_cast<uint16_t>(baud));
+        WriteCom("COM9\n2");
+        WriteHwFor(m);
+        ASSERT_EQ(Startup(), -1);
+        EXPECT_EQ(Status(), "Read Success") << id << " " << baud;
+        EXPECT_EQ(_vgID, 1);
+        EXPECT_EQ(sim->address(), 1);
+        EXPECT_EQ(sim->baudCode(), 2);
+        for (const Write& w : Writes(0)) EXPECT_NE(std::get<1>(w), 19) << Text(Writes(0));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(StartupTest, FailuresReturnToTheScanner) {
+    const struct {
+        const char* name;
+        int fault;  // 0: silent module; 1: no HW.txt; 2: COM.txt gone after the start
+        const char* popup;
+    } cases[] = {
+        {"silent", 0, "Modbus has read fail for 6 times. \nProgram will return to scan device."},
+        {"no HW.txt", 1, "Open file \"HW.txt\" fail"},
+    };
+    for (const auto& c : cases) {
+        SimModule m = Module();
+        StartSim(m);
+        WriteCom("COM9\n2");
+        if (c.fault != 1) WriteHwFor(m);
+        if (c.fault == 0) Silence(1000);
+        EXPECT_EQ(Startup(), 0) << c.name;
+        EXPECT_TRUE(PopupShown(c.popup)) << c.name;
+        EXPECT_TRUE(WaitForFile(marker)) << c.name << ": the scanner was not started";
+        TearDown();
+        SetUp();
+    }
+}
+
+// The try read after the re-open fails: back to the scanner, no read.
+TEST_F(StartupTest, SilentAfterTheReopenReturnsToTheScanner) {
+    SimModule m = Module();
+    m.savedBaudCode = 1;
+    m.resetRegisters();
+    StartSim(m);
+    WriteCom("COM9\n2");
+    WriteHwFor(m);
+    // Pair read, ID write and the baud write answered (at 9600); then silence.
+    sim->injectFault(SimFault{SimFaultKind::Delay, 3, 0});
+    sim->injectFault(SimFault{SimFaultKind::Silent, 1000, 0});
+    EXPECT_EQ(Startup(), 0);
+    EXPECT_TRUE(PopupShown("Modbus has write fail for 6 times. \nProgram will return to scan device."));
+    EXPECT_TRUE(WaitForFile(marker));
+    for (const SimFrame& f : sim->frames()) EXPECT_NE(f.bytes, SimRequest(1, 3, 0, 32));
+}
+
+// COM.txt that cannot be read when the recovery reopens the port: -4 with
+// its popup, and back to the scanner.
+TEST_F(StartupTest, UnreadableComTxtInTheRecovery) {
+    SimModule m = Module();
+    StartSim(m);
+    WriteCom("COM9\n2");
+    WriteHwFor(m);
+    DorvikInstall();
+    DorvikResetRun();
+    DorvikRegisterCallbacks();
+    _vhgG31 = LoadPanel(0, "G31.uir", 1);
+    ASSERT_GT(_vhgG31, 0);
+    _vhgMenu = LoadMenuBar(_vhgG31, "G31.uir", 1);
+    _fn_Open_COM();
+    _fn_init();
+    ASSERT_EQ(_fn_HW_info(), 0);
+    std::remove("COM.txt");
+    mkdir("COM.txt", 0755);  // there, but not a file
+    EXPECT_EQ(_fn_Modbus_Recovery_IDb_BAUDb(), -4);
+    EXPECT_TRUE(PopupShown("Open file \"COM.txt\" fail", ""));
+}
+
+TEST_F(StartupTest, TabOrderAndLanguageMenu) {
+    StartDorvik(Module());
+    const int p1[] = {56, 61, 13, 12, 63, 64, 78, 82, 77, 81, 76, 30, 60, 6, 5,
+                      65, 66, 83, 85, 80, 84, 79, 69, 70, 126, 125, 91, 117, 98, 97};
+    for (int i = 0; i < static_cast<int>(sizeof p1 / sizeof p1[0]); i++)
+        EXPECT_EQ(Attr(p1[i], ATTR_CTRL_TAB_POSITION), i) << p1[i];
+    const int p2[] = {68, 69, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86};
+    for (int i = 0; i < 18; i++) EXPECT_EQ(Attr(p2[i], ATTR_CTRL_TAB_POSITION, _vgP2), i) << p2[i];
+
+    // Big5 from the menu: language.txt, the panel's set, the texts and the captions.
+    ConfStatus(2);
+    UiTest_SelectMenu(_vhgMenu, 8);
+    EXPECT_EQ(ReadFile("language.txt"), "2");
+    EXPECT_EQ(_vgLGG, 2);
+    EXPECT_EQ(Text(P1_CAPTION1), "\xBC\xF6\xB9\x71\xBD\xA2 K");
+    EXPECT_EQ(Text(P1_CAPTION2), "PT-100");
+    EXPECT_EQ(Status(), "\xB2\xD5\xBA\x41");  // "Configuration" in Big5
+    char label[256] = "";
+    GetCtrlAttribute(_vgP1, P1_READ, ATTR_LABEL_TEXT, label);
+    EXPECT_STREQ(label, "\xB1\x71\xB8\xCB\xB8\x6D\xC5\xAA\xA8\xFA");  // 從裝置讀取
+    UiTest_SelectMenu(_vhgMenu, 9);
+    EXPECT_EQ(Text(P1_CAPTION1), "\xC8\xC8\xB5\xE7\xF1\xEE K");
+}
+
+TEST_F(StartupTest, ScanStartAndExits) {
+    StartDorvik(Module());
+    EXPECT_EQ(Ends([] { UiTest_SelectMenu(_vhgMenu, 11); }), 0);
+    EXPECT_TRUE(WaitForFile(marker));
+    TearDown();
+    SetUp();
+    StartDorvik(Module());
+    // File > Exit ends at once with the loop's code 31.
+    EXPECT_EQ(Ends([] { UiTest_SelectMenu(_vhgMenu, 5); }), 0);
+    EXPECT_TRUE(QuitWith(31));
+    TearDown();
+    SetUp();
+    StartDorvik(Module());
+    // Two Esc presses end it too.
+    EXPECT_EQ(Ends([] {
+                  UiTest_PressKey(_vhgG31, 0, KEY_ESC);
+                  UiTest_PressKey(_vhgG31, 0, KEY_ESC);
+              }),
+              0);
+    EXPECT_TRUE(QuitWith(31));
+}

@@ -1,0 +1,198 @@
+// Write To Device: the registers the module receives, in order, with
+// write_EEPROM.txt; the checks that refuse the whole write; the slave
+// address and the baud code last, and the port that follows them.
+#include "dorvik_fixture.h"
+
+using namespace dt;
+
+namespace {
+constexpr int kLow = 5460, kHigh = 27300;  // the simulator's output counts
+
+// The default Dorvik block (channel 1 thermocouple K 0..1000, channel 2
+// PT-100 -100..400) as the panel collects it, registers 0..29.
+std::vector<int> DefaultImage(int filter) {
+    std::vector<int> a(30, 0);
+    a[0] = 1;
+    a[3] = 1000;
+    a[10] = kLow;
+    a[11] = kHigh;
+    a[12] = kLow;
+    a[13] = kHigh;
+    a[19] = 1;
+    a[20] = 2;
+    a[23] = 10;
+    a[25] = -100;
+    a[26] = 400;
+    a[29] = filter;
+    return a;
+}
+
+std::string Listing(const std::vector<int>& a) {
+    std::string t = std::string(57, '=') + "\nmG31.c\t ev031Write button Write open this file\n" +
+                    std::string(57, '=') + "\n\n";
+    char line[32];
+    for (size_t r = 0; r < a.size(); r++) {
+        std::snprintf(line, sizeof line, "0x00%02x \t%d \n", static_cast<int>(r), a[r]);
+        t += line;
+    }
+    return t;
+}
+
+// The writes of a whole image: registers 0..3, 6..13, 23..28 (and 29 from
+// firmware 2) with function 5, then 19 with 5 and 20 with 6.
+std::vector<Write> ImageWrites(const std::vector<int>& a, int firmware) {
+    std::vector<Write> w;
+    for (int r = 0; r < 30; r++) {
+        bool skip = r == 4 || r == 5 || (r >= 14 && r <= 22) || (r == 29 && firmware < 2);
+        if (!skip) w.emplace_back(5, r, a[static_cast<size_t>(r)]);
+    }
+    w.emplace_back(5, 19, a[19]);
+    w.emplace_back(6, 20, a[20]);
+    return w;
+}
+}  // namespace
+
+class WriteTest : public DorvikTest {};
+
+TEST_F(WriteTest, WriteOrderAndListingByFirmware) {
+    for (int fw : {1, 2}) {
+        StartDorvik(Module(0x31, fw));
+        size_t before = sim->frameCount();
+        EXPECT_EQ(PressWrite(), 0);
+        EXPECT_EQ(Status(), "Write Success") << fw;
+        std::vector<int> image = DefaultImage(0);
+        EXPECT_EQ(Text(Writes(before)), Text(ImageWrites(image, fw))) << fw;
+        EXPECT_EQ(ReadFile("write_EEPROM.txt"), Listing(image)) << fw;
+        EXPECT_EQ(ReadFile("info/this.txt"), "123456");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(WriteTest, ChangedFieldsReachTheModule) {
+    StartDorvik(Module(0x31, 3));
+    _gvCH = 2;
+    Choose(P1_TYPE2, 12);         // current, 3 decimals
+    SetNum(P1_CH2_LO, 20);        // a reversed pair is put in order
+    SetNum(P1_CH2_HI, 4);
+    SetNum(P1_PV2_OS, -0.5);
+    Choose(P1_DIR2, 1);
+    Choose(P1_FAULT1, 2);
+    Choose(P1_FILTER, 7);
+    SetInt(P1_CNT2_20, 30000);
+    size_t before = sim->frameCount();
+    PressWrite();
+    ASSERT_EQ(Status(), "Write Success") << Text(Writes(before));
+    EXPECT_EQ(static_cast<int16_t>(sim->holding(23)), 12);
+    EXPECT_EQ(static_cast<int16_t>(sim->holding(25)), 4000);
+    EXPECT_EQ(static_cast<int16_t>(sim->holding(26)), 20000);
+    EXPECT_EQ(static_cast<int16_t>(sim->holding(7)), -500);
+    EXPECT_EQ(sim->holding(27), 1);
+    EXPECT_EQ(sim->holding(9), 2);
+    EXPECT_EQ(sim->holding(29), 7);
+    EXPECT_EQ(sim->holding(13), 30000);
+    EXPECT_DOUBLE_EQ(Num(P1_CH2_LO), 4.0);
+    EXPECT_DOUBLE_EQ(Num(P1_CH2_HI), 20.0);
+}
+
+// One red field (a limit, an offset, a count or the ID out of range) refuses
+// the whole write: nothing is sent, the field stays red.
+TEST_F(WriteTest, OneRedFieldRefusesTheWholeWrite) {
+    const struct {
+        const char* name;
+        int control;
+        double value;
+    } cases[] = {{"CH2 upper limit above PT-100", P1_CH2_HI, 601},
+                 {"CH1 lower limit below K", P1_CH1_LO, -51},
+                 {"PV1 offset beyond 5 %", P1_PV1_OS, 71.1},
+                 {"count below 0", P1_CNT1_20, -1},
+                 {"ID 0", P1_ID, 0},
+                 {"ID 256", P1_ID, 256}};
+    StartDorvik(Module());
+    for (const auto& c : cases) {
+        double old = Num(c.control);
+        SetNum(c.control, c.value);
+        size_t before = sim->frameCount();
+        PressWrite();
+        EXPECT_TRUE(Writes(before).empty()) << c.name << ": " << Text(Writes(before));
+        EXPECT_EQ(Bg(c.control), COLOR_RED) << c.name;
+        EXPECT_EQ(Status(), "Read Success") << c.name;
+        SetNum(c.control, old);
+    }
+    // All fields good again: the write goes.
+    PressWrite();
+    EXPECT_EQ(Status(), "Write Success");
+}
+
+TEST_F(WriteTest, ForbiddenCombinationIsNotWritten) {
+    StartDorvik(Module());
+    SetInt(P1_TYPE2, 0);
+    SetInt(P1_TYPE1, 10);
+    size_t before = sim->frameCount();
+    PressWrite();
+    EXPECT_TRUE(Writes(before).empty()) << Text(Writes(before));
+    EXPECT_TRUE(PopupShown("This combination is forbidden\nCH1 Type = PT-100\nCH2 Type = Thermocouple", ""));
+    EXPECT_EQ(Bg(P1_CAPTION1), COLOR_RED);
+}
+
+// A new ID with the speed unchanged: the baud write goes to the new address
+// and ends at its first clean echo.
+TEST_F(WriteTest, NewIdAndTheSameBaud) {
+    StartDorvik(Module());
+    SetInt(P1_ID, 5);
+    size_t before = sim->frameCount();
+    PressWrite();
+    EXPECT_EQ(Status(), "Write Success");
+    std::vector<Write> w = Writes(before, false);
+    ASSERT_GE(w.size(), 2u);
+    EXPECT_EQ(w[w.size() - 2], Write(5, 19, 5));
+    EXPECT_EQ(w.back(), Write(6, 20, 2));
+    std::vector<SimFrame> f = sim->frames();
+    EXPECT_EQ(f.back().bytes, SimRequest(5, 6, 20, 2));
+    EXPECT_EQ(sim->address(), 5);
+    EXPECT_EQ(_vgID, 5);
+}
+
+// A new baud code: all three baud writes go out at the old speed, the port
+// reopens at the new one, the write counts once the module answers there,
+// and the next write compares with the new code.
+TEST_F(WriteTest, BaudChangeWithThreeSends) {
+    StartDorvik(Module());
+    OpenLog();
+    Choose(P1_BAUD, 3);
+    size_t before = sim->frameCount();
+    PressWrite();
+    EXPECT_EQ(Status(), "Write Success") << sim->dumpFrames();
+    int baudWrites = 0;
+    for (const Write& w : Writes(before, false)) baudWrites += std::get<1>(w) == 20;
+    EXPECT_EQ(baudWrites, 3);
+    EXPECT_EQ(sim->baudCode(), 3);
+    EXPECT_EQ(sim->lineBaud(), 38400);
+    EXPECT_EQ(_vgBAUD, 3);
+    EXPECT_NE(CloseLog().find("BAUD changed, Rx[] will not be recognized.\n\n"),
+              std::string::npos);
+    // The next Read reaches the module at 38400 bit/s; a second write sends one baud write.
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+    before = sim->frameCount();
+    PressWrite();
+    EXPECT_EQ(Status(), "Write Success");
+    baudWrites = 0;
+    for (const Write& w : Writes(before, false)) baudWrites += std::get<1>(w) == 20;
+    EXPECT_EQ(baudWrites, 1);
+}
+
+// A module that stops answering in the middle: "Write Fail", the popup, and
+// Read From Device is usable again to see what the module holds.
+TEST_F(WriteTest, AFailedWriteLeavesReadUsable) {
+    StartDorvik(Module());
+    sim->injectFault(SimFault{SimFaultKind::Delay, 3, 0});
+    Silence(3);
+    PressWrite();
+    EXPECT_EQ(Status(), "Write Fail");
+    EXPECT_TRUE(PopupShown("Modbus write parameter to device fail.", "ev31Write()"));
+    EXPECT_EQ(Dimmed(P1_READ), 0);
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+    EXPECT_EQ(Dimmed(P1_WRITE), 0);
+}
