@@ -55,7 +55,7 @@ FAMILY=$(printf '%s' "$FAMILY" | tr 'A-Z-' 'a-z_')
 case "$FAMILY" in
   brenta) PROGRAM=Brenta; PANEL=G20; NEWER=1 ;;
   calvo) PROGRAM=Calvo; PANEL=G32; NEWER=1 ;;
-  dorvik|pellin) PROGRAM=Dorvik; PANEL=G31; NEWER=1 ;;
+  dorvik|pellin) PROGRAM=Dorvik; PANEL=G31; NEWER=1; STATUS=99 ;;
   felsk_r|felskr) FAMILY=felsk_r; PROGRAM=Felsk_R; PANEL=G03; NEWER=0 ;;
   felsk_m|felskm) FAMILY=felsk_m; PROGRAM=Felsk_M; PANEL=G02; NEWER=0 ;;
   *) echo "demo.sh: unknown family \"$FAMILY\"" >&2; usage >&2; exit 2 ;;
@@ -161,7 +161,14 @@ EOF
     cat >>"$SCRIPT" <<EOF
 [$PROGRAM]
 wait_panel $PANEL:1 120
-sleep 3
+EOF
+    # A program that names its status control is waited for until it has read the module.
+    if [ -n "${STATUS:-}" ]; then
+      echo "wait_contains $PANEL:1/2:0 $STATUS \"Success\" 120" >>"$SCRIPT"
+    else
+      echo "sleep 3" >>"$SCRIPT"
+    fi
+    cat >>"$SCRIPT" <<EOF
 shot $PANEL:1 "$DEMO/$PROGRAM.png"
 key $PANEL:1 0 0x300
 key $PANEL:1 0 0x300

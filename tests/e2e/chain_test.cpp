@@ -331,4 +331,71 @@ TEST_P(StartupTest, BrentaReturnsToTheScanner) {
 INSTANTIATE_TEST_SUITE_P(Cases, StartupTest, ::testing::ValuesIn(kStartupCases),
                          [](const ::testing::TestParamInfo<StartupCase>& i) { return std::string(i.param.name); });
 
+// Dorvik and the model Pellin: the scanner finds the module at address 7 and
+// 9600 bit/s, Dorvik restores the module's saved pair, reads it, writes a new
+// slave address that the module then holds, and ends.
+struct DorvikCase {
+    const char* family;
+    const char* identified;  // the scanner's log line
+    const char* model;       // the report's model line
+};
+const DorvikCase kDorvikCases[] = {
+    {"dorvik", "HW identify result: Dorvik\n\n", "Mardo-Dorvik"},
+    {"pellin", "HW identify result: Pellin\n\n", "Pellin-C-T-S-M-C"},
+};
+void PrintTo(const DorvikCase& c, std::ostream* os) { *os << c.family; }
+
+class DorvikChainTest : public ChainTest, public ::testing::WithParamInterface<DorvikCase> {};
+
+TEST_P(DorvikChainTest, FoundReadAndAnAddressWritten) {
+    const DorvikCase& c = GetParam();
+    ASSERT_TRUE(Exists(Path("Dorvik"))) << "Dorvik is missing from the suite folder";
+    StartSim({"--family", c.family, "--address", "7", "--baud", "9600", "--serial", "123456"});
+    const std::string goWrite = dir_ + "/go_write";
+    WriteFile(script_,
+              "[Sondrel]\n"
+              "wait_panel G1:1 60\n"
+              "commit G1:1 5\n"
+              "[Dorvik]\n"
+              "wait_text G31:1/2:0 99 \"Read Success\" 120\n"
+              "log read-done\n"
+              "wait_file \"" + goWrite + "\" 600\n"
+              "enter G31:1/2:0 69 12\n"
+              "commit G31:1/2:0 97\n"
+              "wait_text G31:1/2:0 99 \"Write Success\" 120\n"
+              "log write-done\n"
+              "menu G31:1 5\n");
+    ASSERT_GT(Run("Wenlo"), 0);
+    ASSERT_TRUE(WaitStep("Dorvik", "log\tread-done")) << ReadFile(transcript_);
+    const std::string log = ReadFile(Path("log.txt"));
+    EXPECT_EQ(log.rfind(kSondrelLogHead, 0), 0u) << "log.txt is not the scanner's";
+    EXPECT_NE(log.find(c.identified), std::string::npos) << log;
+    EXPECT_EQ(sim_.State("address"), "7");
+    EXPECT_EQ(sim_.State("baud"), "9600");
+    EXPECT_NE(ReadFile(Path("dump_EEPROM.txt")).find("mG31.c\tfnLog_Dump_EEPROM() open this file\n"),
+              std::string::npos);
+    const std::string report = ReadFile(Path("info/123456.txt"));
+    EXPECT_NE(report.find(c.model), std::string::npos) << report;
+
+    WriteFile(goWrite, "");
+    ASSERT_TRUE(WaitStep("Dorvik", "log\twrite-done")) << ReadFile(transcript_);
+    EXPECT_EQ(sim_.Holding(19), 12);
+    EXPECT_EQ(sim_.State("address"), "12");
+    EXPECT_NE(ReadFile(Path("write_EEPROM.txt")).find("0x0013 \t12 \n"), std::string::npos);
+    ASSERT_TRUE(chain_.WaitEnd(kWait)) << "programs still running";
+    Transcript t(transcript_);
+    EXPECT_FALSE(t.Failed()) << t.Text();
+    EXPECT_EQ(t.Count("Dorvik", "start"), 1);
+    ExpectCleanExits();
+    // Dorvik appended its run to the scanner's log, with its banner.
+    const std::string all = ReadFile(Path("log.txt"));
+    EXPECT_NE(all.find(std::string(48, '=') + "\nmG31.c main () :: Dorvik activate\n" + std::string(48, '=') +
+                       "\n\n"),
+              std::string::npos);
+    EXPECT_NE(sim_.Stop().find("HR 19 12 12\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DorvikChainTest, ::testing::ValuesIn(kDorvikCases),
+                         [](const ::testing::TestParamInfo<DorvikCase>& i) { return std::string(i.param.family); });
+
 }  // namespace
