@@ -19,9 +19,9 @@ P = []  # configuration page
 # ---- device information -------------------------------------------------------------------
 P += [head(62, 8, 10, 300, "Device Information", "_ev101TM"),
       c(67, "decoration", 32, 10, 300, 54),
-      c(59, "string", 56, 18, 124, 22, label="Model", indicator=True),
-      c(58, "string", 56, 148, 48, 22, label="FW", indicator=True),
-      c(57, "string", 56, 202, 100, 22, label="Serial No.", indicator=True)]
+      c(59, "string", 56, 18, 118, 22, label="Model", indicator=True),
+      c(58, "string", 56, 142, 72, 22, label="FW", indicator=True),
+      c(57, "string", 56, 220, 82, 22, label="Serial No.", indicator=True)]
 # ---- address and baud rate -------------------------------------------------------------------
 P += [head(75, 96, 10, 300, "Modbus ID and Baud Rate", "_ev201TM"),
       c(74, "decoration", 120, 10, 300, 54),
