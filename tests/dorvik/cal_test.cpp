@@ -8,10 +8,6 @@ class CalTest : public DorvikTest {
 protected:
     int Colour(int control, int panel) { return Attr(control, ATTR_TEXT_COLOR, panel); }
     int TimerOn(int control) { return Attr(control, ATTR_ENABLED); }
-    int Click(int panel, int control, int value) {
-        SetCtrlVal(panel, control, value);
-        return UiTest_Commit(panel, control);
-    }
     int Tick(int control, int panel = 0) { return UiTest_TickTimer(panel ? panel : _vgP1, control); }
 };
 

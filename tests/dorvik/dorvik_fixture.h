@@ -202,6 +202,12 @@ protected:
         return UiTest_Commit(panel ? panel : _vgP1, control);
     }
 
+    // Switches a toggle, radio button or switch as a click does.
+    int Click(int panel, int control, int value) {
+        SetCtrlVal(panel, control, value);
+        return UiTest_Commit(panel, control);
+    }
+
     int PressRead() { return UiTest_Commit(_vgP1, P1_READ); }
     int PressWrite() { return UiTest_Commit(_vgP1, P1_WRITE); }
 
