@@ -85,10 +85,16 @@ void _fn_is_Pellin() {
 }
 
 // ---- the saved address and baud rate ----------------------------------------------------------
+namespace {
+// A saved pair a module can be at: an address 1..255 (low byte) and a baud
+// code 0..3 (low byte).
+bool pairUsable(const short* words) { return (words[0] & 0xFF) != 0 && (words[1] & 0xFF) <= 3; }
+}  // namespace
+
 int _fn_Modbus_Read_ID_b_BAUD_b(short* words, FILE*) {
     if (ConfReadSavedPair(kRecovery, words) < 0) return -1;
-    // An address of 0 would be a broadcast: nothing would answer it.
-    if (words[0] & 0xFF) _vgID = static_cast<unsigned char>(words[0] & 0xFF);
+    // The program goes to the saved address only when the module can be there.
+    if (pairUsable(words)) _vgID = static_cast<unsigned char>(words[0] & 0xFF);
     return 0;
 }
 
@@ -96,17 +102,16 @@ int _fn_Modbus_Read_0x0000(int slave, FILE*) { return ConfProbeRead(kRecovery, s
 
 int _fn_Modbus_Recovery_IDb_BAUDb() {
     short pair[2] = {0, 0};
-    if (ConfReadSavedPair(kRecovery, pair) < 0) return -1;
+    if (_fn_Modbus_Read_ID_b_BAUD_b(pair, _pgLog) < 0) return -1;
     const int idB = pair[0] & 0xFF;
     const int baudB = pair[1] & 0xFF;
     // A saved pair that cannot be a module's address and speed is not
     // followed: the program stays at the address and speed it has.
-    if (idB < 1 || baudB > 3) {
+    if (!pairUsable(pair)) {
         LogPrintf(_pgLog, "mG31.c :: saved ID_b %d, BAUD_b %d out of range, recovery skipped\n\n",
                   idB, baudB);
         return 0;
     }
-    _vgID = static_cast<unsigned char>(idB);
     const long rate = ConfBaudOfIndex(baudB);
     ConfSetVal(_vgP1, P1_ID, idB);
     if (ConfWriteSavedId(kRecovery, idB) < 0) return -2;

@@ -240,3 +240,34 @@ TEST_F(StartupTest, ScanStartAndExits) {
               0);
     EXPECT_TRUE(QuitWith(31));
 }
+
+// The geometry dump: one entry per control in the dump's order, with the
+// place (kind 2), the place and size (kind 4), or also the label's (kind 8).
+TEST_F(StartupTest, GeometryDump) {
+    StartDorvik(Module());
+    ASSERT_EQ(_fn_GUI_position(), 0);
+    std::string gui = ReadFile("GUI.txt");
+    auto attr = [](int panel, int control, int a) {
+        int v = 0;
+        GetCtrlAttribute(panel, control, a, &v);
+        return std::to_string(v);
+    };
+    auto geo = [&](int panel, int control) {
+        return "\tT=" + attr(panel, control, ATTR_TOP) + "\tL=" + attr(panel, control, ATTR_LEFT) + "\tH=" +
+               attr(panel, control, ATTR_HEIGHT) + "\tW=" + attr(panel, control, ATTR_WIDTH);
+    };
+    auto label = [&](int control) {
+        return "\tT=" + attr(_vgP1, control, ATTR_LABEL_TOP) + "\tL=" + attr(_vgP1, control, ATTR_LABEL_LEFT) +
+               "\tH=" + attr(_vgP1, control, ATTR_LABEL_HEIGHT) + "\tW=" + attr(_vgP1, control, ATTR_LABEL_WIDTH);
+    };
+    std::string head = "-\tTab\n\tT=" + attr(_vhgG31, 2, ATTR_TOP) + "\tL=" + attr(_vhgG31, 2, ATTR_LEFT) +
+                       "\n\n-\tblock Device Information\n\tT=" + attr(_vgP1, 62, ATTR_TOP) + "\tL=" +
+                       attr(_vgP1, 62, ATTR_LEFT) + "\n\n-\tDecoration\n" + geo(_vgP1, 67) + "\n\n-\tHW Version\n" +
+                       geo(_vgP1, 59) + "\n" + label(59) + "\n\n";
+    EXPECT_EQ(gui.rfind(head, 0), 0u) << gui.substr(0, 400);
+    int entries = 0;
+    for (size_t at = gui.find("-\t"); at != std::string::npos; at = gui.find("\n-\t", at + 1)) entries++;
+    EXPECT_EQ(entries, 47);
+    const std::string tail = "-\tN.S(20mA)\n" + geo(_vgP1, 84) + "\n\n";
+    EXPECT_EQ(gui.substr(gui.size() - tail.size()), tail);
+}
