@@ -94,7 +94,10 @@ int _ev31Write(int, int, int event, void*, int, int) {
         }
         _fn_Dorvik_info__gen();
         int r = DorvikFollowBaud(oldBaud);
-        if (r < 0) return r;
+        if (r < 0) {
+            ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
+            return r;
+        }
         ConfStatus(5);
         _fnModbus_Button_Toggle(1);
     }
@@ -146,11 +149,29 @@ int _fn_Write_Parameters(const short* array, int count) {
     return 0;
 }
 
+namespace {
+int openAt(const std::string& name, int baud) {
+    int r = OpenComConfig(1, name.c_str(), ConfBaudOfIndex(baud), 0, 8, 1, 512, 512);
+    if (r >= 0) SetComTime(1, 0.2);
+    return r;
+}
+int probe() {
+    return ConfTries(3, [] { return _fn_Modbus_r(_vgID, 3, 0, 1, _pgLog); });
+}
+// The port back at the speed the module had; the baud field shows it again.
+void backToOldSpeed(const std::string& name, int oldBaud) {
+    CloseCom(1);
+    openAt(name, oldBaud);
+    _vgBAUD = static_cast<unsigned char>(oldBaud);
+    ConfSetVal(_vgP1, P1_BAUD, oldBaud);
+    LogPrintf(_pgLog, "back at %ld bps \n\n", ConfBaudOfIndex(oldBaud));
+}
+}  // namespace
+
 int DorvikFollowBaud(int oldBaud) {
     LogPrintf(_pgLog, "Close COM\n\n");
     CloseCom(1);
-    const long rate = ConfBaudOfIndex(_vgBAUD);
-    LogPrintf(_pgLog, "Baud = %ld bps \n\n", rate);
+    LogPrintf(_pgLog, "Baud = %ld bps \n\n", ConfBaudOfIndex(_vgBAUD));
     std::string name;
     int index = 0;
     if (ConfReadComFile(&name, &index) < 0) {
@@ -160,15 +181,39 @@ int DorvikFollowBaud(int oldBaud) {
     }
     LogPrintf(_pgLog, "Currently COMx: %s \n", name.c_str());
     LogPrintf(_pgLog, "Open COM\t -- re-open after write BAUD\n");
-    int o = OpenComConfig(1, name.c_str(), rate, 0, 8, 1, 512, 512);
+    int o = openAt(name, _vgBAUD);
     if (o < 0) {
         LogPrintf(_pgLog, "Open COM fail, err code: %d \n\n", o);
         MessagePopup("ev031Write()", "re-open COM fail.");
+        // Never without a port: back at the speed it ran at.
+        backToOldSpeed(name, oldBaud);
         return -5;
     }
     LogPrintf(_pgLog, "ev031Write () :: re-Open COM success\n\n");
-    SetComTime(1, 0.2);
     LogPrintf(_pgLog, "Set COM Time-out vTM3: %f\n", 0.2);
-    (void)oldBaud;
-    return 0;
+    if (_vgBAUD == oldBaud) return 0;
+    // The baud writes went out unconfirmed: the write counts only when the
+    // module answers at the new speed.
+    const int newBaud = _vgBAUD;
+    if (probe() == 0) return 0;
+    LogPrintf(_pgLog, "\t" MARK_FAULT MARK_FAULT MARK_FAULT "\tno answer at %ld bps after the baud change\n\n",
+              ConfBaudOfIndex(newBaud));
+    ConfStatus(6);
+    backToOldSpeed(name, oldBaud);
+    if (probe() == 0) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The module did not take the new baud rate.\nIt still answers at %ld bit/s.",
+                      ConfBaudOfIndex(oldBaud));
+        MessagePopup("ev031Write()", text);
+        return -6;
+    }
+    // Neither speed answers: the port follows what the module was told.
+    CloseCom(1);
+    openAt(name, newBaud);
+    _vgBAUD = static_cast<unsigned char>(newBaud);
+    ConfSetVal(_vgP1, P1_BAUD, newBaud);
+    MessagePopup("ev031Write()", "The module does not answer at the new baud rate.\n"
+                                 "Check the module, then Read From Device.");
+    return -6;
 }

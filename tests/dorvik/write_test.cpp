@@ -168,6 +168,11 @@ TEST_F(WriteTest, BaudChangeWithThreeSends) {
     EXPECT_EQ(baudWrites, 3);
     EXPECT_EQ(sim->baudCode(), 3);
     EXPECT_EQ(sim->lineBaud(), 38400);
+    // "Write Success" came after a read the module answered at the new speed.
+    bool probed = false;
+    for (const SimFrame& f : sim->frames())
+        probed |= f.bytes == SimRequest(1, 3, 0, 1) && f.lineBaud == 38400 && f.status == SimFrameStatus::Answered;
+    EXPECT_TRUE(probed);
     EXPECT_EQ(_vgBAUD, 3);
     EXPECT_NE(CloseLog().find("BAUD changed, Rx[] will not be recognized.\n\n"),
               std::string::npos);
@@ -195,4 +200,25 @@ TEST_F(WriteTest, AFailedWriteLeavesReadUsable) {
     PressRead();
     EXPECT_EQ(Status(), "Read Success");
     EXPECT_EQ(Dimmed(P1_WRITE), 0);
+}
+
+// The baud writes never reach the module: nothing answers at the new speed,
+// the port goes back to the old one where the module still answers, the
+// baud field shows it again, "Write Fail", and the program reads on.
+TEST_F(WriteTest, ABaudChangeTheModuleDidNotTake) {
+    StartDorvik(Module(0x31, 3));
+    Choose(P1_BAUD, 3);
+    // 19 data registers and the ID go through; the three baud writes are lost.
+    sim->injectFault(SimFault{SimFaultKind::Delay, 20, 0});
+    Silence(3);
+    PressWrite();
+    EXPECT_EQ(Status(), "Write Fail") << sim->dumpFrames();
+    EXPECT_TRUE(PopupShown("The module did not take the new baud rate.\nIt still answers at 19200 bit/s.",
+                           "ev031Write()"));
+    EXPECT_EQ(sim->baudCode(), 2);
+    EXPECT_EQ(_vgBAUD, 2);
+    EXPECT_EQ(Int(P1_BAUD), 2);
+    EXPECT_EQ(Dimmed(P1_READ), 0);
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
 }
