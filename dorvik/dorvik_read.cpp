@@ -6,6 +6,7 @@
 
 #include "dorvik.h"
 #include "Modbus.h"
+#include "older.h"
 #include "ctrlset.h"
 #include "log.h"
 #include "userint.h"
@@ -119,15 +120,10 @@ int _fn_Click_Button_Read() {
 }
 
 int _fn_Dump_EEPROM() {
-    LogPrintf(_pgLog, "\tModbus read (dump) EEPROM\n");
+    static const BlockReadTexts kBlock = {32, "\tModbus read (dump) EEPROM\n",
+                                          " fn_Dump_EEPROM () : Modbus read 32 words fail \n\n"};
     short w[32] = {};
-    if (_fn_Modbus_R(_vgID, 3, 0, 32, _pgLog, w) < 0) {
-        ConfStatus(3);
-        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION
-                  " fn_Dump_EEPROM () : Modbus read 32 words fail \n\n");
-        MessagePopup("Read From Device", "Modbus read fail, try again");
-        return -1;
-    }
+    if (ConfReadBlock(kBlock, w) < 0) return -1;
     _fn_Log_Dump_EEPROM(w);
     ConfSetVal(_vgP1, P1_ID, w[19]);
     DorvikShowChoice(P1_BAUD, w[20], false);

@@ -6,6 +6,7 @@
 
 #include "dorvik.h"
 #include "Modbus.h"
+#include "older.h"
 #include "ctrlset.h"
 #include "log.h"
 #include "rs232.h"
@@ -46,17 +47,6 @@ void collectChannel(const ChannelRegs& c, short* a) {
     a[c.fault] = static_cast<short>(ConfGetInt(_vgP1, c.faultRing));
     a[c.count4] = static_cast<short>(ConfGetInt(_vgP1, c.count4Field));
     a[c.count20] = static_cast<short>(ConfGetInt(_vgP1, c.count20Field));
-}
-
-void writeListing(const short* a, int count) {
-    FILE* f = std::fopen("write_EEPROM.txt", "w");
-    if (!f) return;  // the listing is skipped, the write goes on
-    const std::string rule(57, '=');
-    std::fprintf(f, "%s\n", rule.c_str());
-    std::fprintf(f, "mG31.c\t ev031Write button Write open this file\n");
-    std::fprintf(f, "%s\n\n", rule.c_str());
-    for (int r = 0; r < count; r++) std::fprintf(f, "0x00%02x \t%d \n", r, static_cast<int>(a[r]));
-    std::fclose(f);
 }
 
 int writeFailed(const char* what, const char* popup, int code) {
@@ -119,17 +109,15 @@ void _fn_Collect_Data(short* array, int count) {
     for (const ChannelRegs& c : kChannels) collectChannel(c, a);
     const int n = count < kRegisters ? count : kRegisters;
     for (int r = 0; r < n; r++) array[r] = a[r];
-    writeListing(array, n);
+    ConfWriteListing("mG31.c\t ev031Write button Write open this file\n", array, n);
 }
 
 int _fn_Write_Parameters(const short* array, int count) {
     const int n = count < kRegisters ? count : kRegisters;
-    for (int r = 0; r < n; r++) {
-        if (skipped(r)) continue;
-        int m = tries3(5, r, array[r]);
-        if (m != 0)
-            return writeFailed("Modbus write parameter fail", "Modbus write parameter to device fail.", m);
-    }
+    bool skip[kRegisters];
+    for (int r = 0; r < n; r++) skip[r] = skipped(r);
+    static const RegisterWriteLiterals kWrite = {0, -1, "ev31Write()", nullptr, nullptr};
+    if (ConfWriteRegisters(kWrite, array, n, skip) < 0) return -1;
     int m = tries3(5, kRegId, array[kRegId]);
     if (m != 0)
         return writeFailed("Modbus write parameter ID fail", "Modbus write parameter ID to device fail.",
