@@ -54,9 +54,11 @@ void applyRow(const LanguageLiterals& l, const TextRow& row, FILE* db) {
 }  // namespace
 
 int ConfLoadTexts(const LanguageLiterals& l) {
-    if (l.statusFirst) ConfStatus(0);
+    // A text is taken in the character set the panel has when it is set:
+    // the set changes first, then even the first status text is readable.
     _fn_Set_Panel_Char_Set(panelOf(l, 0), _vgLGG);
     if (l.afterCharset) l.afterCharset();
+    if (l.statusFirst) ConfStatus(0);
     struct stat st {};
     if (stat("lang", &st) != 0 || !S_ISDIR(st.st_mode)) {
         MessagePopup("language", "cd dir NG");

@@ -100,7 +100,7 @@ int _fn_Write_Parameters(const short* array, int count);
 // After the register writes: the port follows the module to the baud code
 // written; a changed speed counts only when the module answers there. 0 or
 // negative (-4 COM.txt unreadable, -5 port not reopened, -6 not at the new speed).
-int DorvikFollowBaud(int oldBaud);
+int DorvikFollowBaud(bool changed);
 
 // ---- the two channels: type and unit -----------------------------------------------------------------
 CtrlCb _ev31_1_Type, _ev31_2_Type, _ev31_1_unit, _ev31_2_unit, _ev421RS, _ev521RS, _ev422SW,

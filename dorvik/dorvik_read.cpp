@@ -5,6 +5,7 @@
 #include <set>
 
 #include "dorvik.h"
+#include "panel.h"
 #include "Modbus.h"
 #include "older.h"
 #include "ctrlset.h"
@@ -14,13 +15,13 @@
 
 namespace {
 const DumpLiterals kDump = {"mG31.c", 0x1f, 32, "parameter_Dorvik.dat"};
-std::set<int> g_unshown;  // configuration-page controls holding no module value
 
 // Read, Write, measuring and the six output-calibration radios of page 0;
 // the measuring toggle of page 1 (the input-calibration toggles follow).
-const int kModbusP1[] = {P1_READ, P1_WRITE, P1_MEASURE, P1_RB1_4, P1_RB1_20, P1_RB1_NORMAL,
-                         P1_RB2_4, P1_RB2_20, P1_RB2_NORMAL};
-const int kModbusP2[] = {P2_MEASURE};
+const CtrlRef kModbus[] = {{&_vgP1, P1_READ},   {&_vgP1, P1_WRITE},  {&_vgP1, P1_MEASURE},
+                           {&_vgP1, P1_RB1_4},  {&_vgP1, P1_RB1_20}, {&_vgP1, P1_RB1_NORMAL},
+                           {&_vgP1, P1_RB2_4},  {&_vgP1, P1_RB2_20}, {&_vgP1, P1_RB2_NORMAL},
+                           {&_vgP2, P2_MEASURE}};
 
 struct ChannelWords {
     int channel;
@@ -58,29 +59,23 @@ void showChannel(const ChannelWords& c, const short* w) {
 }  // namespace
 
 // ---- fields holding a value their control cannot show -------------------------------------------
+namespace {
+// The selectors a read fills; one the module gave a value it cannot show
+// refuses the whole write until the user sets it.
+const int kSelectors[] = {P1_TYPE1, P1_UNIT1, P1_DIR1, P1_FAULT1, P1_TYPE2,
+                          P1_UNIT2, P1_DIR2,  P1_FAULT2, P1_BAUD,  P1_FILTER};
+}  // namespace
 bool DorvikShowChoice(int control, int value, bool isSwitch) {
-    bool ok;
-    if (isSwitch) {
-        ok = value == 0 || value == 1;
-    } else {
-        int index = -1;
-        ok = GetIndexFromValue(_vgP1, control, &index, value) >= 0 && index >= 0;
-    }
-    if (ok) {
-        ConfSetVal(_vgP1, control, value);
-        DorvikFieldChosen(control);
-    } else {
-        g_unshown.insert(control);
-        ConfSetAttr(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_RED);
-    }
-    return ok;
+    return ConfShowChoice(_vgP1, control, value, isSwitch);
 }
-bool DorvikFieldUnshown(int control) { return g_unshown.count(control) != 0; }
-bool DorvikAnyUnshown() { return !g_unshown.empty(); }
-void DorvikFieldChosen(int control) {
-    if (g_unshown.erase(control)) ConfSetAttr(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_WHITE);
+bool DorvikFieldUnshown(int control) { return ConfFieldUnshown(_vgP1, control); }
+bool DorvikAnyUnshown() {
+    for (int c : kSelectors)
+        if (ConfFieldUnshown(_vgP1, c)) return true;
+    return false;
 }
-void DorvikUnshownReset() { g_unshown.clear(); }
+void DorvikFieldChosen(int control) { ConfFieldChosen(_vgP1, control); }
+void DorvikUnshownReset() { ConfPanelReset(); }
 
 // ---- button ---------------------------------------------------------------------------------------
 int _ev31Read(int, int, int event, void*, int, int) {
@@ -151,10 +146,9 @@ int _fn_OOR_All() {
 }
 
 void _fnModbus_Button_Toggle(int on) {
-    const int dim = on == 0 ? 1 : 0;
-    for (int c : kModbusP1) ConfSetAttr(_vgP1, c, ATTR_DIMMED, dim);
-    for (int c : kModbusP2) ConfSetAttr(_vgP2, c, ATTR_DIMMED, dim);
     // The input-calibration toggles go with them; while a point is on, only
     // its own toggle stays usable.
-    ConfIcalDimToggles(DorvikIcal(), on == 0 ? 0 : 1);
+    static const ModbusControls kControls = {kModbus, static_cast<int>(std::size(kModbus)),
+                                             &DorvikIcal()};
+    ConfModbusButtonToggle(kControls, on == 0 ? 0 : 1);
 }

@@ -26,42 +26,35 @@ void exitMenu() {
 void loadTexts() { _fn_Language(); }
 
 const ConfProgram kDorvik = {
-    31,
-    "mG31.c",
-    "G31.uir",
-    &_vhgG31,
-    &_vhgMenu,
-    kTab,
-    3,    // Esc timer
-    P1_STATUS,
-    P1_NOTICE,
-    31,   // quit code
-    "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
-    "31.1001",
-    "G31 open COM port fail, Program will return to scan device",
-    "Set COM Time-out vTM: %f\n\n",
-    nullptr,
-    exitFromShell,
-    {},   // the tab order comes from tab_order.txt
-    {},
-    nullptr,
-};
-
-const ProgShell kShell = {
-    "Dorvik",
-    {"rsc\\Dorvik_E.chm::", "rsc\\Dorvik_T.chm::", "rsc\\Dorvik_S.chm::"},
-    &_vgLGG,
-    &_vgExit,
-    nullptr,
-    &_vhgG31,
-    3,
-    0xFF00FF,
-    0xECE9D8,
-    exitFromShell,
-    loadTexts,
-    nullptr,
-    exitMenu,
-    _fn_click_menu_language,
+    .shell =
+        {
+            .helpFiles = {"rsc\\Dorvik_E.chm::", "rsc\\Dorvik_T.chm::", "rsc\\Dorvik_S.chm::"},
+            .language = &_vgLGG,
+            .exitByte = nullptr,
+            .exitInt = &_vgExit,
+            .mainPanel = &_vhgG31,
+            .escTimer = 3,
+            .armedColour = 0xFF00FF,
+            .idleColour = 0xECE9D8,
+            .exitProgram = exitFromShell,
+            .loadTexts = loadTexts,
+            .beforeLanguage = nullptr,
+            .exitMenu = exitMenu,
+            .clickMenuLanguage = _fn_click_menu_language,
+        },
+    .menuBar = &_vhgMenu,
+    .statusControl = P1_STATUS,
+    .noticeControl = P1_NOTICE,
+    .quitCode = 31,
+    .comMissingPopup = "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
+    .portFailException = "31.1001",
+    .portFailText = "G31 open COM port fail, Program will return to scan device",
+    .timeoutLogLine = "Set COM Time-out vTM: %f\n\n",
+    .closeEventLog = nullptr,
+    // The tab order comes from _fn_Set_Tab_Position.
+    .focusP1 = {},
+    .focusP2 = {},
+    .extraKey = nullptr,
 };
 
 int helpOnly(int event, const char* topic) {
@@ -73,7 +66,6 @@ int helpOnly(int event, const char* topic) {
 const ConfProgram& DorvikProgram() { return kDorvik; }
 void DorvikInstall() {
     ConfInstall(&kDorvik);
-    ShellInstall(&kShell);
 }
 
 void DorvikResetRun() {
@@ -147,18 +139,7 @@ int _fn_init() {
 }
 
 // ---- shell ---------------------------------------------------------------------------------------
-void _fn_Exit_G31() {
-    CloseCom(1);
-    LogClose();
-    if (_pFg_CAo) std::fclose(_pFg_CAo);
-    if (_pFg_CAi) std::fclose(_pFg_CAi);
-    _pFg_CAo = _pFg_CAi = nullptr;
-    if (_vhgMenu > 0) DiscardMenuBar(_vhgMenu);
-    if (_vhgG31 > 0) DiscardPanel(_vhgG31);
-    _vhgMenu = _vhgG31 = 0;
-    QuitUserInterface(31);
-    ConfEndProcess(0);
-}
+void _fn_Exit_G31() { ConfExit(); }
 
 int _evG31(int panel, int event, void*, int eventData1, int) {
     return ConfMainPanelEvent(panel, event, eventData1);

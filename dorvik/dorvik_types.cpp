@@ -3,6 +3,7 @@
 // direction and fault selectors, and the forbidden combination of channel 1
 // on PT-100 with a thermocouple on channel 2.
 #include "dorvik.h"
+#include "panel.h"
 #include "ctrlset.h"
 #include "userint.h"
 
@@ -47,16 +48,8 @@ std::string g_caption;  // the last caption built
 
 // Marks brought forward: the one of the selector's value, the others hidden.
 void highlightMark(int selector, const int* marks, int count) {
-    for (int i = 0; i < count; i++) {
-        ConfSetAttr(_vgP1, marks[i], ATTR_TEXT_COLOR, COLOR_BLUE);
-        ConfSetAttr(_vgP1, marks[i], ATTR_VISIBLE, 0);
-    }
-    ConfSetAttr(_vgP1, selector, ATTR_ZPLANE_POSITION, 0);
-    int value = ConfGetInt(_vgP1, selector);
-    if (value >= 0 && value < count) {
-        ConfSetAttr(_vgP1, marks[value], ATTR_VISIBLE, 1);
-        ConfSetAttr(_vgP1, marks[value], ATTR_ZPLANE_POSITION, 0);
-    }
+    const ChoiceMarks m = {&_vgP1, selector, marks, count};
+    ConfHighlightChoice(m, ConfGetInt(_vgP1, selector));
 }
 
 unsigned char& typeOfChannel(int channel) { return channel == 1 ? _vgType1 : _vgType2; }

@@ -76,14 +76,14 @@ int _ev31Write(int, int, int event, void*, int, int) {
         ConfStatus(4);
         short a[kRegisters] = {};
         _fn_Collect_Data(a, kRegisters);
-        const int oldBaud = _vgBAUD;
+        const bool changed = a[kRegBaud] != _vgBAUD;
         if (_fn_Write_Parameters(a, kRegisters) != 0) {
             // The module may hold part of the settings: reading is the way on.
             ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
             return -3;
         }
         _fn_Dorvik_info__gen();
-        int r = DorvikFollowBaud(oldBaud);
+        int r = DorvikFollowBaud(changed);
         if (r < 0) {
             ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
             return r;
@@ -133,75 +133,15 @@ int _fn_Write_Parameters(const short* array, int count) {
         int b = _fn_Modbus_w(_vgID, 6, kRegBaud, array[kRegBaud], _pgLog, reply);
         if (b == 0 && same) break;
     }
-    _vgBAUD = static_cast<unsigned char>(array[kRegBaud]);
     return 0;
 }
 
 namespace {
-int openAt(const std::string& name, int baud) {
-    int r = OpenComConfig(1, name.c_str(), ConfBaudOfIndex(baud), 0, 8, 1, 512, 512);
-    if (r >= 0) SetComTime(1, 0.2);
-    return r;
-}
-int probe() {
-    return ConfTries(3, [] { return _fn_Modbus_r(_vgID, 3, 0, 1, _pgLog); });
-}
-// The port back at the speed the module had; the baud field shows it again.
-void backToOldSpeed(const std::string& name, int oldBaud) {
-    CloseCom(1);
-    openAt(name, oldBaud);
-    _vgBAUD = static_cast<unsigned char>(oldBaud);
-    ConfSetVal(_vgP1, P1_BAUD, oldBaud);
-    LogPrintf(_pgLog, "back at %ld bps \n\n", ConfBaudOfIndex(oldBaud));
-}
+const FollowBaudTexts kFollow = {"Open COM\t -- re-open after write BAUD\n",
+                                 "ev031Write () :: re-Open COM success\n\n",
+                                 "Set COM Time-out vTM3: %f\n", "ev031Write()", {&_vgP1, P1_BAUD}};
 }  // namespace
 
-int DorvikFollowBaud(int oldBaud) {
-    LogPrintf(_pgLog, "Close COM\n\n");
-    CloseCom(1);
-    LogPrintf(_pgLog, "Baud = %ld bps \n\n", ConfBaudOfIndex(_vgBAUD));
-    std::string name;
-    int index = 0;
-    if (ConfReadComFile(&name, &index) < 0) {
-        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Open file \"COM.txt\" fail \n\n");
-        MessagePopup("", "Open file \"COM.txt\" fail");
-        return -4;
-    }
-    LogPrintf(_pgLog, "Currently COMx: %s \n", name.c_str());
-    LogPrintf(_pgLog, "Open COM\t -- re-open after write BAUD\n");
-    int o = openAt(name, _vgBAUD);
-    if (o < 0) {
-        LogPrintf(_pgLog, "Open COM fail, err code: %d \n\n", o);
-        MessagePopup("ev031Write()", "re-open COM fail.");
-        // Never without a port: back at the speed it ran at.
-        backToOldSpeed(name, oldBaud);
-        return -5;
-    }
-    LogPrintf(_pgLog, "ev031Write () :: re-Open COM success\n\n");
-    LogPrintf(_pgLog, "Set COM Time-out vTM3: %f\n", 0.2);
-    if (_vgBAUD == oldBaud) return 0;
-    // The baud writes went out unconfirmed: the write counts only when the
-    // module answers at the new speed.
-    const int newBaud = _vgBAUD;
-    if (probe() == 0) return 0;
-    LogPrintf(_pgLog, "\t" MARK_FAULT MARK_FAULT MARK_FAULT "\tno answer at %ld bps after the baud change\n\n",
-              ConfBaudOfIndex(newBaud));
-    ConfStatus(6);
-    backToOldSpeed(name, oldBaud);
-    if (probe() == 0) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "The module did not take the new baud rate.\nIt still answers at %ld bit/s.",
-                      ConfBaudOfIndex(oldBaud));
-        MessagePopup("ev031Write()", text);
-        return -6;
-    }
-    // Neither speed answers: the port follows what the module was told.
-    CloseCom(1);
-    openAt(name, newBaud);
-    _vgBAUD = static_cast<unsigned char>(newBaud);
-    ConfSetVal(_vgP1, P1_BAUD, newBaud);
-    MessagePopup("ev031Write()", "The module does not answer at the new baud rate.\n"
-                                 "Check the module, then Read From Device.");
-    return -6;
-}
+// The port follows the baud code the module was told; a code the module did
+// not take is undone (the shared road).
+int DorvikFollowBaud(bool changed) { return ConfFollowBaud(kFollow, changed); }

@@ -1,6 +1,7 @@
 // The panel texts from the language database on the test program's panel:
 // each kind of target, a helper row with its channel and further texts,
 // missing texts, and a missing folder or database.
+#include <cstdio>
 #include <vector>
 
 #include "conf_fixture.h"
@@ -83,6 +84,11 @@ protected:
 
 TEST_F(TextsTest, EveryTargetTakesItsText) {
     _vgLGG = 2;
+    // The status texts follow language.txt, as the language items leave it.
+    if (FILE* f = std::fopen("language.txt", "w")) {
+        std::fputs("2", f);
+        std::fclose(f);
+    }
     ConfStatus(3);
     UiTest_ClearPopups();
     ASSERT_EQ(ConfLoadTexts(Literals(true)), 0);
@@ -105,6 +111,8 @@ TEST_F(TextsTest, EveryTargetTakesItsText) {
     GetPanelAttribute(gMain, ATTR_CHARSET, &charset);
     EXPECT_EQ(charset, CHARSET_BIG5);
     EXPECT_EQ(Attr(_vgP1, STATUS, ATTR_TEXT_COLOR), 0);  // state 0
+    // ... drawn in the new character set: "Configuration" in Big5.
+    EXPECT_EQ(ConfGetText(_vgP1, STATUS), "\xB2\xD5\xBA\x41");
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(std::string(cwd), dir);

@@ -213,7 +213,7 @@ TEST_F(WriteTest, ABaudChangeTheModuleDidNotTake) {
     Silence(3);
     PressWrite();
     EXPECT_EQ(Status(), "Write Fail") << sim->dumpFrames();
-    EXPECT_TRUE(PopupShown("The module did not take the new baud rate.\nIt still answers at 19200 bit/s.",
+    EXPECT_TRUE(PopupShown("The module did not take the new baud rate.\nThe baud rate was not changed.",
                            "ev031Write()"));
     EXPECT_EQ(sim->baudCode(), 2);
     EXPECT_EQ(_vgBAUD, 2);
