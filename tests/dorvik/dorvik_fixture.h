@@ -27,24 +27,15 @@
 #include "sim.h"
 #include "uitest.h"
 #include "userint.h"
+#include "../support/sim_port.h"
+#include "../support/work_folder.h"
 
 namespace dt {
 
-struct ProcessEnded {
-    int code;
-};
-[[noreturn]] inline void ThrowEnd(int code) { throw ProcessEnded{code}; }
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testsupport::ProcessEnded;
+using testsupport::ReadFile;
+using testsupport::ThrowEnd;
+using testsupport::WriteFile;
 
 // Waits until the file exists (a program started by the one under test writes it).
 inline bool WaitForFile(const std::string& path, int timeoutMs = 30000) {
@@ -125,20 +116,9 @@ protected:
         return m;
     }
 
-    void StartSim(const SimModule& m, const char* name = "COM9") {
-        sim = std::make_unique<SimServer>(m);
-        ASSERT_EQ(sim->start(), 0);
-        std::string ports = std::string(name) + "=" + sim->devicePath();
-        setenv("KELMORA_PORTS", ports.c_str(), 1);
-    }
+    void StartSim(const SimModule& m, const char* name = "COM9") { testsupport::StartSimOn(sim, m, name); }
     void WriteCom(const std::string& text) { WriteFile("COM.txt", text); }
-    void WriteHwFor(const SimModule& m) {
-        unsigned w0 = m.mcode(), w2 = m.serial >> 16, w3 = m.serial & 0xFFFF;
-        char text[128];
-        std::snprintf(text, sizeof text, "%u\n0\n%u\n%u\n\n0x%04x\n0x0000\n0x%04x\n0x%04x\n", w0,
-                      w2, w3, w0, w2, w3);
-        WriteFile("HW.txt", text);
-    }
+    void WriteHwFor(const SimModule& m) { testsupport::WriteHwFor(m); }
 
     // Runs the start-up; the end code when it ended the process, -1 otherwise.
     int Startup() {
