@@ -30,11 +30,11 @@
 #include "log.h"
 #include "rs232.h"
 #include "sim.h"
+#include "../support/program_process.h"
 #include "uitest.h"
 #include "userint.h"
 #include "utility.h"
 
-extern char** environ;
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -305,58 +305,18 @@ void BenchProcess(const std::string& dir) {
     SimServer sim(m);
     if (sim.start() != 0) return;
     PrepareFolder(dir, m);
-    std::string program = std::string(SUITE_DIR) + "/Brenta";
-    std::string script = dir + "/bench.auto", transcript = dir + "/bench.transcript";
-    WriteFile(script, "wait_contains G20:1/2:0 74 Success 30\nlog first-read-success\nsleep 0.5\nquit\n");
-    std::remove(transcript.c_str());
-    std::vector<std::string> env;
-    for (char** e = environ; *e; e++) env.push_back(*e);
-    env.push_back("KELMORA_PORTS=COM9=" + sim.devicePath());
-    env.push_back("KELMORA_PORTS_DETECT=0");
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("KELMORA_AUTOMATION=" + script);
-    env.push_back("KELMORA_AUTOMATION_LOG=" + transcript);
-    std::vector<char*> envp;
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char* argv[] = {program.data(), nullptr};
-    std::string cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    pid_t pid = 0;
-    auto t0 = Clock::now();
-    int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data());
-    std::filesystem::current_path(cwd);
-    if (rc != 0) {
+    const std::string program = std::string(SUITE_DIR) + "/Brenta";
+    benchsupport::ProcessFigures f = benchsupport::RunUntilFirstRead(program, dir, sim.devicePath(), "G20:1/2:0 74");
+    if (!f.started) {
         std::printf("cannot start %s\n", program.c_str());
         return;
     }
-    double firstRead = -1;
-    long hwmKb = 0;
-    for (int i = 0; i < 60000; i++) {
-        if (firstRead < 0 && ReadFile(transcript).find("first-read-success") != std::string::npos)
-            firstRead = std::chrono::duration<double>(Clock::now() - t0).count();
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmHWM:", 0) == 0) hwmKb = std::max(hwmKb, std::atol(line.c_str() + 6));
-        int st = 0;
-        if (waitpid(pid, &st, WNOHANG) == pid) {
-            pid = 0;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (pid) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
     std::printf("Brenta as a process (offscreen, 9600 bit/s, line timing)\n");
-    if (firstRead >= 0)
-        std::printf("  start to first Read Success: %.1f ms (seen through the automation transcript)\n",
-                    firstRead * 1000);
+    if (f.firstRead >= 0)
+        std::printf("  start to first Read Success (seen through the automation transcript): %.1f ms\n", f.firstRead * 1000);
     else
-        std::printf("  no Read Success seen; transcript:\n%s\n", ReadFile(transcript).c_str());
-    std::printf("  peak memory (VmHWM): %.1f MB (target under 80 MB)\n", hwmKb / 1024.0);
+        std::printf("  no Read Success seen; transcript:\n%s\n", f.transcript.c_str());
+    std::printf("  peak memory (VmHWM): %.1f MB (target under 80 MB)\n", f.hwmKb / 1024.0);
     sim.stop();
 }
 }  // namespace

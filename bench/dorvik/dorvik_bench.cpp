@@ -5,9 +5,6 @@
 //  2. the time from starting the Dorvik program to its first "Read Success";
 //  3. the peak memory (VmHWM) of the Dorvik process.
 // Meaningful figures need a build without sanitizers (-DSUITE_SANITIZE=OFF).
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,10 +23,10 @@
 #include "lang.h"
 #include "rs232.h"
 #include "sim.h"
+#include "../support/program_process.h"
 #include "uitest.h"
 #include "userint.h"
 
-extern char** environ;
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -166,53 +163,17 @@ void BenchProcess(const std::string& dir) {
     if (sim.start() != 0) return;
     PrepareFolder(dir, m);
     const std::string program = std::string(SUITE_DIR) + "/Dorvik";
-    const std::string script = dir + "/bench.auto", transcript = dir + "/bench.transcript";
-    WriteText(script, "wait_contains G31:1/2:0 99 Success 30\nlog first-read-success\nsleep 0.5\nquit\n");
-    std::vector<std::string> env;
-    for (char** e = environ; *e; e++) env.push_back(*e);
-    env.push_back("KELMORA_PORTS=COM9=" + sim.devicePath());
-    env.push_back("KELMORA_PORTS_DETECT=0");
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("KELMORA_AUTOMATION=" + script);
-    env.push_back("KELMORA_AUTOMATION_LOG=" + transcript);
-    std::vector<char*> envp;
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
-    const fs::path home = fs::current_path();
-    fs::current_path(dir);
-    pid_t pid = 0;
-    auto t0 = Clock::now();
-    int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data());
-    fs::current_path(home);
-    if (rc != 0) {
+    benchsupport::ProcessFigures f = benchsupport::RunUntilFirstRead(program, dir, sim.devicePath(), "G31:1/2:0 99");
+    if (!f.started) {
         std::printf("cannot start %s\n", program.c_str());
         return;
     }
-    double firstRead = -1;
-    long hwmKb = 0;
-    for (int i = 0; i < 60000 && pid; i++) {
-        if (firstRead < 0 && ReadText(transcript).find("first-read-success") != std::string::npos)
-            firstRead = Seconds(t0, Clock::now());
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmHWM:", 0) == 0) hwmKb = std::max(hwmKb, std::atol(line.c_str() + 6));
-        int st = 0;
-        if (waitpid(pid, &st, WNOHANG) == pid) pid = 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (pid) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
     std::printf("Dorvik as a process (offscreen, 9600 bit/s, line timing)\n");
-    if (firstRead >= 0)
-        std::printf("  start to first Read Success (recovery included): %.1f ms\n", firstRead * 1000);
+    if (f.firstRead >= 0)
+        std::printf("  start to first Read Success (recovery included): %.1f ms\n", f.firstRead * 1000);
     else
-        std::printf("  no Read Success seen; transcript:\n%s\n", ReadText(transcript).c_str());
-    std::printf("  peak memory (VmHWM): %.1f MB (target under 45 MB)\n", hwmKb / 1024.0);
+        std::printf("  no Read Success seen; transcript:\n%s\n", f.transcript.c_str());
+    std::printf("  peak memory (VmHWM): %.1f MB (target under 45 MB)\n", f.hwmKb / 1024.0);
     sim.stop();
 }
 }  // namespace
