@@ -175,7 +175,9 @@ int _fn_if_Device_replace() {
         MessagePopup("", "Read HW.txt NG. \nPlease re-scan device.");
         return -2;
     }
-    if (static_cast<unsigned short>(file[0]) != static_cast<unsigned short>(w[0])) {
+    // Another module of the same model is another module: the serial number
+    // counts as well as the Mcode.
+    if (!ConfSameModule(file, w)) {
         MessagePopup("", "Device has been changed.\n Please re-scan device.");
         LogPrintf(_pgLog, "Device has been changed. Please re-scan device.\n\n");
         LogPrintf(_pgLog, "Mcode = %d \t aRxW[0] = %d \n\n", file[0], static_cast<int>(w[0]));

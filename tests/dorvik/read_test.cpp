@@ -101,18 +101,23 @@ TEST_F(ReadTest, DumpWithTheRegisterNames) {
     EXPECT_EQ(std::count(twice.begin(), twice.end(), '\n'), 74);
 }
 
+// What the scanner saw differs from the module on the port: another
+// firmware, or another module of the same model (serial 123457).
 TEST_F(ReadTest, AnotherModuleIsNotRead) {
-    SimModule m = Module(0x31, 3);
-    StartDorvik(m);
-    size_t before = sim->frameCount();
-    // The scanner saw firmware 4: another module for the program.
-    WriteFile("HW.txt", std::to_string(0x3104) + "\n0\n1\n57920\n");
-    PressRead();
-    EXPECT_TRUE(PopupShown("Device has been changed.\n Please re-scan device.", ""));
-    EXPECT_EQ(Dimmed(P1_WRITE), 1);
-    EXPECT_EQ(Dimmed(P1_READ), 0);
-    for (size_t i = before; i < sim->frames().size(); i++)
-        EXPECT_NE(sim->frames()[i].bytes, SimRequest(1, 3, 0, 32));
+    StartDorvik(Module(0x31, 3));
+    const char* cases[] = {"12548\n0\n1\n57920\n", "12547\n0\n1\n57921\n"};
+    for (const char* hw : cases) {
+        SCOPED_TRACE(hw);
+        size_t before = sim->frameCount();
+        WriteFile("HW.txt", hw);
+        UiTest_ClearPopups();
+        PressRead();
+        EXPECT_TRUE(PopupShown("Device has been changed.\n Please re-scan device.", ""));
+        EXPECT_EQ(Dimmed(P1_WRITE), 1);
+        EXPECT_EQ(Dimmed(P1_READ), 0);
+        for (size_t i = before; i < sim->frames().size(); i++)
+            EXPECT_NE(sim->frames()[i].bytes, SimRequest(1, 3, 0, 32));
+    }
 }
 
 // A register value that indexes a table of the panel (type, unit, fault,
