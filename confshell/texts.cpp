@@ -6,6 +6,7 @@
 
 #include "common_adapter.h"
 #include "confshell.h"
+#include "datafile.h"
 #include "userint.h"
 
 namespace {
@@ -64,7 +65,7 @@ int ConfLoadTexts(const LanguageLiterals& l) {
         MessagePopup("language", "cd dir NG");
         return -1;
     }
-    FILE* db = std::fopen("lang/Wenlo_lang.dat", "rb");
+    FILE* db = DataFileOpen("lang/Wenlo_lang.dat", "rb");
     if (!db) {
         MessagePopup("language", l.openFailText ? l.openFailText : "open file NG");
         return -1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "datafile.h"
 #include "htmlhelp.h"
 
 namespace {
@@ -24,7 +25,7 @@ void ShellInstall(const ProgShell* shell) { gShell = shell; }
 const ProgShell* ShellInstalled() { return gShell; }
 
 int ShellWriteLanguageFile(int lang) {
-    FILE* f = std::fopen("language.txt", "w");
+    FILE* f = DataFileOpen("language.txt", "w");
     if (!f) return -1;
     std::fprintf(f, "%d", lang);
     return std::fclose(f) == 0 ? 0 : -1;

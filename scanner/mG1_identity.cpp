@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Modbus.h"
+#include "datafile.h"
 #include "log.h"
 #include "mG1_local.h"
 #include "rs232.h"
@@ -61,7 +62,7 @@ const HwModel* _fn_HW_Model(int code) {
 int _fn_Model_Code(unsigned short mcode) { return mcode == 3110 ? 1 : mcode / 256; }
 
 int _fn_Write_COM_txt(const char* portName, int baudCode) {
-    FILE* f = std::fopen("COM.txt", "w");
+    FILE* f = DataFileOpen("COM.txt", "w");
     bool ok = f != nullptr;
     if (f) {
         ok = std::fprintf(f, "%s\n", portName) > 0 && std::fprintf(f, "%d", baudCode) > 0;
@@ -75,7 +76,7 @@ int _fn_Write_COM_txt(const char* portName, int baudCode) {
 }
 
 int _fn_Write_HW_txt(const short words[4]) {
-    FILE* f = std::fopen("HW.txt", "w");
+    FILE* f = DataFileOpen("HW.txt", "w");
     bool ok = f != nullptr;
     if (f) {
         for (int i = 0; i < 4; ++i) ok = std::fprintf(f, "%d\n", static_cast<unsigned short>(words[i])) > 0 && ok;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "datafile.h"
 #include "devinfo.h"
 #include "log.h"
 #include "mG1_local.h"
@@ -43,7 +44,7 @@ bool ReadDevLine(FILE* f, char line[256]) {
 }
 
 int WriteMethod(int method) {
-    FILE* f = std::fopen(kMethodFile, "w");
+    FILE* f = DataFileOpen(kMethodFile, "w");
     if (!f) return -1;
     std::fprintf(f, "%d", method);
     return std::fclose(f) == 0 ? 0 : -1;
@@ -59,7 +60,7 @@ int _fn_err_Open_File(int location, const char* fileName) {
 }
 
 int _fn_err_Get_COM_Method(int location) {
-    FILE* f = std::fopen(kMethodFile, "r");
+    FILE* f = DataFileOpen(kMethodFile, "r");
     if (!f) {
         char title[64], text[300];
         std::snprintf(title, sizeof title, "G1.c :: %d", location);
@@ -69,7 +70,7 @@ int _fn_err_Get_COM_Method(int location) {
         LogMarks(MARK_STAR, 3);
         Log(" %s \n\n", text);
         WriteMethod(20);
-        f = std::fopen(kMethodFile, "r");
+        f = DataFileOpen(kMethodFile, "r");
     }
     int method = 20;  // a file without a number means the opening method
     if (f) {
@@ -119,7 +120,7 @@ int _fn_Get_COM_Port_710() {
     WaitForExecutable(helper, gHelperWaitSeconds);
     RetireExecutableHandle(helper);
 
-    FILE* probe = std::fopen(kComListFile, "rb");
+    FILE* probe = DataFileOpen(kComListFile, "rb");
     if (!probe) {
         _fn_err_Open_File(LOC_HELPER_FILE, kComListFile);
         _fn_Get_COM_Port_720();
@@ -128,8 +129,8 @@ int _fn_Get_COM_Port_710() {
     std::fclose(probe);
 
     int method = _fn_err_Get_COM_Method(LOC_METHOD_710);
-    FILE* in = std::fopen(kComListFile, "rb");
-    FILE* out = std::fopen(kComExist, "w");
+    FILE* in = DataFileOpen(kComListFile, "rb");
+    FILE* out = DataFileOpen(kComExist, "w");
     int panel, control;
     _cf_1_ComList__HHCC(&panel, &control);
     ClearListCtrl(panel, control);
@@ -157,7 +158,7 @@ int _fn_Get_COM_Port_710() {
 int _fn_Get_COM_Port_720() {
     Log("fn_Get_COM_Port_720 () :: try COM1 ~ COM256 \n");
     WriteMethod(20);
-    FILE* out = std::fopen(kComExist, "w");
+    FILE* out = DataFileOpen(kComExist, "w");
     int panel, control;
     _cf_1_ComList__HHCC(&panel, &control);
     ClearListCtrl(panel, control);
@@ -181,7 +182,7 @@ int _fn_Get_COM_Port_720() {
 }
 
 int _fn_Check_Duplicate_COM() {
-    FILE* f = std::fopen(kComExist, "r");
+    FILE* f = DataFileOpen(kComExist, "r");
     if (!f) {
         _fn_err_Open_File(LOC_DUPLICATE, kComExist);
         return -1;
@@ -216,7 +217,7 @@ int _fn_Check_Duplicate_COM() {
 int _fn_Get_Windows_Device_Manager_data(const char* fileName) {
     // The file is rewritten in every case: when the machine's device
     // information cannot be read it is left empty rather than stale.
-    FILE* f = std::fopen(fileName, "w");
+    FILE* f = DataFileOpen(fileName, "w");
     if (!f) return 0;
     std::vector<std::string> names;
     ListDeviceFriendlyNames(&names);
@@ -229,8 +230,8 @@ namespace {
 // Copies the lines of src for which keep(line) holds to dst ("w").
 template <typename Keep>
 void FilterDevLines(const char* src, const char* dst, Keep keep) {
-    FILE* in = std::fopen(src, "r");
-    FILE* out = std::fopen(dst, "w");
+    FILE* in = DataFileOpen(src, "r");
+    FILE* out = DataFileOpen(dst, "w");
     char line[256];
     while (in && out && ReadDevLine(in, line))
         if (keep(line)) std::fprintf(out, "%s\n", line);
@@ -238,7 +239,7 @@ void FilterDevLines(const char* src, const char* dst, Keep keep) {
     if (out) std::fclose(out);
 }
 void AppendFile(FILE* out, const char* src) {
-    FILE* in = std::fopen(src, "r");
+    FILE* in = DataFileOpen(src, "r");
     if (!in) return;
     int c;
     while ((c = std::fgetc(in)) != EOF) std::fputc(c, out);
@@ -249,8 +250,8 @@ void AppendFile(FILE* out, const char* src) {
 void ListPortsOfFile(const char* src) {
     int panel, control;
     _cf_1_ComList__HHCC(&panel, &control);
-    FILE* in = std::fopen(src, "r");
-    FILE* out = std::fopen(kComExist, "w");
+    FILE* in = DataFileOpen(src, "r");
+    FILE* out = DataFileOpen(kComExist, "w");
     char line[256];
     while (in && ReadDevLine(in, line)) {
         int n = _fn_find_COMx_3092(line);
@@ -272,9 +273,9 @@ int _mf_1_ComList__Search_WIN32API_Prolific() {
     FilterDevLines(kDevMng[0], kDevMng[1], [](const char* l) { return _fn_find_COMx_3092(l) != 0; });
     // One pass over 01 fills 02 and 03.
     {
-        FILE* in = std::fopen(kDevMng[1], "r");
-        FILE* yes = std::fopen(kDevMng[2], "w");
-        FILE* no = std::fopen(kDevMng[3], "w");
+        FILE* in = DataFileOpen(kDevMng[1], "r");
+        FILE* yes = DataFileOpen(kDevMng[2], "w");
+        FILE* no = DataFileOpen(kDevMng[3], "w");
         char line[256];
         while (in && ReadDevLine(in, line)) {
             FILE* to = _fn_find_COMx_Prolific(line) == 1 ? yes : no;
@@ -284,7 +285,7 @@ int _mf_1_ComList__Search_WIN32API_Prolific() {
         if (yes) std::fclose(yes);
         if (no) std::fclose(no);
     }
-    if (FILE* first = std::fopen(kDevMng[4], "w")) {
+    if (FILE* first = DataFileOpen(kDevMng[4], "w")) {
         AppendFile(first, kDevMng[2]);
         AppendFile(first, kDevMng[3]);
         std::fclose(first);
@@ -299,7 +300,7 @@ int _mf_1_ComList__Search_WIN32API_Prolific() {
 }
 
 int _mf_1_ComList__Search() {
-    FILE* out = std::fopen(kComExist, "w");
+    FILE* out = DataFileOpen(kComExist, "w");
     int panel, control;
     _cf_1_ComList__HHCC(&panel, &control);
     _gr = ClearListCtrl(panel, control);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Modbus.h"
+#include "datafile.h"
 #include "log.h"
 #include "mG1_local.h"
 #include "rs232.h"
@@ -14,7 +15,7 @@
 using namespace g1;
 
 void _fnDetectCOM() {
-    FILE* out = std::fopen(kComExist, "w");
+    FILE* out = DataFileOpen(kComExist, "w");
     Log("Detect available COM port: \n");
     // Each press lists the ports afresh.
     ClearListCtrl(_vhgG1, G1_LIST);

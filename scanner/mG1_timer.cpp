@@ -4,6 +4,7 @@
 #include "mG1.h"
 
 #include "Modbus102.h"
+#include "datafile.h"
 #include "log.h"
 #include "mG1_local.h"
 #include "rs232.h"
@@ -18,7 +19,7 @@ int gF1Lines = 0;  // lines of COM__Exist.txt read by the running timer scan
 }  // namespace
 void OpenF1() {
     CloseF1();
-    _gpF1 = std::fopen(kComExist, "r");
+    _gpF1 = DataFileOpen(kComExist, "r");
     gF1Lines = 0;
 }
 int NextF1Port(int* n) {
@@ -62,7 +63,7 @@ int _fn_Get_Progress_Value() {
 int _fn_Inc_Progress() { return _fn_Set_Progress_Value(_fn_Get_Progress_Value() + 1); }
 
 int _fn_Get_COM_Amount() {
-    FILE* f = std::fopen(kComExist, "r");
+    FILE* f = DataFileOpen(kComExist, "r");
     if (!f) return -1;
     int count = 0, v = 0;
     while (count < kMaxPorts && std::fscanf(f, "%d", &v) == 1) ++count;
@@ -189,7 +190,7 @@ int _evLST(int panel, int control, int event, void*, int, int) {
     int n = 0;
     if (GetCtrlVal(panel, control, &n) < 0) return 0;  // empty list
     _fn_Stop_Txxx();
-    if (FILE* f = std::fopen(kComExist, "w")) {
+    if (FILE* f = DataFileOpen(kComExist, "w")) {
         std::fprintf(f, "%d\n", n);
         std::fclose(f);
     }

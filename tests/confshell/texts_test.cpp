@@ -1,6 +1,9 @@
 // The panel texts from the language database on the test program's panel:
 // each kind of target, a helper row with its channel and further texts,
-// missing texts, and a missing folder or database.
+// missing texts, and a missing folder or database (or a FIFO in its place).
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -119,13 +122,21 @@ TEST_F(TextsTest, EveryTargetTakesItsText) {
 }
 
 TEST_F(TextsTest, MissingFolderOrDatabaseChangesNoText) {
+    // A FIFO in place of the database is no database: it is not waited on.
     const struct {
         const char* remove;
+        bool fifo;  // a FIFO takes its place
         const char* popup;
-    } cases[] = {{"lang/Wenlo_lang.dat", "open file NG Test.dat"}, {"lang", "cd dir NG"}};
+    } cases[] = {{"lang/Wenlo_lang.dat", true, "open file NG Test.dat"},
+                 {"lang/Wenlo_lang.dat", false, "open file NG Test.dat"},
+                 {"lang", false, "cd dir NG"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.remove);
+        SCOPED_TRACE(std::string(c.remove) + (c.fifo ? " as a FIFO" : ""));
         std::filesystem::remove_all(c.remove);
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(c.remove, 0600), 0);
+        }
+        alarm(30);  // a program waiting on the FIFO ends the test
         UiTest_ClearPopups();
         for (bool first : {true, false}) {
             ConfStatus(6);
@@ -137,5 +148,6 @@ TEST_F(TextsTest, MissingFolderOrDatabaseChangesNoText) {
         EXPECT_EQ(Menu(MENU_FILE, ATTR_MENU_NAME), "__File");
         EXPECT_EQ(AttrText(_vgP1, OFFSET, ATTR_LABEL_TEXT), "Offset");
         EXPECT_EQ(gCalls, 0);
+        alarm(0);
     }
 }

@@ -2,6 +2,7 @@
 // double Esc and its reset timer, the language items and language.txt,
 // right-click help, File > Exit and the callback table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -138,6 +139,19 @@ TEST_F(ProgShellTest, LanguageItemsStoreTheChoiceAndReloadTheTexts) {
     Shell_evM21(0, 0, nullptr, 0);
     EXPECT_EQ(ReadFile("language.txt"), "1");
     EXPECT_EQ(gTextsLoaded, 2);
+}
+
+// A FIFO or a device in place of language.txt is not written: the choice
+// is not stored, and the program does not wait for a reader.
+TEST_F(ProgShellTest, LanguageFileThatIsNoFileIsNotWritten) {
+    for (const char* device : {static_cast<const char*>(nullptr), "/dev/null"}) {
+        SCOPED_TRACE(device ? device : "a FIFO");
+        std::filesystem::remove("language.txt");
+        ASSERT_EQ(device ? ::symlink(device, "language.txt") : ::mkfifo("language.txt", 0600), 0);
+        ::alarm(30);  // a write waiting on the FIFO ends the test
+        EXPECT_EQ(ShellWriteLanguageFile(2), -1);
+        ::alarm(0);
+    }
 }
 
 TEST_F(ProgShellTest, RightClickOpensTheTopicOfTheLanguage) {

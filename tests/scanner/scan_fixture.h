@@ -39,6 +39,16 @@ inline bool WaitForFile(const std::string& path, double seconds = 20.0) {
     return Exists(path);
 }
 
+// Ends the test process (SIGALRM) when a call that must not block has not
+// returned within the bound: a test of a reader that hangs fails instead of
+// waiting for the test runner's time-out.
+struct Watchdog {
+    explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
+    ~Watchdog() { ::alarm(0); }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+};
+
 // A stand-in for a configuration program: a script that records its start
 // in the working folder ("started_<Name>").
 inline void MakeStandIn(const std::string& suiteDir, const std::string& name) {

@@ -188,6 +188,46 @@ TEST_F(ListingTest, DuplicateCheckPassesAndFailsOnTheFile) {
     EXPECT_EQ(UiTest_Popups()[0].title.rfind("G1.c :: ", 0), 0u);
 }
 
+// A FIFO or a device in place of the listing's files is no file: the
+// listing neither waits on it nor takes it. The method file falls back to
+// opening the ports; a port list that cannot be written fails the check.
+TEST_F(ListingTest, FifosAndDevicesInPlaceOfTheListingFiles) {
+    Pty a;
+    ::setenv("KELMORA_PORTS", ("COM6=" + a.path).c_str(), 1);
+    const struct {
+        const char* file;
+        const char* device;  // nullptr: a FIFO
+        int result;
+        const char* popup;  // nullptr: none
+    } cases[] = {
+        {"Get_COM_method.txt", nullptr, 0, nullptr},
+        {"Get_COM_method.txt", "/dev/zero", 0, nullptr},
+        {"COM__Exist.txt", nullptr, -1, "open file NG :: COM__Exist.txt"},
+        {"COM__Exist.txt", "/dev/null", -1, "open file NG :: COM__Exist.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " as " + (c.device ? c.device : "a FIFO"));
+        for (const char* name : {"Get_COM_method.txt", "COM__Exist.txt"}) std::filesystem::remove(name);
+        WriteFile("Get_COM_method.txt", "20");
+        std::filesystem::remove(c.file);
+        ASSERT_EQ(c.device ? ::symlink(c.device, c.file) : ::mkfifo(c.file, 0600), 0);
+        UiTest_ClearPopups();
+        {
+            Watchdog watchdog(30);
+            EXPECT_EQ(_fn_Get_COM_Port(), c.result);
+        }
+        using Items = std::vector<std::pair<std::string, int>>;
+        EXPECT_EQ(ListItems(), (Items{{"COM6", 6}}));
+        if (c.popup) {
+            ASSERT_EQ(UiTest_Popups().size(), 1u);
+            EXPECT_EQ(UiTest_Popups()[0].text, c.popup);
+        } else {
+            EXPECT_TRUE(UiTest_Popups().empty());
+            EXPECT_EQ(ReadFile("COM__Exist.txt"), "6\n");
+        }
+    }
+}
+
 TEST_F(ListingTest, MissingHelperFallsBackToOpening) {
     Pty a;
     ::setenv("KELMORA_PORTS", ("COM6=" + a.path).c_str(), 1);

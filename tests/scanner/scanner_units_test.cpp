@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "devinfo.h"
 #include "mG1.h"
@@ -174,17 +175,34 @@ TEST_F(HandOverFiles, ComTxtByteExact) {
     EXPECT_EQ(ReadFile("COM.txt"), "COM12\n2");
 }
 
+// What stands under the names may be no file at all: a folder, a FIFO
+// nobody reads (the write must not wait for a reader), a device. Nothing is
+// written and the message names the file.
 TEST_F(HandOverFiles, UnwritableFilesAreNamedInTheMessage) {
     UiTest_SetAutoAnswerPopups(true);
-    UiTest_ClearPopups();
-    std::filesystem::create_directory("COM.txt");
-    std::filesystem::create_directory("HW.txt");
-    EXPECT_EQ(_fn_Write_COM_txt("COM4", 0), -1);
-    const short words[4] = {1, 2, 3, 4};
-    EXPECT_EQ(_fn_Write_HW_txt(words), -1);
-    ASSERT_EQ(UiTest_Popups().size(), 2u);
-    EXPECT_EQ(UiTest_Popups()[0].text, "open file NG :: COM.txt");
-    EXPECT_EQ(UiTest_Popups()[1].text, "open file NG :: HW.txt");
+    const struct {
+        const char* what;
+        std::function<int(const char*)> make;
+    } cases[] = {
+        {"a folder", [](const char* p) { return ::mkdir(p, 0755); }},
+        {"a FIFO", [](const char* p) { return ::mkfifo(p, 0600); }},
+        {"a device", [](const char* p) { return ::symlink("/dev/null", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiTest_ClearPopups();
+        for (const char* name : {"COM.txt", "HW.txt"}) {
+            std::filesystem::remove_all(name);
+            ASSERT_EQ(c.make(name), 0);
+        }
+        Watchdog watchdog(30);
+        EXPECT_EQ(_fn_Write_COM_txt("COM4", 0), -1);
+        const short words[4] = {1, 2, 3, 4};
+        EXPECT_EQ(_fn_Write_HW_txt(words), -1);
+        ASSERT_EQ(UiTest_Popups().size(), 2u);
+        EXPECT_EQ(UiTest_Popups()[0].text, "open file NG :: COM.txt");
+        EXPECT_EQ(UiTest_Popups()[1].text, "open file NG :: HW.txt");
+    }
 }
 
 TEST(ModelCode, HighByteExceptFelskE) {
