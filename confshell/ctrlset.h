@@ -42,3 +42,15 @@ inline int ConfSetVal(int panel, int control, const char* value) {
 inline int ConfSetVal(int panel, int control, const std::string& value) {
     return ConfSetVal(panel, control, value.c_str());
 }
+
+// The same for table cells.
+inline int ConfSetCellAttr(int panel, int table, Point cell, int attribute, int value) {
+    int now = 0;
+    if (GetTableCellAttribute(panel, table, cell, attribute, &now) >= 0 && now == value) return 0;
+    return SetTableCellAttribute(panel, table, cell, attribute, value);
+}
+inline int ConfSetCellVal(int panel, int table, Point cell, int value) {
+    int now = 0;
+    if (GetTableCellVal(panel, table, cell, &now) >= 0 && now == value) return 0;
+    return SetTableCellVal(panel, table, cell, value);
+}
