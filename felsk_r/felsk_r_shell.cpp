@@ -1,0 +1,193 @@
+// Felsk_R's start-up, its shell literals and the shell entries its panel
+// file binds.
+#include <cstring>
+#include <string>
+
+#include "common_adapter.h"
+#include "felsk_r.h"
+#include "ical.h"
+#include "log.h"
+#include "progshell.h"
+#include "rs232.h"
+#include "userint.h"
+#include "utility.h"
+
+int _vhgG03 = 0;
+int _vhgMenu = 0;
+unsigned char _vgNOP = 0;
+int _gr = 0;
+int _vgADpre = 0;
+
+namespace {
+const char kVersion[] = "Ver.2017-11-22.A";
+const std::string kRule48(48, '=');
+
+void exitFromShell() { _fn_Exit_G03(); }
+void loadTexts() { _fn_Language_G03(); }
+void clickMenuLanguage() { _fn_click_menu_language(_vgLGG); }
+int extraKey(int keyCode) {
+    if (keyCode != 0x50055) return 0;  // Ctrl+Shift+U
+    _fn_User_Mask();
+    return 1;
+}
+
+const ConfProgram kFelskR = {
+    3,
+    "mG03.c",
+    "G03.uir",
+    &_vhgG03,
+    &_vhgMenu,
+    2,    // tab control
+    3,    // Esc timer
+    P1_STATUS,
+    P1_NOTICE,
+    3,    // quit code
+    "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
+    "03.1001",
+    "G03 open COM port fail, Program will return to scan device",
+    "Set COM Time-out vTM: %f\n\n",
+    nullptr,  // the close event writes no line
+    exitFromShell,
+    {P1_OS, P1_MEASURE, P1_READ, P1_WRITE, P1_FAULT, P1_DIR, P1_OC_4, P1_OC_20, P1_OC_NORMAL},
+    {},
+    extraKey,
+};
+
+const ProgShell kShell = {
+    "Felsk_R",
+    {"rsc\\Felsk_R_E.chm::", "rsc\\Felsk_R_T.chm::", "rsc\\Felsk_R_S.chm::"},
+    &_vgLGG,
+    &_vgExit,
+    nullptr,
+    &_vhgG03,
+    3,
+    0xFF00FF,
+    0xECE9D8,
+    exitFromShell,
+    loadTexts,
+    nullptr,
+    nullptr,
+    clickMenuLanguage,
+};
+
+// The three calibration tables: transparent, no grid, no cell cursor.
+void tableLooks(int table) {
+    SetCtrlAttribute(_vgP1, table, ATTR_550, COLOR_TRANSPARENT);
+    SetCtrlAttribute(_vgP1, table, ATTR_1513, COLOR_TRANSPARENT);
+    SetCtrlAttribute(_vgP1, table, ATTR_1919, 1);
+    SetCtrlAttribute(_vgP1, table, ATTR_1524, 0);
+}
+}  // namespace
+
+const ConfProgram& FelskRProgram() { return kFelskR; }
+void FelskRInstall() {
+    ConfInstall(&kFelskR);
+    ShellInstall(&kShell);
+}
+
+void FelskRReset() {
+    _vgNOP = 0;
+    _vgFW = 0;
+    _vgADpre = 0;
+    _vgID = older::kSlave;
+    ConfOcalReset();
+}
+
+// ---- start-up -------------------------------------------------------------------------------
+void FelskRStartup() {
+    // log.txt of the working folder, appended to: the run follows the scanner's.
+    LogClose();
+    _pgLog = std::fopen("log.txt", "a");
+    LogPrintf(_pgLog, "%s\n", kRule48.c_str());
+    LogPrintf(_pgLog, "mG03.c main () :: Felsk-R activate");
+    LogPrintf(_pgLog, "\n%s\n\n", kRule48.c_str());
+    FelskRInstall();
+    FelskRReset();
+    FelskRRegisterCallbacks();
+    _vhgG03 = LoadPanel(0, "G03.uir", 1);
+    if (_vhgG03 < 0) {
+        std::string text = std::string("G03.uir: ") + UILastError();
+        MessagePopup("mG03.c", text.c_str());
+        _vhgG03 = 0;
+        ConfEndProcess(1);
+    }
+    _vhgMenu = LoadMenuBar(_vhgG03, "G03.uir", 1);
+    _fn_Open_COM();
+    _fn_init();
+    if (_fn_HW_info_G03() == 255) _fn_To_G1();
+    // The first read before the panel is shown; a failure leaves the panel
+    // as loaded, with the read's own messages.
+    _fn_Click_Button_Read();
+    DisplayPanel(_vhgG03);
+}
+
+int _main() {
+    FelskRStartup();
+    RunUserInterface();
+    return 0;
+}
+
+int _fn_init() {
+    _pFg_CAi = std::fopen("CALIBRATION_i.txt", "w");
+    _pFg_CAo = std::fopen("CALIBRATION_o.txt", "w");
+    _gvUser = _fn_Key_check_Lock_1();
+    SetCtrlAttribute(_vhgG03, 2, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
+    GetPanelHandleFromTabPage(_vhgG03, 2, 0, &_vgP1);
+    GetPanelHandleFromTabPage(_vhgG03, 2, 1, &_vgP2);
+    SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
+    int lang = ConfReadLanguage();
+    if (lang == 0) {
+        LogPrintf(_pgLog, "Open file \"lanugage.txt\" fail \n\n");
+        MessagePopup("", "Open file \"language.txt\" fail");
+        lang = 1;
+    }
+    _vgLGG = static_cast<unsigned char>(lang);
+    _fn_Language_G03();
+    int top = 0, height = 0, left = 0, width = 0;
+    GetCtrlAttribute(_vhgG03, 2, ATTR_TOP, &top);
+    GetCtrlAttribute(_vhgG03, 2, ATTR_HEIGHT, &height);
+    GetCtrlAttribute(_vhgG03, 2, ATTR_LEFT, &left);
+    GetCtrlAttribute(_vhgG03, 2, ATTR_WIDTH, &width);
+    SetPanelAttribute(_vhgG03, ATTR_HEIGHT, top + height);
+    SetPanelAttribute(_vhgG03, ATTR_WIDTH, left + width);
+    SetCtrlAttribute(_vhgG03, 2, ATTR_1290, 0);
+    SetCtrlAttribute(_vgP1, P1_READ, ATTR_CTRL_TAB_POSITION, 0);
+    for (int table : {P1_TB_PROGRESS, P1_TB_SP, P1_TB_BUTTON}) tableLooks(table);
+    SetCtrlAttribute(_vgP1, P1_TB_PROGRESS, ATTR_1522, 3);
+    SetPanelAttribute(_vhgG03, ATTR_WIDTH, width);
+    return 0;
+}
+
+// ---- shell -------------------------------------------------------------------------------
+void _fn_Exit_G03() {
+    QuitUserInterface(3);
+    CloseCom(1);
+    LogClose();
+    if (_vhgMenu > 0) DiscardMenuBar(_vhgMenu);
+    if (_vhgG03 > 0) DiscardPanel(_vhgG03);
+    _vhgMenu = _vhgG03 = 0;
+    ConfEndProcess(0);
+}
+
+int _evG03(int panel, int event, void*, int eventData1, int) {
+    return ConfMainPanelEvent(panel, event, eventData1);
+}
+
+int _fn_click_menu_language(unsigned char language) {
+    ShellWriteLanguageFile(language);
+    return _fn_Language_G03();
+}
+
+int _fn_Help(int event, const char* topic) { return ShellHelp(event, topic); }
+int _fn_Esc_Esc_Exit() { return ShellEscEsc(); }
+void _evM11(int menuBar, int menuItem, void* data, int panel) {
+    Shell_evM11(menuBar, menuItem, data, panel);
+}
+void _evM21(int, int, void*, int) { ShellSetLanguage(1); }
+void _evM22(int, int, void*, int) { ShellSetLanguage(2); }
+void _evM23(int, int, void*, int) { ShellSetLanguage(3); }
+void _evM31(int, int, void*, int) {
+    LogPrintf(_pgLog, MARK_ACTION " user click menu Scan \\ Start \n");
+    LogPrintf(_pgLog, "mG03.c :: evM31 () \n\n");
+    _fn_To_G1();
+}

@@ -1,0 +1,244 @@
+// The per-point calibration: both state machines, the set-point checks, the
+// AD timer, the row-1 re-check and the end of a run.
+#include "felsk_r_fixture.h"
+
+using namespace fr;
+
+namespace {
+// The SetCalFg codes the module received.
+std::vector<int> StoreCodes(SimServer& sim) {
+    std::vector<int> out;
+    for (const SimCalCommand& c : sim.calCommands())
+        if (c.kind == SimCalKind::Store) out.push_back(c.code);
+    return out;
+}
+}  // namespace
+
+// A firmware-5 run of 5 points in order: set point, readings, store, the next
+// rows unlocked, the run ends with the last row.
+TEST_F(FelskRTest, V05RunInOrder) {
+    SimModule m = Module(0x04, 5);
+    StartFelskR(m);
+    const int sp[] = {0, 7000, 15000, 22000, 30000};
+    for (int r = 1; r <= 5; r++) SetCell(P1_TB_SP, 1, r, sp[r - 1]);
+    for (int r = 1; r <= 5; r++) {
+        SCOPED_TRACE(r);
+        ASSERT_FALSE(Locked(r));
+        Click(r);
+        EXPECT_EQ(State(r), ROW_READING);
+        EXPECT_EQ(static_cast<int16_t>(sim->holding(10)), sp[r - 1]);
+        EXPECT_EQ(Attr(P1_T_AD, ATTR_ENABLED), 1);
+        EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 1);
+        for (int o = 1; o <= 25; o++) EXPECT_EQ(Locked(o), o != r) << "row " << o;
+        ASSERT_EQ(Tick(P1_T_AD), 1);
+        EXPECT_EQ(Cell(P1_TB_PROGRESS, TB_COL_AD, r), 1000 + 2 * sp[r - 1]);
+        EXPECT_EQ(CellAttr(P1_TB_PROGRESS, TB_COL_AD, r, ATTR_TEXT_COLOR), COLOR_BLUE);
+        EXPECT_EQ(CellAttr(P1_TB_BUTTON, 1, r, ATTR_TEXT_BGCOLOR), COLOR_YELLOW);
+        Click(r);
+        EXPECT_EQ(Attr(P1_T_AD, ATTR_ENABLED), 0);
+        if (r < 5) {
+            EXPECT_EQ(State(r), ROW_STORED);
+            EXPECT_TRUE(Locked(r));
+            for (int o = r + 1; o <= 5; o++) EXPECT_FALSE(Locked(o)) << "row " << o;
+            EXPECT_EQ(_vgADpre, 1000 + 2 * sp[r - 1]);
+        }
+    }
+    EXPECT_EQ(StoreCodes(*sim), (std::vector<int>{20, 22, 23, 24, 21}));
+    // The run is over: all idle, only row 1, the row number 0, the controls
+    // back, the focus on the measuring switch.
+    for (int r = 1; r <= 25; r++) {
+        EXPECT_EQ(State(r), 0);
+        EXPECT_EQ(Locked(r), r != 1) << r;
+    }
+    EXPECT_EQ(Int(P1_ROW), 0);
+    EXPECT_EQ(_vgADpre, 0);
+    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+    EXPECT_EQ(GetActiveCtrl(_vgP1), P1_MEASURE);
+}
+
+// 25 points: rows 21 .. 24 store 35 .. 38, row 25 stores 21; rows may be skipped.
+TEST_F(FelskRTest, V05TwentyFivePointsStoreCodes) {
+    StartFelskR(Module(0x07, 5));
+    for (int r = 1; r <= 25; r++) SetCell(P1_TB_SP, 1, r, 1000 * r);
+    for (int r : {1, 21, 22, 23, 24, 25}) {
+        Click(r);
+        Tick(P1_T_AD);
+        Click(r);
+    }
+    EXPECT_EQ(StoreCodes(*sim), (std::vector<int>{20, 35, 36, 37, 38, 21}));
+    EXPECT_EQ(State(25), 0) << "the run ended although rows were skipped";
+}
+
+// A capture whose reading lies below the point stored last is refused until
+// the reading rises; the reading shows red meanwhile.
+TEST_F(FelskRTest, V05ReadingBelowThePreviousPoint) {
+    StartFelskR(Module(0x04, 5));
+    for (int r = 1; r <= 5; r++) SetCell(P1_TB_SP, 1, r, 5000 * r);
+    Click(1);
+    Tick(P1_T_AD);
+    Click(1);
+    const int stored = _vgADpre;
+    Click(2);
+    sim->setInput(0x1004, static_cast<uint16_t>(stored - 10));
+    Tick(P1_T_AD);
+    EXPECT_EQ(CellAttr(P1_TB_PROGRESS, TB_COL_AD, 2, ATTR_TEXT_COLOR), COLOR_RED);
+    EXPECT_EQ(_fn_Calibration_V05(2), -1);
+    EXPECT_EQ(State(2), ROW_BELOW_PREVIOUS);
+    EXPECT_EQ(Attr(P1_T_AD, ATTR_ENABLED), 1) << "the readings go on";
+    EXPECT_EQ(StoreCodes(*sim).size(), 1u);
+    sim->setInput(0x1004, static_cast<uint16_t>(stored + 10));
+    Tick(P1_T_AD);
+    EXPECT_EQ(CellAttr(P1_TB_PROGRESS, TB_COL_AD, 2, ATTR_TEXT_COLOR), COLOR_BLUE);
+    EXPECT_EQ(_fn_Calibration_V05(2), 0);
+    EXPECT_EQ(State(2), ROW_STORED);
+}
+
+// A set point below an earlier row is refused and turns red.
+TEST_F(FelskRTest, V05SetPointOrder) {
+    StartFelskR(Module(0x04, 5));
+    SetCell(P1_TB_SP, 1, 1, 500);
+    SetCell(P1_TB_SP, 1, 2, 400);
+    Click(1);
+    Tick(P1_T_AD);
+    Click(1);
+    const size_t from = sim->frameCount();
+    EXPECT_EQ(_fn_Calibration_V05(2), -1);
+    EXPECT_EQ(CellAttr(P1_TB_SP, 1, 2, ATTR_TEXT_BGCOLOR), COLOR_RED);
+    EXPECT_EQ(State(2), ROW_IDLE);
+    EXPECT_TRUE(Requests(from).empty());
+    // The edit check says the same.
+    EXPECT_LT(_fn_OOR_Input_Cali_SP_V05(2), 0);
+    SetCell(P1_TB_SP, 1, 2, 600);
+    EXPECT_EQ(_fn_OOR_Input_Cali_SP_V05(2), 0);
+    EXPECT_EQ(CellAttr(P1_TB_SP, 1, 2, ATTR_TEXT_BGCOLOR), COLOR_WHITE);
+    EXPECT_EQ(_fn_Calibration_V05(2), 1);
+}
+
+// A set point that is not accepted: state 100, the next click starts again;
+// a store that is not accepted: state 201, the readings go on, the next
+// click stores again.
+TEST_F(FelskRTest, V05SetPointAndStoreFailures) {
+    StartFelskR(Module(0x04, 5));
+    for (int r = 1; r <= 5; r++) SetCell(P1_TB_SP, 1, r, 5000 * r);
+    sim->injectFault({SimFaultKind::Silent, 3, 0, 1});   // row 1 reads the identity first
+    EXPECT_EQ(_fn_Calibration_V05(1), -1);
+    EXPECT_EQ(State(1), ROW_SP_REFUSED);
+    EXPECT_TRUE(PopupShown("30531 Modbus w SP fail", "mG03.c"));
+    EXPECT_EQ(Attr(P1_T_AD, ATTR_ENABLED), 0);
+    EXPECT_EQ(_fn_Calibration_V05(1), 1);
+    EXPECT_EQ(State(1), ROW_READING);
+    Tick(P1_T_AD);
+    sim->injectFault({SimFaultKind::Silent, 3, 0});
+    EXPECT_EQ(_fn_Calibration_V05(1), -1);
+    EXPECT_EQ(State(1), ROW_STORE_REFUSED);
+    EXPECT_TRUE(PopupShown("Modbus SetCalFg fail", "mG03.c"));
+    EXPECT_EQ(Attr(P1_T_AD, ATTR_ENABLED), 1);
+    EXPECT_EQ(CellAttr(P1_TB_PROGRESS, TB_COL_AD, 1, ATTR_TEXT_COLOR), COLOR_BLUE);
+    EXPECT_EQ(_fn_Calibration_V05(1), 0);
+    EXPECT_EQ(State(1), ROW_STORED);
+}
+
+// Row 1 checks the module again: another mode or a firmware below 5 stops
+// the run before anything is sent.
+TEST_F(FelskRTest, V05RowOneRecheck) {
+    StartFelskR(Module(0x04, 5));
+    const struct {
+        uint16_t mcode;
+        const char* popup;
+    } cases[] = {{0x0505, "Hardware version not match, please re-scan device"},
+                 {0x0404, "Firmware version not match, please re-scan device"},
+                 {0x0905, "Hardware version not match, please re-scan device"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mcode);
+        sim->setInput(0x1F00, c.mcode);
+        UiTest_ClearPopups();
+        const size_t from = sim->frameCount();
+        EXPECT_EQ(_fn_Calibration_V05(1), -1);
+        EXPECT_TRUE(PopupShown(c.popup, ""));
+        EXPECT_EQ(Writes(from).size(), 0u);
+        EXPECT_EQ(State(1), ROW_IDLE);
+    }
+    sim->setInput(0x1F00, 0x0405);
+    EXPECT_EQ(_fn_Calibration_V05(1), 1);
+    std::string log = Log();
+    EXPECT_NE(log.find("vPreNOP == 5 \nvHW     == 4 \nvNOP    == 5 \n"), std::string::npos);
+}
+
+// Firmware 4, 15 points (16 rows): the first and last rows send no set
+// point; rows 5 .. 15 store 1 .. 11, row 16 stores 21; a store unlocks the
+// block of the rows that may follow.
+TEST_F(FelskRTest, V04RunAndBlocks) {
+    StartFelskR(Module(0x06, 4));
+    for (int r = 2; r <= 15; r++) SetCell(P1_TB_SP, 1, r, 60 * r);
+    size_t from = sim->frameCount();
+    Click(1);
+    EXPECT_EQ(State(1), ROW_READING);
+    EXPECT_TRUE(Writes(from).empty()) << "no set point for the first row";
+    Click(1);
+    for (int r = 2; r <= 6; r++) EXPECT_FALSE(Locked(r)) << r;
+    EXPECT_TRUE(Locked(7));
+    Click(3);
+    EXPECT_EQ(sim->holding(10), 180);
+    Click(3);
+    EXPECT_TRUE(Locked(3));
+    EXPECT_FALSE(Locked(2));
+    EXPECT_TRUE(Locked(7)) << "row 7 waits for a store in rows 6 .. 10";
+    for (int r : {2, 4, 5, 6}) {
+        Click(r);
+        Click(r);
+    }
+    EXPECT_FALSE(Locked(7));
+    EXPECT_FALSE(Locked(11));
+    EXPECT_TRUE(Locked(12));
+    for (int r = 7; r <= 15; r++) {
+        Click(r);
+        Click(r);
+    }
+    from = sim->frameCount();
+    Click(16);
+    EXPECT_TRUE(Writes(from).empty()) << "no set point for the last row";
+    Click(16);
+    EXPECT_EQ(StoreCodes(*sim),
+              (std::vector<int>{20, 23, 22, 24, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21}));
+    EXPECT_EQ(State(16), 0);
+    EXPECT_FALSE(Locked(1));
+    EXPECT_TRUE(Locked(2));
+}
+
+// Firmware 4: a failed store leaves state 201 with the readings off.
+TEST_F(FelskRTest, V04StoreFailure) {
+    StartFelskR(Module(0x03, 4));
+    Click(1);
+    sim->injectFault({SimFaultKind::Silent, 3, 0});
+    Click(1);
+    EXPECT_EQ(State(1), ROW_STORE_REFUSED);
+    EXPECT_EQ(Attr(P1_T_AD, ATTR_ENABLED), 0);
+    EXPECT_EQ(CellAttr(P1_TB_BUTTON, 1, 1, ATTR_TEXT_BGCOLOR), COLOR_YELLOW);
+    Click(1);
+    EXPECT_EQ(State(1), ROW_STORED);
+    EXPECT_EQ(CellAttr(P1_TB_BUTTON, 1, 1, ATTR_TEXT_BGCOLOR), COLOR_PANEL);
+}
+
+// The AD timer: a failed read changes nothing; the row of control 48 only.
+TEST_F(FelskRTest, AdTimer) {
+    StartFelskR(Module(0x04, 5));
+    Click(1);
+    Tick(P1_T_AD);
+    const int shown = Cell(P1_TB_PROGRESS, TB_COL_AD, 1);
+    sim->injectFault({SimFaultKind::Silent, 1, 0});
+    sim->setInput(0x1004, 4444);
+    Tick(P1_T_AD);
+    EXPECT_EQ(Cell(P1_TB_PROGRESS, TB_COL_AD, 1), shown);
+    std::fflush(_pFg_CAi);
+    EXPECT_NE(ReadFile("CALIBRATION_i.txt").find("\tS 01 04 10 04 00 01 "), std::string::npos);
+}
+
+TEST_F(FelskRTest, SetPointEditChecksByFirmware) {
+    StartFelskR(Module(0x04, 4));
+    SetCell(P1_TB_SP, 1, 3, 1001);
+    UiTest_FireEvent(_vgP1, P1_TB_SP, EVENT_VAL_CHANGED, 3, 1);
+    EXPECT_EQ(CellAttr(P1_TB_SP, 1, 3, ATTR_TEXT_BGCOLOR), COLOR_RED);
+    SetCell(P1_TB_SP, 1, 3, 1000);
+    UiTest_FireEvent(_vgP1, P1_TB_SP, EVENT_VAL_CHANGED, 3, 1);
+    EXPECT_EQ(CellAttr(P1_TB_SP, 1, 3, ATTR_TEXT_BGCOLOR), COLOR_WHITE);
+}
