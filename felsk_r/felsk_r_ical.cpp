@@ -117,29 +117,36 @@ void stored(int row, int from, int to) {
 }  // namespace
 
 // ---- command writers ---------------------------------------------------------------------------
-int _fn_Modbus_Write_Mcode(short mcode) {
+namespace {
+// Up to three function-5 writes of one register. On failure the log line
+// (after three fault marks) and the popup, when given; 0 or -1.
+int writeThrice(unsigned short reg, short value, const char* tryLog, const char* failLog,
+                const char* failPopup) {
     int m = ConfTries(3, [&] {
-        LogPrintf(_pgLog, "\tModbus Write Mcode.0x%04x to MCU \n", mcode & 0xFFFF);
-        return _fn_Modbus_W(_vgID, 5, older::IR_IDENTITY, mcode, _pgLog);
+        if (tryLog) LogPrintf(_pgLog, tryLog, value & 0xFFFF);
+        return _fn_Modbus_W(_vgID, 5, reg, value, _pgLog);
     });
     if (m == 0) return 0;
-    LogPrintf(_pgLog, MARK_FAULT MARK_FAULT MARK_FAULT " 30430: mG03.c Modbus_Write_Mcode () fail \n\n");
-    MessagePopup("mG03.c", "Modbus Write Mcode fail");
+    if (failLog) LogPrintf(_pgLog, MARK_FAULT MARK_FAULT MARK_FAULT "%s", failLog);
+    if (failPopup) MessagePopup("mG03.c", failPopup);
     return -1;
+}
+}  // namespace
+
+int _fn_Modbus_Write_Mcode(short mcode) {
+    return writeThrice(older::IR_IDENTITY, mcode, "\tModbus Write Mcode.0x%04x to MCU \n",
+                       " 30430: mG03.c Modbus_Write_Mcode () fail \n\n", "Modbus Write Mcode fail");
 }
 
 int _fn_Modbus_Write_SetCalFg(short code) {
     LogPrintf(_pgLog, "\tModbus Write SetCalFg.%d to MCU \n", code);
-    int m = ConfTries(3, [&] { return _fn_Modbus_W(_vgID, 5, older::REG_SETCALFG, code, _pgLog); });
-    if (m == 0) return 0;
-    LogPrintf(_pgLog, MARK_FAULT MARK_FAULT MARK_FAULT " mG03.c Modbus_Write_SetCalFg () fail \n\n");
-    MessagePopup("mG03.c", "Modbus SetCalFg fail");
-    return -1;
+    return writeThrice(older::REG_SETCALFG, code, nullptr, " mG03.c Modbus_Write_SetCalFg () fail \n\n",
+                       "Modbus SetCalFg fail");
 }
 
 int _fn_Modbus_Write_SP(short setPoint) {
     LogPrintf(_pgLog, "\tModbus Write SP.%d to MCU \n", setPoint);
-    return ConfTries(3, [&] { return _fn_Modbus_W(_vgID, 5, older::REG_SP, setPoint, _pgLog); }) == 0 ? 0 : -1;
+    return writeThrice(older::REG_SP, setPoint, nullptr, nullptr, nullptr);
 }
 
 // ---- the AD timer ---------------------------------------------------------------------------------

@@ -162,28 +162,25 @@ unsigned char _fn_HW_info_G03() {
 }
 
 // ---- the block ----------------------------------------------------------------------------------
-int _fn_Dump_EEPROM_V04() {
+namespace {
+// The block of a firmware form into the fields, the dump, the table layout
+// of the mode and the set points.
+int dumpBlock(bool v05) {
+    const int count = v05 ? older::kWordsFelskRV05 : older::kWordsFelskRV04;
     short w[older::kMaxWords] = {};
-    if (ConfReadBlock({older::kWordsFelskRV04, nullptr, kBlockFail}, w) < 0) return -1;
-    _fn_Log_Dump_EEPROM(older::kWordsFelskRV04, w);
-    _fn_Dump_EEPROM_COMMON(w, older::kWordsFelskRV04);
-    if (FelskRLayout(_vgNOP, false) < 0) return 0;
-    // Rows 2 .. N-1 from registers 11 on; the first and last rows keep the
-    // fixed values of the layout.
-    const int rows = FelskRRows(_vgNOP, false);
-    for (int row = 2; row < rows; row++) setPoint(row, w[row + 9]);
-    return 0;
-}
-
-int _fn_Dump_EEPROM_V05() {
-    short w[older::kMaxWords] = {};
-    if (ConfReadBlock({older::kWordsFelskRV05, nullptr, kBlockFail}, w) < 0) return -1;
-    _fn_Log_Dump_EEPROM(older::kWordsFelskRV05, w);
-    _fn_Dump_EEPROM_COMMON(w, older::kWordsFelskRV05);
-    if (FelskRLayout(_vgNOP, true) < 0) return 0;
+    if (ConfReadBlock({count, nullptr, kBlockFail}, w) < 0) return -1;
+    _fn_Log_Dump_EEPROM(count, w);
+    _fn_Dump_EEPROM_COMMON(w, count);
+    if (FelskRLayout(_vgNOP, v05) < 0) return 0;
+    const int rows = FelskRRows(_vgNOP, v05);
+    if (!v05) {
+        // Rows 2 .. N-1 from registers 11 on; the first and last rows keep
+        // the fixed values of the layout.
+        for (int row = 2; row < rows; row++) setPoint(row, w[row + 9]);
+        return 0;
+    }
     // Rows 1 .. N-1 from registers 11 on (a word equal to the one before it
     // shows 0), row N from register 35.
-    const int rows = FelskRRows(_vgNOP, true);
     for (int row = 1; row < rows; row++) {
         const int k = row + 10;
         setPoint(row, row >= 2 && w[k] == w[k - 1] ? 0 : w[k]);
@@ -191,6 +188,10 @@ int _fn_Dump_EEPROM_V05() {
     setPoint(rows, w[older::REG_LAST_SETPOINT]);
     return 0;
 }
+}  // namespace
+
+int _fn_Dump_EEPROM_V04() { return dumpBlock(false); }
+int _fn_Dump_EEPROM_V05() { return dumpBlock(true); }
 
 int _fn_Dump_EEPROM_COMMON(const short* w, int count) {
     _ff_03_IRng__rat_MRiR();
