@@ -34,20 +34,14 @@
 #include "uitest.h"
 #include "userint.h"
 #include "utility.h"
-
+#include "../support/bench_support.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using bench::Median;
+using bench::ReadFile;
+using bench::WriteFile;
 
 SimModule BenchModule() {
     SimModule m = SimModule::Make(SimFamily::Brenta);
@@ -63,29 +57,8 @@ SimModule BenchModule() {
 }
 
 void PrepareFolder(const std::string& dir, const SimModule& m) {
-    std::filesystem::create_directories(dir + "/lang");
-    WriteFile(dir + "/COM.txt", "COM9\n1");
-    char hw[128];
-    std::snprintf(hw, sizeof hw, "%u\n0\n%u\n%u\n", m.mcode(), m.serial >> 16, m.serial & 0xFFFF);
-    WriteFile(dir + "/HW.txt", hw);
-    WriteFile(dir + "/language.txt", "1");
-    WriteFile(dir + "/parameter_Brenta.dat", ReadFile(SOURCE_DIR "/data/parameter_Brenta.dat"));
-    std::string lng = ReadFile(SUITE_DIR "/lang/Wenlo_lang.lng");
-    if (!lng.empty()) {
-        WriteFile(dir + "/lang/Wenlo_lang.lng", lng);
-        std::string cwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        _fn_Lang_File_1301_txt_to_dat("lang/Wenlo_lang.lng", "lang/Wenlo_lang.dat");
-        std::filesystem::current_path(cwd);
-    }
+    bench::PrepareFolder(dir, "COM9\n1", m.mcode(), m.serial, "parameter_Brenta.dat");
 }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-[[noreturn]] void Ended(int code) { throw code; }
 
 // The cost of a call, in milliseconds: the median over batches of the wall
 // time, and the CPU time of this thread (what the call itself costs, whatever
@@ -206,29 +179,13 @@ void BenchRead(const std::string& dir, int rounds) {
         std::printf("simulator did not start\n");
         return;
     }
-    std::string ports = "COM9=" + sim.devicePath();
-    setenv("KELMORA_PORTS", ports.c_str(), 1);
-    setenv("KELMORA_PORTS_DETECT", "0", 1);
-    setenv("KELMORA_PANEL_DIR", SOURCE_DIR "/data/panels", 1);
     PrepareFolder(dir, m);
-    std::filesystem::current_path(dir);
-    UiTest_SetAutoAnswerPopups(true);
-    ConfSetEndHook(Ended);
-    try {
-        _fn_Startup();
-    } catch (int) {
+    if (!bench::StartInProcess(sim.devicePath(), dir, _fn_Startup)) {
         std::printf("Brenta ended during the start-up\n");
         return;
     }
-    std::vector<double> times;
     int ok = 0;
-    for (int i = 0; i < rounds; i++) {
-        auto t0 = Clock::now();
-        UiTest_Commit(_vgP1, P1_READ);
-        auto t1 = Clock::now();
-        times.push_back(std::chrono::duration<double>(t1 - t0).count());
-        if (ConfGetText(_vgP1, P1_STATUS) == "Read Success") ok++;
-    }
+    std::vector<double> times = bench::PressRounds(_vgP1, P1_READ, rounds, _vgP1, P1_STATUS, "Read Success", &ok);
     // Where the time goes: the two exchanges alone, and the panel work alone.
     std::vector<double> tIdent, tBlock, tPanel, tEvents, tDelay, tToggle, tDump;
     for (int i = 0; i < rounds; i++) {
@@ -322,16 +279,5 @@ void BenchProcess(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
-    char tmpl[] = "/tmp/brenta_bench_XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    std::string base = tmpl;
-    std::string home = std::filesystem::current_path();
-    BenchProcess(base + "/process");
-    std::filesystem::current_path(home);
-    BenchRead(base + "/inprocess", rounds);
-    std::filesystem::current_path(home);
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
-    return 0;
+    return bench::RunBenches(argc, argv, 20, "brenta", BenchProcess, BenchRead);
 }

@@ -31,33 +31,21 @@
 #include "sim.h"
 #include "uitest.h"
 #include "userint.h"
-
-extern char** environ;
+#include "../support/bench_support.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kBitTime = 10.0 / 4800.0;
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using bench::Median;
+using bench::ReadFile;
+using bench::WriteFile;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 double ThreadCpu() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 SimModule BenchModule(int model) {
     SimModule m = SimModule::ForModel(static_cast<uint8_t>(model), 5);
     m.serial = 40123;
@@ -67,24 +55,8 @@ SimModule BenchModule(int model) {
 }
 
 void PrepareFolder(const std::string& dir, const SimModule& m) {
-    std::filesystem::create_directories(dir + "/lang");
-    WriteFile(dir + "/COM.txt", "COM9\n0");
-    char hw[128];
-    std::snprintf(hw, sizeof hw, "%u\n0\n%u\n%u\n", m.mcode(), m.serial >> 16, m.serial & 0xFFFF);
-    WriteFile(dir + "/HW.txt", hw);
-    WriteFile(dir + "/language.txt", "1");
-    WriteFile(dir + "/parameter_Felsk_R.dat", ReadFile(SOURCE_DIR "/data/parameter_Felsk_R.dat"));
-    std::string lng = ReadFile(SUITE_DIR "/lang/Wenlo_lang.lng");
-    if (!lng.empty()) {
-        WriteFile(dir + "/lang/Wenlo_lang.lng", lng);
-        std::string cwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        _fn_Lang_File_1301_txt_to_dat("lang/Wenlo_lang.lng", "lang/Wenlo_lang.dat");
-        std::filesystem::current_path(cwd);
-    }
+    bench::PrepareFolder(dir, "COM9\n0", m.mcode(), m.serial, "parameter_Felsk_R.dat");
 }
-
-[[noreturn]] void Ended(int code) { throw code; }
 
 // 1 and 2, in-process.
 void BenchInProcess(const std::string& dir, int rounds) {
@@ -94,28 +66,14 @@ void BenchInProcess(const std::string& dir, int rounds) {
         std::printf("simulator did not start\n");
         return;
     }
-    setenv("KELMORA_PORTS", ("COM9=" + sim.devicePath()).c_str(), 1);
-    setenv("KELMORA_PORTS_DETECT", "0", 1);
-    setenv("KELMORA_PANEL_DIR", SOURCE_DIR "/data/panels", 1);
     PrepareFolder(dir, m);
-    std::filesystem::current_path(dir);
-    UiTest_SetAutoAnswerPopups(true);
-    ConfSetEndHook(Ended);
-    try {
-        FelskRStartup();
-    } catch (int) {
+    if (!bench::StartInProcess(sim.devicePath(), dir, FelskRStartup)) {
         std::printf("Felsk_R ended during the start-up\n");
         return;
     }
     // 1. Read From Device.
-    std::vector<double> times;
     int ok = 0;
-    for (int i = 0; i < rounds; i++) {
-        auto t0 = Clock::now();
-        UiTest_Commit(_vgP1, P1_READ);
-        times.push_back(Seconds(Clock::now() - t0));
-        if (ConfGetText(_vgP1, P1_STATUS) == "Read Success") ok++;
-    }
+    std::vector<double> times = bench::PressRounds(_vgP1, P1_READ, rounds, _vgP1, P1_STATUS, "Read Success", &ok);
     const double wire = (8 + 13 + 8 + (5 + 2 * 36)) * kBitTime;
     const double floorTime = 0.1 + wire;
     std::printf("Read From Device at 4800 bit/s, 25 points, %d rounds (%d ended in Read Success)\n", rounds, ok);
@@ -175,77 +133,25 @@ void BenchProcess(const std::string& dir) {
     SimServer sim(m);
     if (sim.start() != 0) return;
     PrepareFolder(dir, m);
-    std::string program = std::string(SUITE_DIR) + "/Felsk_R";
-    std::string script = dir + "/bench.auto", transcript = dir + "/bench.transcript";
+    const std::string program = std::string(SUITE_DIR) + "/Felsk_R";
+    const std::string script = dir + "/bench.auto";
     WriteFile(script,
               "wait_contains G03:1/2:0 37 Success 30\nlog first-read-success\n"
               "select G03:1/2:1 2 4\nwait_contains G03:1/2:0 37 Success 30\n"
               "sleep 0.5\nquit\n");
-    std::remove(transcript.c_str());
-    std::vector<std::string> env;
-    for (char** e = environ; *e; e++) env.push_back(*e);
-    env.push_back("KELMORA_PORTS=COM9=" + sim.devicePath());
-    env.push_back("KELMORA_PORTS_DETECT=0");
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("KELMORA_AUTOMATION=" + script);
-    env.push_back("KELMORA_AUTOMATION_LOG=" + transcript);
-    std::vector<char*> envp;
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char* argv[] = {program.data(), nullptr};
-    std::string cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    pid_t pid = 0;
-    auto t0 = Clock::now();
-    int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data());
-    std::filesystem::current_path(cwd);
-    if (rc != 0) {
+    bench::Watched w = bench::WatchProgram(
+        program, dir, script, {"KELMORA_PORTS=COM9=" + sim.devicePath(), "KELMORA_PORTS_DETECT=0"},
+        "first-read-success");
+    if (!w.started) {
         std::printf("cannot start %s\n", program.c_str());
         return;
     }
-    double firstRead = -1;
-    long hwmKb = 0;
-    for (int i = 0; i < 60000; i++) {
-        if (firstRead < 0 && ReadFile(transcript).find("first-read-success") != std::string::npos)
-            firstRead = Seconds(Clock::now() - t0);
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmHWM:", 0) == 0) hwmKb = std::max(hwmKb, std::atol(line.c_str() + 6));
-        int st = 0;
-        if (waitpid(pid, &st, WNOHANG) == pid) {
-            pid = 0;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (pid) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
     std::printf("Felsk_R as a process (offscreen, 4800 bit/s, line timing, 25 points)\n");
-    if (firstRead >= 0)
-        std::printf("  start to first Read Success: %.1f ms (seen through the automation transcript)\n",
-                    firstRead * 1000);
-    else
-        std::printf("  no Read Success seen; transcript:\n%s\n", ReadFile(transcript).c_str());
-    std::printf("  peak memory (VmHWM) over the read and a mode change: %.1f MB (target under 45 MB)\n",
-                hwmKb / 1024.0);
+    bench::PrintWatched(w, script, " over the read and a mode change", 45);
     sim.stop();
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
-    char tmpl[] = "/tmp/felsk_r_bench_XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    std::string base = tmpl;
-    std::string home = std::filesystem::current_path();
-    BenchProcess(base + "/process");
-    std::filesystem::current_path(home);
-    BenchInProcess(base + "/inprocess", rounds);
-    std::filesystem::current_path(home);
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
-    return 0;
+    return bench::RunBenches(argc, argv, 10, "felsk_r", BenchProcess, BenchInProcess);
 }
