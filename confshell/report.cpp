@@ -7,6 +7,7 @@
 #include <string>
 
 #include "confshell.h"
+#include "panel.h"
 #include "userint.h"
 #include "utility.h"
 
@@ -52,10 +53,15 @@ bool serialUsable(const std::string& s) {
 
 int ConfWriteReport(const ReportLiterals& l) {
     const int panel = l.page ? *l.page : 0;
+    auto cut = [&l](std::string s) {
+        if (l.textMax > 0 && s.size() > static_cast<std::size_t>(l.textMax)) s.resize(l.textMax);
+        return s;
+    };
+    auto text = [&](int control) { return cut(ConfGetText(panel, control)); };
     // Written by path into info/: the working folder never moves.
     struct stat st {};
     if (stat("info", &st) != 0) MakeDir("info");
-    std::string serial = ConfGetText(panel, l.serialControl);
+    std::string serial = text(l.serialControl);
     if (!serialUsable(serial)) return 0;
     if (FILE* t = std::fopen("info/this.txt", "w")) {
         std::fprintf(t, "%s", serial.c_str());
@@ -70,16 +76,21 @@ int ConfWriteReport(const ReportLiterals& l) {
     for (int i = 0; i < l.count; i++) {
         const ReportLine& r = l.lines[i];
         if (r.head) {
-            std::fprintf(f, first ? "--- %s\n" : "\n--- %s\n", ConfGetText(panel, r.head).c_str());
+            std::fprintf(f, first ? "--- %s\n" : "\n--- %s\n", text(r.head).c_str());
             first = false;
         }
         std::fprintf(f, keyFormat, r.key ? r.key : "");
+        const bool choice = r.kind == RV_ITEM || r.kind == RV_SWITCH || r.kind == RV_ONOFF;
+        if (choice && ConfFieldUnshown(panel, r.control)) {
+            std::fprintf(f, " : \n");
+            continue;
+        }
         switch (r.kind) {
-            case RV_TEXT: std::fprintf(f, " : %s\n", ConfGetText(panel, r.control).c_str()); break;
+            case RV_TEXT: std::fprintf(f, " : %s\n", text(r.control).c_str()); break;
             case RV_NUMBER: std::fprintf(f, " : %s\n", numberText(panel, r.control).c_str()); break;
             case RV_INT: std::fprintf(f, " : %d\n", ConfGetInt(panel, r.control)); break;
             case RV_ITEM:
-                std::fprintf(f, " : %s\n", ConfGetSelectedLabel(panel, r.control).c_str());
+                std::fprintf(f, " : %s\n", cut(ConfGetSelectedLabel(panel, r.control)).c_str());
                 break;
             case RV_SWITCH: std::fprintf(f, " : %s\n", switchText(panel, r.control).c_str()); break;
             case RV_ONOFF: {

@@ -37,8 +37,13 @@ struct ReportLiterals {
     int serialControl;       // the serial-number text that names the file
     const ReportLine* lines;
     int count;
+    // Texts taken from controls (heads, serial, texts, item labels) are cut
+    // to this many characters (0: not cut).
+    int textMax = 0;
 };
 
+// A ring, list or switch holding no module value (ConfFieldUnshown) reports
+// an empty value, never the item it showed before.
 // Writes info/this.txt and info/<serial>.txt ("info" is made when missing;
 // the working folder never moves). The serial text names the file only when
 // it is a number (an optional minus sign and digits; empty gives ".txt"), so

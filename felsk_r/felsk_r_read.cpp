@@ -2,13 +2,14 @@
 // holding registers into page P1 and the set-point table, the dump,
 // 20P.txt, and the identity from HW.txt at start-up.
 #include <chrono>
-#include <set>
 #include <string>
 
 #include "Modbus.h"
 #include "ctrlset.h"
+#include "datafile.h"
 #include "felsk_r.h"
 #include "log.h"
+#include "panel.h"
 #include "userint.h"
 #include "utility.h"
 
@@ -16,8 +17,6 @@ namespace {
 const DumpLiterals kDumpV04 = {"mG03.c", -1, older::kWordsFelskRV04, "parameter_Felsk_R.dat", true};
 const DumpLiterals kDumpV05 = {"mG03.c", -1, older::kWordsFelskRV05, "parameter_Felsk_R.dat", true};
 const char kBlockFail[] = " fn_Dump_EEPROM () : Modbus read 36 words fail \n\n";
-
-std::set<int> g_unshown;  // selectors of P1 holding no module value
 
 // The model text, firmware text and serial number of identity words.
 void showIdentity(int mcode, int serialHigh, int serialLow) {
@@ -34,38 +33,21 @@ void showIdentity(int mcode, int serialHigh, int serialLow) {
 
 // A selector value from the module: shown when the selector offers it,
 // otherwise the selector is marked and left out of the write.
-void showChoice(int control, int value, bool isSwitch) {
-    bool ok;
-    if (isSwitch) {
-        ok = value == 0 || value == 1;
-    } else {
-        int index = -1;
-        ok = GetIndexFromValue(_vgP1, control, &index, value) >= 0 && index >= 0;
-    }
-    if (ok) {
-        ConfSetVal(_vgP1, control, value);
-        FelskRFieldChosen(control);
-    } else {
-        g_unshown.insert(control);
-        ConfSetAttr(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_RED);
-    }
-}
+void showChoice(int control, int value, bool isSwitch) { ConfShowChoice(_vgP1, control, value, isSwitch); }
 
 void setPoint(int row, int value) { ConfSetCellVal(_vgP1, P1_TB_SP, MakePoint(1, row), value); }
 
 // 20P.txt: the set-point words from register 11 on, one a line.
 void write20P(const short* words, int count) {
-    FILE* f = std::fopen("20P.txt", "w");
+    FILE* f = DataFileOpen("20P.txt", "w");
     if (!f) return;
     for (int k = older::REG_SETPOINTS; k < count; k++) std::fprintf(f, "%d\n", static_cast<int>(words[k]));
     std::fclose(f);
 }
 }  // namespace
 
-bool FelskRFieldUnshown(int control) { return g_unshown.count(control) != 0; }
-void FelskRFieldChosen(int control) {
-    if (g_unshown.erase(control)) ConfSetAttr(_vgP1, control, ATTR_TEXT_BGCOLOR, COLOR_WHITE);
-}
+bool FelskRFieldUnshown(int control) { return ConfFieldUnshown(_vgP1, control); }
+void FelskRFieldChosen(int control) { ConfFieldChosen(_vgP1, control); }
 
 // ---- button ---------------------------------------------------------------------------------
 int _ev03Read(int panel, int control, int event, void*, int eventData1, int) {
@@ -213,9 +195,13 @@ void _fn_Log_Dump_EEPROM(int count, const short* words) {
 }
 
 // ---- the controls that start Modbus traffic -------------------------------------------------------
-void _fnModbus_Button_Toggle_G03(int flag) {
-    const int dim = flag == 1 ? 0 : 1;
-    for (int c : {P1_READ, P1_WRITE, P1_OC_4, P1_OC_20, P1_OC_NORMAL, P1_TB_BUTTON, P1_MEASURE})
-        ConfSetAttr(_vgP1, c, ATTR_DIMMED, dim);
-    ConfSetAttr(_vgP2, P2_NOP, ATTR_DIMMED, dim);
-}
+namespace {
+const CtrlRef kModbusControls[] = {
+    {&_vgP1, P1_READ},  {&_vgP1, P1_WRITE},       {&_vgP1, P1_OC_4},   {&_vgP1, P1_OC_20},
+    {&_vgP1, P1_OC_NORMAL}, {&_vgP1, P1_TB_BUTTON}, {&_vgP1, P1_MEASURE}, {&_vgP2, P2_NOP},
+};
+const ModbusControls kModbus = {kModbusControls, sizeof kModbusControls / sizeof kModbusControls[0],
+                                nullptr};
+}  // namespace
+
+void _fnModbus_Button_Toggle_G03(int flag) { ConfModbusButtonToggle(kModbus, flag); }

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "common_adapter.h"
+#include "datafile.h"
 #include "felsk_r.h"
 #include "ical.h"
+#include "panel.h"
 #include "log.h"
 #include "progshell.h"
 #include "rs232.h"
@@ -32,42 +34,35 @@ int extraKey(int keyCode) {
 }
 
 const ConfProgram kFelskR = {
-    3,
-    "mG03.c",
-    "G03.uir",
-    &_vhgG03,
-    &_vhgMenu,
-    2,    // tab control
-    3,    // Esc timer
-    P1_STATUS,
-    P1_NOTICE,
-    3,    // quit code
-    "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
-    "03.1001",
-    "G03 open COM port fail, Program will return to scan device",
-    "Set COM Time-out vTM: %f\n\n",
-    nullptr,  // the close event writes no line
-    exitFromShell,
-    {P1_OS, P1_MEASURE, P1_READ, P1_WRITE, P1_FAULT, P1_DIR, P1_OC_4, P1_OC_20, P1_OC_NORMAL},
-    {},
-    extraKey,
-};
-
-const ProgShell kShell = {
-    "Felsk_R",
-    {"rsc\\Felsk_R_E.chm::", "rsc\\Felsk_R_T.chm::", "rsc\\Felsk_R_S.chm::"},
-    &_vgLGG,
-    &_vgExit,
-    nullptr,
-    &_vhgG03,
-    3,
-    0xFF00FF,
-    0xECE9D8,
-    exitFromShell,
-    loadTexts,
-    nullptr,
-    nullptr,
-    clickMenuLanguage,
+    .shell =
+        {
+            .helpFiles = {"rsc\\Felsk_R_E.chm::", "rsc\\Felsk_R_T.chm::", "rsc\\Felsk_R_S.chm::"},
+            .language = &_vgLGG,
+            .exitByte = nullptr,
+            .exitInt = &_vgExit,
+            .mainPanel = &_vhgG03,
+            .escTimer = 3,
+            .armedColour = 0xFF00FF,
+            .idleColour = 0xECE9D8,
+            .exitProgram = exitFromShell,
+            .loadTexts = loadTexts,
+            .beforeLanguage = nullptr,
+            .exitMenu = nullptr,
+            .clickMenuLanguage = clickMenuLanguage,
+        },
+    .menuBar = &_vhgMenu,
+    .statusControl = P1_STATUS,
+    .noticeControl = P1_NOTICE,
+    .quitCode = 3,
+    .comMissingPopup = "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
+    .portFailException = "03.1001",
+    .portFailText = "G03 open COM port fail, Program will return to scan device",
+    .timeoutLogLine = "Set COM Time-out vTM: %f\n\n",
+    .closeEventLog = nullptr,  // the close event writes no line
+    .focusP1 = {P1_OS, P1_MEASURE, P1_READ, P1_WRITE, P1_FAULT, P1_DIR, P1_OC_4, P1_OC_20,
+                P1_OC_NORMAL},
+    .focusP2 = {},
+    .extraKey = extraKey,
 };
 
 // The three calibration tables: transparent, no grid, no cell cursor.
@@ -80,10 +75,7 @@ void tableLooks(int table) {
 }  // namespace
 
 const ConfProgram& FelskRProgram() { return kFelskR; }
-void FelskRInstall() {
-    ConfInstall(&kFelskR);
-    ShellInstall(&kShell);
-}
+void FelskRInstall() { ConfInstall(&kFelskR); }
 
 void FelskRReset() {
     _vgNOP = 0;
@@ -91,13 +83,14 @@ void FelskRReset() {
     _vgADpre = 0;
     _vgID = older::kSlave;
     ConfOcalReset();
+    ConfPanelReset();
 }
 
 // ---- start-up -------------------------------------------------------------------------------
 void FelskRStartup() {
     // log.txt of the working folder, appended to: the run follows the scanner's.
     LogClose();
-    _pgLog = std::fopen("log.txt", "a");
+    _pgLog = DataFileOpen("log.txt", "a");
     LogPrintf(_pgLog, "%s\n", kRule48.c_str());
     LogPrintf(_pgLog, "mG03.c main () :: Felsk-R activate");
     LogPrintf(_pgLog, "\n%s\n\n", kRule48.c_str());
@@ -128,8 +121,8 @@ int _main() {
 }
 
 int _fn_init() {
-    _pFg_CAi = std::fopen("CALIBRATION_i.txt", "w");
-    _pFg_CAo = std::fopen("CALIBRATION_o.txt", "w");
+    _pFg_CAi = DataFileOpen("CALIBRATION_i.txt", "w");
+    _pFg_CAo = DataFileOpen("CALIBRATION_o.txt", "w");
     _gvUser = _fn_Key_check_Lock_1();
     SetCtrlAttribute(_vhgG03, 2, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
     GetPanelHandleFromTabPage(_vhgG03, 2, 0, &_vgP1);
@@ -159,15 +152,9 @@ int _fn_init() {
 }
 
 // ---- shell -------------------------------------------------------------------------------
-void _fn_Exit_G03() {
-    QuitUserInterface(3);
-    CloseCom(1);
-    LogClose();
-    if (_vhgMenu > 0) DiscardMenuBar(_vhgMenu);
-    if (_vhgG03 > 0) DiscardPanel(_vhgG03);
-    _vhgMenu = _vhgG03 = 0;
-    ConfEndProcess(0);
-}
+// The exit: the quit code, the port, the calibration streams, the log, the
+// menu bar and the panel.
+void _fn_Exit_G03() { ConfExit(); }
 
 int _evG03(int panel, int event, void*, int eventData1, int) {
     return ConfMainPanelEvent(panel, event, eventData1);

@@ -1,37 +1,22 @@
 // Felsk_R's selectors (fault signal, output direction) with their marks, the
 // panel texts from the language database, and the right-click help entries
 // of page P1.
-#include <sys/stat.h>
-
-#include <cstdio>
-
-#include "common_adapter.h"
 #include "ctrlset.h"
 #include "felsk_r.h"
+#include "panel.h"
+#include "texts.h"
 #include "userint.h"
 
 namespace {
 // ---- the selectors and their marks ---------------------------------------------------------
-struct Selector {
-    int control;
-    int marks[3];   // the mark of value 0, 1, 2 (0: none)
-};
-const Selector kFault = {P1_FAULT, {34, 28, 27}};
-const Selector kDir = {P1_DIR, {25, 26, 0}};
+const int kFaultMarks[] = {34, 28, 27};   // marks of values 0, 1, 2
+const int kDirMarks[] = {25, 26};
+const ChoiceMarks kFault = {&_vgP1, P1_FAULT, kFaultMarks, 3};
+const ChoiceMarks kDir = {&_vgP1, P1_DIR, kDirMarks, 2};
 
-void highlight(const Selector& s) {
-    const int value = ConfGetInt(_vgP1, s.control);
-    for (int mark : s.marks) {
-        if (!mark) continue;
-        ConfSetAttr(_vgP1, mark, ATTR_TEXT_COLOR, COLOR_BLUE);
-        ConfSetAttr(_vgP1, mark, ATTR_VISIBLE, 0);
-    }
-    ConfSetAttr(_vgP1, s.control, ATTR_ZPLANE_POSITION, 0);
-    // A value with no mark (one the module held that the selector cannot
-    // show) shows none.
-    if (FelskRFieldUnshown(s.control) || value < 0 || value > 2 || !s.marks[value]) return;
-    ConfSetAttr(_vgP1, s.marks[value], ATTR_VISIBLE, 1);
-    ConfSetAttr(_vgP1, s.marks[value], ATTR_ZPLANE_POSITION, 0);
+// A selector holding no module value shows no mark.
+void highlight(const ChoiceMarks& m) {
+    ConfHighlightChoice(m, FelskRFieldUnshown(m.selector) ? -1 : ConfGetInt(_vgP1, m.selector));
 }
 
 int selector(int panel, int control, int event, int eventData1, const char* topic,
@@ -46,24 +31,31 @@ int selector(int panel, int control, int event, int eventData1, const char* topi
 }
 
 // ---- the text table ---------------------------------------------------------------------------
-enum Target { T_MENU, T_ITEM, T_TABPAGE, T_TEXT, T_LABEL, T_ONOFF, T_IRNG, T_COLUMN };
-struct TextRow {
-    int id;
-    Target target;
-    int control;   // menu or item, tab page, P1 control, table column (T_COLUMN: table 52)
-};
+void irngTexts(const char* const* t) { _ff_03_IRng__lang(t[0], t[1], t[2]); }
+
 const TextRow kTexts[] = {
-    {50100, T_MENU, 2},       {50200, T_MENU, 6},       {50300, T_MENU, 10},
-    {50400, T_MENU, 12},      {50101, T_ITEM, 5},       {50201, T_ITEM, 7},
-    {50202, T_ITEM, 8},       {50203, T_ITEM, 9},       {50301, T_ITEM, 11},
-    {50401, T_ITEM, 13},      {51701, T_TABPAGE, 0},    {51702, T_TABPAGE, 1},
-    {63601, T_TEXT, 31},      {63603, T_LABEL, P1_MODEL}, {63604, T_LABEL, P1_FW},
-    {63605, T_LABEL, P1_SERIAL}, {61501, T_TEXT, 38},   {61502, T_LABEL, 40},
-    {61504, T_IRNG, 0},       {80201, T_TEXT, 45},      {80202, T_TEXT, 5},
-    {80206, T_ONOFF, P1_MEASURE}, {63501, T_LABEL, P1_READ}, {63502, T_LABEL, P1_WRITE},
-    {16801, T_TEXT, P1_NOTICE}, {63301, T_TEXT, 41},    {63303, T_LABEL, P1_DIR},
-    {63302, T_LABEL, P1_FAULT}, {63304, T_TEXT, 20},    {16805, T_TEXT, 56},
-    {16804, T_LABEL, P1_CAL_RANGE}, {16803, T_COLUMN, 1}, {51702, T_COLUMN, 2},
+    {50100, 0, 2, TT_MENU},   {50200, 0, 6, TT_MENU},   {50300, 0, 10, TT_MENU},
+    {50400, 0, 12, TT_MENU},  {50101, 0, 5, TT_ITEM},   {50201, 0, 7, TT_ITEM},
+    {50202, 0, 8, TT_ITEM},   {50203, 0, 9, TT_ITEM},   {50301, 0, 11, TT_ITEM},
+    {50401, 0, 13, TT_ITEM},  {51701, 0, 0, TT_TABPAGE}, {51702, 0, 1, TT_TABPAGE},
+    {63601, 1, 31, TT_TEXT},  {63603, 1, P1_MODEL, TT_LABEL}, {63604, 1, P1_FW, TT_LABEL},
+    {63605, 1, P1_SERIAL, TT_LABEL}, {61501, 1, 38, TT_TEXT}, {61502, 1, 40, TT_LABEL},
+    {61504, 1, 0, TT_CALL, irngTexts, 0, {61505, 61507, 0}},
+    {80201, 1, 45, TT_TEXT},  {80202, 1, 5, TT_TEXT},   {80206, 1, P1_MEASURE, TT_ONOFF},
+    {63501, 1, P1_READ, TT_LABEL}, {63502, 1, P1_WRITE, TT_LABEL}, {16801, 1, P1_NOTICE, TT_TEXT},
+    {63301, 1, 41, TT_TEXT},  {63303, 1, P1_DIR, TT_LABEL}, {63302, 1, P1_FAULT, TT_LABEL},
+    {63304, 1, 20, TT_TEXT},  {16805, 1, 56, TT_TEXT},  {16804, 1, P1_CAL_RANGE, TT_LABEL},
+    {16803, 1, P1_TB_PROGRESS, TT_COLUMN, nullptr, 0, {0, 0, 0}, 1},
+    {51702, 1, P1_TB_PROGRESS, TT_COLUMN, nullptr, 0, {0, 0, 0}, 2},
+};
+// The panel takes a text in the character set it has when the text is set:
+// the status text set before the change of set is set again in the new one.
+void afterCharset() { ConfStatus(0); }
+
+const LanguageLiterals kLanguage = {
+    &_vhgG03, &_vhgMenu, 2, {&_vgP1, &_vgP2}, kTexts, sizeof kTexts / sizeof kTexts[0],
+    true,  // status text of state 0 first
+    "open file NG", afterCharset,
 };
 }  // namespace
 
@@ -77,53 +69,10 @@ int _ev03dir(int panel, int control, int event, void*, int eventData1, int) {
     return selector(panel, control, event, eventData1, "242_output_dir.htm", _fn_Highlight_Active_DIR);
 }
 
+// The panel texts in language _vgLGG; the working folder never moves.
 int _fn_Language_G03() {
-    // The panel takes texts in its character set: the set first, then the
-    // status text of state 0 in the new language, whatever follows.
-    _fn_Set_Panel_Char_Set(_vhgG03, _vgLGG);
-    _fn_Status_TEXT(0, _vgP1, P1_STATUS);
-    // The database is opened by its path in the folder "lang"; the working
-    // folder itself never moves.
-    struct stat st {};
-    if (stat("lang", &st) != 0 || !S_ISDIR(st.st_mode)) {
-        _gr = -1;
-        MessagePopup("language", "cd dir NG");
-        return -1;
-    }
-    _gr = 0;
-    FILE* db = std::fopen("lang/Wenlo_lang.dat", "rb");
-    if (!db) {
-        MessagePopup("language", "open file NG");
-        return -1;
-    }
-    for (const TextRow& row : kTexts) {
-        if (row.target == T_IRNG) {
-            char t[3][256] = {"", "", ""};
-            const int ids[3] = {row.id, row.id + 1, row.id + 3};   // 61504, 61505, 61507
-            for (int k = 0; k < 3; k++) _fn_Lang_File_1301_Query(db, ids[k], _vgLGG, t[k]);
-            _ff_03_IRng__lang(t[0], t[1], t[2]);
-            continue;
-        }
-        char text[256] = "";
-        if (_fn_Lang_File_1301_Query(db, row.id, _vgLGG, text) < 0) continue;
-        switch (row.target) {
-            case T_MENU: SetMenuBarAttribute(_vhgMenu, row.control, ATTR_MENU_NAME, text); break;
-            case T_ITEM: SetMenuBarAttribute(_vhgMenu, row.control, ATTR_ITEM_NAME, text); break;
-            case T_TABPAGE: SetTabPageAttribute(_vhgG03, 2, row.control, ATTR_LABEL_TEXT, text); break;
-            case T_TEXT: SetCtrlVal(_vgP1, row.control, text); break;
-            case T_LABEL: SetCtrlAttribute(_vgP1, row.control, ATTR_LABEL_TEXT, text); break;
-            case T_ONOFF:
-                SetCtrlAttribute(_vgP1, row.control, ATTR_ON_TEXT, text);
-                SetCtrlAttribute(_vgP1, row.control, ATTR_OFF_TEXT, text);
-                break;
-            case T_COLUMN:
-                SetTableColumnAttribute(_vgP1, P1_TB_PROGRESS, row.control, ATTR_COLUMN_LABEL, text);
-                break;
-            default: break;
-        }
-    }
-    std::fclose(db);
-    return 0;
+    _gr = ConfLoadTexts(kLanguage);
+    return _gr;
 }
 
 // ---- help entries of P1 ---------------------------------------------------------------------------

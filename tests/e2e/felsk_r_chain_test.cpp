@@ -41,7 +41,14 @@ TEST_F(FelskRChain, SondrelFindsFelskRWhichReadsAndWrites) {
     ASSERT_TRUE(WaitStep("Felsk_R", "log\tread-done")) << ReadFile(transcript_);
     Transcript t(transcript_);
     EXPECT_EQ(t.Count("Sondrel", "start"), 1);
-    ASSERT_NE(ExitOf("Sondrel"), nullptr) << "the scanner did not end before Felsk_R";
+    // The scanner ends once it has started Felsk_R; its exit may take a while.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            chain_.Running();
+            return ExitOf("Sondrel") != nullptr;
+        },
+        kWait))
+        << "the scanner did not end after starting Felsk_R";
     EXPECT_EQ(ReadFile(Path("COM.txt")), "COM3\n0");
     EXPECT_EQ(ReadFile(Path("HW.txt")), "1797\n0\n0\n40123\n\n0x0705\n0x0000\n0x0000\n0x9cbb\n");
     const std::string log = ReadFile(Path("log.txt"));

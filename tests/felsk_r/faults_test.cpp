@@ -65,6 +65,10 @@ TEST_F(FelskRTest, SelectorValuesOutsideTheItems) {
     EXPECT_EQ(Attr(P1_FAULT, ATTR_TEXT_BGCOLOR), COLOR_RED);
     EXPECT_EQ(Attr(P1_DIR, ATTR_TEXT_BGCOLOR), COLOR_RED);
     for (int mark : {34, 28, 27, 25, 26}) EXPECT_EQ(Attr(mark, ATTR_VISIBLE), 0) << mark;
+    // The report names no value the module does not hold.
+    const std::string report = ReadFile("info/40123.txt");
+    EXPECT_NE(report.find("Fault Signal on Sensor Break   : \n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Output Direction               : \n"), std::string::npos) << report;
     const size_t from = sim->frameCount();
     UiTest_Commit(_vgP1, P1_WRITE);
     std::vector<std::vector<uint8_t>> w = Writes(from);

@@ -27,24 +27,14 @@
 #include "sim.h"
 #include "uitest.h"
 #include "userint.h"
+#include "../support/work_folder.h"
 
 namespace fr {
 
-struct ProcessEnded {
-    int code;
-};
-[[noreturn]] inline void ThrowEnd(int code) { throw ProcessEnded{code}; }
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testsupport::ProcessEnded;
+using testsupport::ReadFile;
+using testsupport::ThrowEnd;
+using testsupport::WriteFile;
 inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // The texts the tests look at, in English, Big5 and GB2312 bytes.

@@ -159,6 +159,11 @@ TEST_F(FelskRTest, Report) {
     SetCtrlAttribute(_vgP1, P1_OS, ATTR_PRECISION, 1);
     _fn_FelskR_info__gen();
     EXPECT_NE(ReadFile("info/40123.txt").find("Offset Correction              : 12.0\n"), std::string::npos);
+    // Texts from controls are at most 95 characters.
+    SetCtrlVal(_vgP1, P1_MODEL, std::string(120, 'M').c_str());
+    _fn_FelskR_info__gen();
+    EXPECT_NE(ReadFile("info/40123.txt").find("HW Model                       : " + std::string(95, 'M') + "\n"),
+              std::string::npos);
 }
 
 // Two modules read one after the other: two reports, this.txt names the later.
