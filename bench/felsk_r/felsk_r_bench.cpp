@@ -32,6 +32,7 @@
 #include "uitest.h"
 #include "userint.h"
 #include "../support/bench_support.h"
+#include "../support/program_process.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -134,20 +135,20 @@ void BenchProcess(const std::string& dir) {
     if (sim.start() != 0) return;
     PrepareFolder(dir, m);
     const std::string program = std::string(SUITE_DIR) + "/Felsk_R";
-    const std::string script = dir + "/bench.auto";
-    WriteFile(script,
-              "wait_contains G03:1/2:0 37 Success 30\nlog first-read-success\n"
-              "select G03:1/2:1 2 4\nwait_contains G03:1/2:0 37 Success 30\n"
-              "sleep 0.5\nquit\n");
-    bench::Watched w = bench::WatchProgram(
-        program, dir, script, {"KELMORA_PORTS=COM9=" + sim.devicePath(), "KELMORA_PORTS_DETECT=0"},
-        "first-read-success");
-    if (!w.started) {
+    // After the first read, a point-mode change and the read that follows it.
+    benchsupport::ProcessFigures f = benchsupport::RunUntilFirstRead(
+        program, dir, sim.devicePath(), "G03:1/2:0 37", "select G03:1/2:1 2 4\nwait_contains G03:1/2:0 37 Success 30\n");
+    if (!f.started) {
         std::printf("cannot start %s\n", program.c_str());
         return;
     }
     std::printf("Felsk_R as a process (offscreen, 4800 bit/s, line timing, 25 points)\n");
-    bench::PrintWatched(w, script, " over the read and a mode change", 45);
+    if (f.firstRead >= 0)
+        std::printf("  start to first Read Success (seen through the automation transcript): %.1f ms\n", f.firstRead * 1000);
+    else
+        std::printf("  no Read Success seen; transcript:\n%s\n", f.transcript.c_str());
+    std::printf("  peak memory (VmHWM) over the read and a mode change: %.1f MB (target under 45 MB)\n",
+                f.hwmKb / 1024.0);
     sim.stop();
 }
 }  // namespace

@@ -33,12 +33,16 @@ struct ProcessFigures {
 // data files) with COM9 mapped to `device`. The automation waits until the
 // status control `statusPath` ("G31:1/2:0 99") shows "Success", logs it and
 // quits; the process is polled every millisecond, for a minute at most.
+// `afterRead` holds further automation lines run after the first read and
+// before the quit (a mode change whose memory counts too).
 inline ProcessFigures RunUntilFirstRead(const std::string& program, const std::string& dir,
-                                        const std::string& device, const std::string& statusPath) {
+                                        const std::string& device, const std::string& statusPath,
+                                        const std::string& afterRead = "") {
     ProcessFigures out;
     const std::string script = dir + "/bench.auto", transcript = dir + "/bench.transcript";
     std::ofstream(script, std::ios::binary | std::ios::trunc)
-        << "wait_contains " << statusPath << " Success 30\nlog first-read-success\nsleep 0.5\nquit\n";
+        << "wait_contains " << statusPath << " Success 30\nlog first-read-success\n"
+        << afterRead << "sleep 0.5\nquit\n";
     std::remove(transcript.c_str());
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) env.push_back(*e);
