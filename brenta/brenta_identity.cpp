@@ -122,11 +122,7 @@ int _fn_Read_HW(short* words) {
                  "ev20Read : fail\nModbus read HW info' fail\n",
                  "",
                  "Modbus read hardware information fail"};
-    short w[4] = {0, 0, 0, 0};
-    int m = ConfRetry2x3([&] { return _fn_Modbus_R(_vgID, 4, 0x1F00, 4, _pgLog, w); }, t);
-    if (m != 0) return -1;
-    for (int i = 0; i < 4; i++) words[i] = w[i];
-    return 0;
+    return ConfReadIdentity(t, words);
 }
 
 int _fn_if_Device_replace() {

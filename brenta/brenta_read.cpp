@@ -1,7 +1,6 @@
 // Read From Device: the block of 26 holding registers into the panel, the
 // dump, the range checks; and the routines that bring dependent fields up
 // to date.
-#include <chrono>
 
 #include "brenta.h"
 #include "Modbus.h"
@@ -48,13 +47,7 @@ int _ev20Read(int panel, int control, int event, void*, int eventData1, int) {
 }
 
 int _fn_Click_Button_Read() {
-    // The pause of 0.1 s lets the panel show "Reading" before the exchange
-    // blocks the loop; the redraw is part of it.
-    ConfStatus(1);
-    auto shown = std::chrono::steady_clock::now();
-    ProcessSystemEvents();
-    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
-    if (spent < 0.1) Delay(0.1 - spent);
+    ConfShowReading();
     if (_fn_Dump_EEPROM() < 0) return -1;
     _fn_Affected_by_Type_Unit();
     _fn_Affected_by_Type_only();

@@ -1,5 +1,6 @@
 #include "confshell.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -219,6 +220,16 @@ void ConfStatus(int state) {
     if (g_program) _fn_Status_TEXT(state, _vgP1, g_program->statusControl);
 }
 
+void ConfShowReading() {
+    // The pause of 0.1 s lets the panel show "Reading" before the exchange
+    // blocks the loop; the redraw is part of it.
+    ConfStatus(1);
+    auto shown = std::chrono::steady_clock::now();
+    ProcessSystemEvents();
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+    if (spent < 0.1) Delay(0.1 - spent);
+}
+
 // ---- retry pattern ----------------------------------------------------------------------
 int ConfTries(int tries, const std::function<int()>& exchange) {
     int m = -1;
@@ -238,11 +249,19 @@ int ConfRetry2x3(const std::function<int()>& exchange, const RetryTexts& t) {
             LogPrintf(_pgLog, "\tm=%d\n", m);
         }
         if (t.seriesLog) LogPrintf(_pgLog, "%s", t.seriesLog);
-        if (t.seriesTitle) MessagePopup(t.seriesTitle, t.seriesText);
+        if (t.seriesTitle && (series == 0 || !t.seriesPopupOnce)) MessagePopup(t.seriesTitle, t.seriesText);
     }
     if (t.finalLog) LogPrintf(_pgLog, "%s", t.finalLog);
     if (t.finalTitle) MessagePopup(t.finalTitle, t.finalText);
     return m < 0 ? m : -1;
+}
+
+int ConfReadIdentity(const RetryTexts& texts, short words[4]) {
+    short w[4] = {0, 0, 0, 0};
+    int m = ConfRetry2x3([&] { return _fn_Modbus_R(_vgID, 4, 0x1F00, 4, _pgLog, w); }, texts);
+    if (m != 0) return -1;
+    for (int i = 0; i < 4; i++) words[i] = w[i];
+    return 0;
 }
 
 // ---- identity ---------------------------------------------------------------------------
@@ -264,8 +283,9 @@ bool ConfSameModule(const int file[4], const short words[4]) {
 }
 
 std::string ConfFirmwareText(unsigned char firmware) {
+    // Two digits at least; a firmware of 100 and more keeps all its digits.
     char text[8];
-    std::snprintf(text, sizeof text, "V%c%c", '0' + (firmware / 10) % 10, '0' + firmware % 10);
+    std::snprintf(text, sizeof text, "V%02u", static_cast<unsigned>(firmware));
     return text;
 }
 

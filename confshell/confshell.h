@@ -126,6 +126,8 @@ int ConfSetTabPosition(int panel1, const std::vector<int>& order1, int panel2,
 int ConfReadLanguage();
 // Status text of the installed program's status control on page 0.
 void ConfStatus(int state);
+// Status state 1 ("Reading"), shown for 0.1 s before a read blocks the loop.
+void ConfShowReading();
 
 // ---- retry pattern -------------------------------------------------------------
 struct RetryTexts {
@@ -135,12 +137,18 @@ struct RetryTexts {
     const char* finalLog;     // log lines after the last failed series (nullptr: none)
     const char* finalTitle;   // final popup (nullptr: none)
     const char* finalText;
+    // The series popup after the first failed series only (Felsk_M's
+    // identity read); otherwise after each.
+    bool seriesPopupOnce = false;
 };
 // Two series of up to three tries of one exchange. Each failed try logs
 // "\tm=%d\n". Returns 0 at the first success, else the last (negative) code.
 int ConfRetry2x3(const std::function<int()>& exchange, const RetryTexts& texts);
 // One series of up to `tries` tries, no messages. Returns 0 or the last code.
 int ConfTries(int tries, const std::function<int()>& exchange);
+// The identity words (input registers 0x1F00..0x1F03, function 4) at _vgID in
+// ConfRetry2x3 series. 0 with the words, or -1 (words untouched).
+int ConfReadIdentity(const RetryTexts& texts, short words[4]);
 
 // ---- identity ---------------------------------------------------------------------
 // The first four numbers of HW.txt. Returns 0, or -1 when the file is missing
@@ -150,7 +158,7 @@ int ConfReadHwFile(int words[4]);
 // HW.txt: the same Mcode (word 0) and the same serial number (words 2 and 3),
 // compared as 16-bit words. Another module of the same model differs.
 bool ConfSameModule(const int file[4], const short words[4]);
-std::string ConfFirmwareText(unsigned char firmware);   // "V08"
+std::string ConfFirmwareText(unsigned char firmware);   // "V08", "V38", "V123"
 std::string ConfSerialText(int high, int low);          // signed 32-bit decimal
 
 // ---- saved address and baud (newer families) -----------------------------------------

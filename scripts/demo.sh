@@ -57,7 +57,7 @@ case "$FAMILY" in
   calvo) PROGRAM=Calvo; PANEL=G32; NEWER=1 ;;
   dorvik|pellin) PROGRAM=Dorvik; PANEL=G31; NEWER=1; STATUS=99 ;;
   felsk_r|felskr) FAMILY=felsk_r; PROGRAM=Felsk_R; PANEL=G03; NEWER=0; STATUS=37 ;;
-  felsk_m|felskm) FAMILY=felsk_m; PROGRAM=Felsk_M; PANEL=G02; NEWER=0 ;;
+  felsk_m|felskm) FAMILY=felsk_m; PROGRAM=Felsk_M; PANEL=G02; NEWER=0; STATUS=43 ;;
   *) echo "demo.sh: unknown family \"$FAMILY\"" >&2; usage >&2; exit 2 ;;
 esac
 if ! [[ "$PORT" =~ ^COM([1-9][0-9]{0,2})$ ]] || [ "${BASH_REMATCH[1]}" -gt 256 ]; then

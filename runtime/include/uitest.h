@@ -52,6 +52,9 @@ int UiTest_PanelFileIds(const char* fileName, std::vector<int>* panelIds,
 // without callbacks, pictures or widgets: 0, or UIE_BAD_FILE with
 // UILastError() naming the place. For fuzzing the panel file reader.
 int UiTest_CheckPanelText(const char* data, std::size_t size);
+// Of the given controls of a panel, the one drawn in front of the others
+// (the last brought to the front); 0 when none of them is drawn.
+int UiTest_FrontOf(int panel, const std::vector<int>& controls);
 // Ids of the tab controls of a panel, in the file's order.
 std::vector<int> UiTest_TabControls(int panel);
 // Draws a panel (with its menu bar) into a PNG file; 0 or negative.

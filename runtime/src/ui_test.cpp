@@ -93,6 +93,21 @@ std::vector<int> UiTest_TabControls(int panel) {
     return v;
 }
 
+int UiTest_FrontOf(int panel, const std::vector<int>& controls) {
+    int front = 0, frontIndex = -1;
+    for (int id : controls) {
+        Ctrl* c = FindCtrl(panel, id);
+        if (!c || !c->w || !c->w->parentWidget()) continue;
+        // Bringing a widget to the front moves it to the end of its parent's children.
+        int i = static_cast<int>(c->w->parentWidget()->children().indexOf(c->w.data()));
+        if (i > frontIndex) {
+            frontIndex = i;
+            front = id;
+        }
+    }
+    return front;
+}
+
 int UiTest_SavePanelImage(int panel, const char* pngPath) {
     Panel* p = FindPanel(panel);
     if (!p) return UIE_BAD_HANDLE;

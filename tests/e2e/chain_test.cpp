@@ -270,4 +270,52 @@ TEST_P(DorvikChainTest, FoundReadAndAnAddressWritten) {
 INSTANTIATE_TEST_SUITE_P(Families, DorvikChainTest, ::testing::ValuesIn(kDorvikCases),
                          [](const ::testing::TestParamInfo<DorvikCase>& i) { return std::string(i.param.family); });
 
+// Felsk_M: the scanner finds the Felsk-M module at 4800 bit/s and address 1,
+// Felsk_M reads it (no log of its own), writes a new fault signal that the
+// module then holds, and ends.
+TEST_F(ChainTest, FelskMFoundReadAndAFieldWritten) {
+    ASSERT_TRUE(Exists(Path("Felsk_M"))) << "Felsk_M is missing from the suite folder";
+    ASSERT_TRUE(Exists(Path("panels/G02.json")));
+    StartSim({"--family", "felsk_m", "--serial", "65538"});
+    ASSERT_EQ(sim_.Holding(6), 0);
+    const std::string goWrite = dir_ + "/go_write";
+    WriteFile(script_,
+              "[Sondrel]\n"
+              "wait_panel G1:1 60\n"
+              "commit G1:1 5\n"
+              "[Felsk_M]\n"
+              "wait_text G02:1/2:0 43 \"Read Success\" 120\n"
+              "log read-done\n"
+              "wait_file \"" + goWrite + "\" 600\n"
+              "select G02:1/2:0 20 2\n"
+              "commit G02:1/2:0 41\n"
+              "wait_text G02:1/2:0 43 \"Write Success\" 120\n"
+              "log write-done\n"
+              "menu G02:1 5\n");
+    ASSERT_GT(Run("Wenlo"), 0);
+    ASSERT_TRUE(WaitStep("Felsk_M", "log\tread-done")) << ReadFile(transcript_);
+    // The scanner found the module at 4800 bit/s and handed it over.
+    EXPECT_EQ(ReadFile(Path("COM.txt")), "COM3\n0");
+    EXPECT_EQ(ReadFile(Path("HW.txt")).rfind("516\n0\n1\n2\n", 0), 0u) << ReadFile(Path("HW.txt"));
+    const std::string log = ReadFile(Path("log.txt"));
+    EXPECT_EQ(log.rfind(kSondrelLogHead, 0), 0u) << "log.txt is not the scanner's";
+    EXPECT_NE(log.find("HW identify result: Felsk-M\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Felsk-M activate"), std::string::npos) << "Felsk_M wrote to the log";
+    EXPECT_NE(ReadFile(Path("dump_EEPROM.txt")).find("mG02.c\tfnLog_Dump_EEPROM() open this file\n"),
+              std::string::npos);
+    const std::string report = ReadFile(Path("info/65538.txt"));
+    EXPECT_NE(report.find("Mardo-Felsk-M"), std::string::npos) << report;
+
+    WriteFile(goWrite, "");
+    ASSERT_TRUE(WaitStep("Felsk_M", "log\twrite-done")) << ReadFile(transcript_);
+    EXPECT_EQ(sim_.Holding(6), 2);
+    EXPECT_NE(ReadFile(Path("write_EEPROM.txt")).find("0x0006 \t2 \n"), std::string::npos);
+    ASSERT_TRUE(chain_.WaitEnd(kWait)) << "programs still running";
+    Transcript t(transcript_);
+    EXPECT_FALSE(t.Failed()) << t.Text();
+    EXPECT_EQ(t.Count("Felsk_M", "start"), 1);
+    ExpectCleanExits();
+    EXPECT_NE(sim_.Stop().find("HR 6 2 2\n"), std::string::npos);
+}
+
 }  // namespace

@@ -1,0 +1,229 @@
+// Felsk_M's start-up, identity from HW.txt, exit, shell literals and the
+// callback table its panel file binds.
+#include <string>
+
+#include "common_adapter.h"
+#include "ctrlset.h"
+#include "felsk_m.h"
+#include "log.h"
+#include "panel.h"
+#include "progshell.h"
+#include "rs232.h"
+#include "userint.h"
+#include "utility.h"
+
+int _vhgG02 = 0;
+int _vhgMenu = 0;
+
+namespace {
+const char kVersion[] = "Ver.2017-11-22.A";
+const char kTitle[] = "Orbel Configurator";
+
+void exitFromShell() { _fn_Exit_G02(); }
+void loadTexts() { _fn_Language_G02(); }
+
+const ConfProgram kFelskM = {
+    .shell =
+        {
+            .helpFiles = {"rsc\\Felsk_M_E.chm::", "rsc\\Felsk_M_T.chm::",
+                          "rsc\\Felsk_M_S.chm::"},
+            .language = &_vgLGG,
+            .exitByte = nullptr,
+            .exitInt = &_vgExit,
+            .mainPanel = &_vhgG02,
+            .escTimer = 3,
+            .armedColour = 0xFF00FF,
+            .idleColour = 0xECE9D8,
+            .exitProgram = exitFromShell,
+            .loadTexts = loadTexts,
+            .beforeLanguage = _fn_Change_Type_Label,
+            .exitMenu = nullptr,
+            .clickMenuLanguage = nullptr,
+        },
+    .menuBar = &_vhgMenu,
+    .statusControl = P1_STATUS,
+    .noticeControl = P1_NOTICE,
+    .quitCode = 2,
+    .comMissingPopup = "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
+    .portFailException = "02.1001",
+    .portFailText = "G02 open COM port fail, Program will return to scan device",
+    .timeoutLogLine = "Set COM Time-out vTM: %f\n\n",
+    .closeEventLog = nullptr,
+    // Focus lists of the 0x400 key: parameter page, calibration page.
+    .focusP1 = {P1_TYPE, P1_UNIT, P1_IRNG_LO, P1_IRNG_HI, P1_OS, P1_MEASURE, P1_FAULT, P1_DIR,
+                P1_RB_4, P1_RB_20, P1_RB_NORMAL, P1_READ, P1_WRITE},
+    .focusP2 = {53, 55, 57, 59, 61, 63, 65, 67, 69, P2_MEASURE, P2_RB_4, P2_RB_20, P2_RB_NORMAL},
+    .extraKey = nullptr,
+};
+
+// Model names by identity word 0 (model byte high, firmware low).
+struct Model {
+    int mcode;   // the whole word; -1: any firmware of the model byte
+    int model;
+    const char* name;
+};
+const Model kModels[] = {
+    {3110, 12, "Mardo-Felsk-E"},  // 0x0C26: model 12, firmware 38
+    {-1, 1, "Mardo-Felsk-E"},
+    {-1, 2, "Mardo-Felsk-M"},
+};
+}  // namespace
+
+const ConfProgram& FelskMProgram() { return kFelskM; }
+void FelskMInstall() { ConfInstall(&kFelskM); }
+
+const char* FelskMModelName(int mcode) {
+    mcode &= 0xFFFF;
+    for (const Model& m : kModels)
+        if (m.mcode == mcode || (m.mcode < 0 && m.model == mcode >> 8)) return m.name;
+    return nullptr;
+}
+
+// ---- start-up -------------------------------------------------------------------------------
+void _fn_Startup() {
+    // The log is not open at start; it opens with Ctrl+Shift+O or Ctrl+Shift+X,
+    // so the banner is dropped.
+    _pgLog = nullptr;
+    LogPrintf(_pgLog, "================================================\n");
+    LogPrintf(_pgLog, "mG02.c main () :: Felsk-M activate");
+    LogPrintf(_pgLog, "\n================================================\n\n");
+    FelskMInstall();
+    FelskMResetRun();
+    _vgID = 1;  // the older family answers at address 1 only
+    FelskMRegisterCallbacks();
+    _vhgG02 = LoadPanel(0, "G02.uir", 1);
+    if (_vhgG02 < 0) {
+        std::string text = std::string("G02.uir: ") + UILastError();
+        MessagePopup("mG02.c", text.c_str());
+        ConfEndProcess(1);
+    }
+    _vhgMenu = LoadMenuBar(_vhgG02, "G02.uir", 1);
+    _fn_Open_COM();
+    _fn_init_G02();
+    if (_fn_HW_info_from_File() != 0) _fn_To_G1();
+    DisplayPanel(_vhgG02);
+    _fn_Click_Button_Read();
+}
+
+int _main() {
+    _fn_Startup();
+    RunUserInterface();
+    return 0;
+}
+
+void _fn_init_G02() {
+    // No calibration log is created here: the trim opens CALIBRATION_o.txt
+    // per click, and the input calibration keeps no log file.
+    _pFg_CAo = nullptr;
+    _pFg_CAi = nullptr;
+    GetPanelHandleFromTabPage(_vhgG02, 2, 0, &_vgP1);
+    GetPanelHandleFromTabPage(_vhgG02, 2, 1, &_vgP2);
+    // The calibration page is reachable only with an access level.
+    _gvUser = _fn_Key_check_Lock_1();
+    SetCtrlAttribute(_vhgG02, 2, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
+    SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
+    int lang = ConfReadLanguage();
+    if (lang == 0) {
+        LogPrintf(_pgLog, "Open file \"lanugage.txt\" fail \n\n");
+        MessagePopup("", "Open file \"language.txt\" fail");
+        lang = 1;
+    }
+    _vgLGG = static_cast<unsigned char>(lang);
+    _fn_Language_G02();
+    int top = 0, height = 0, left = 0, width = 0;
+    GetCtrlAttribute(_vhgG02, 2, ATTR_TOP, &top);
+    GetCtrlAttribute(_vhgG02, 2, ATTR_HEIGHT, &height);
+    GetCtrlAttribute(_vhgG02, 2, ATTR_LEFT, &left);
+    GetCtrlAttribute(_vhgG02, 2, ATTR_WIDTH, &width);
+    SetPanelAttribute(_vhgG02, ATTR_HEIGHT, top + height);
+    SetPanelAttribute(_vhgG02, ATTR_WIDTH, left + width);
+    SetActiveCtrl(_vgP1, P1_READ);
+    SetCtrlAttribute(_vhgG02, 2, ATTR_1290, 0);
+    SetPanelAttribute(_vhgG02, ATTR_WIDTH, width);
+    SetCtrlAttribute(_vgP1, P1_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
+    SetCtrlAttribute(_vgP2, P2_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
+    SetCtrlAttribute(_vgP1, P1_TYPE, ATTR_CTRL_TAB_POSITION, 0);
+    SetCtrlAttribute(_vgP2, P2_TG_RTD_LO, ATTR_CTRL_TAB_POSITION, 0);
+}
+
+unsigned char _fn_HW_info_from_File() {
+    int w[4];
+    if (ConfReadHwFile(w) < 0) {
+        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION
+                  " fn_HW_info () :: open file \"HW.txt\" fail");
+        MessagePopup("", "Open file \"HW.txt\" fail");
+        return 255;
+    }
+    const int mcode = w[0] & 0xFFFF;
+    _vgFW = static_cast<unsigned char>(mcode & 0xFF);
+    const int model = mcode >> 8;
+    const char* name = FelskMModelName(mcode);
+    // Model 12 with another firmware is known to the family and has no name;
+    // any other model is reported.
+    if (!name && model != 12) {
+        char code[32];
+        std::snprintf(code, sizeof code, "02.1102 model %d", model);
+        MessagePopup("mG02.c", code);
+        std::snprintf(code, sizeof code, "02.1103 model %d", model);
+        MessagePopup("mG02.c", code);
+    }
+    ConfSetVal(_vgP1, P1_MODEL, name ? name : "");
+    ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
+    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[2], w[3]));
+    SetPanelAttribute(_vhgG02, ATTR_TITLE, name ? kTitle : "");
+    return 0;
+}
+
+void FelskMResetRun() {
+    ConfPanelReset();
+    ConfOcalReset();
+    ConfIcalReset();
+}
+
+// ---- shell --------------------------------------------------------------------------------------
+void _fn_Exit_G02() { ConfExit(); }
+
+int _evG02(int panel, int event, void*, int eventData1, int) {
+    return ConfMainPanelEvent(panel, event, eventData1);
+}
+int _fn_Help(int event, const char* topic) { return ShellHelp(event, topic); }
+int _fn_Esc_Esc_Exit() { return ShellEscEsc(); }
+void _evM11(int, int, void*, int) { _fn_Exit_G02(); }
+void _evM21(int, int, void*, int) { ShellSetLanguage(1); }
+void _evM22(int, int, void*, int) { ShellSetLanguage(2); }
+void _evM23(int, int, void*, int) { ShellSetLanguage(3); }
+void _evM31(int, int, void*, int) {
+    LogPrintf(_pgLog, MARK_ACTION " user click menu Scan \\ Start \n");
+    LogPrintf(_pgLog, "mG02.c :: evM31 () \n\n");
+    _fn_To_G1();
+}
+
+// ---- the callback table -----------------------------------------------------------------------
+namespace {
+int evG02Entry(int panel, int, int event, void* data, int e1, int e2) {
+    return _evG02(panel, event, data, e1, e2);
+}
+}  // namespace
+
+void FelskMRegisterCallbacks() {
+    std::vector<CallbackEntry> t =
+        ShellCallbackEntries({"_evM11", "_evM21", "_evM22", "_evM23", "_evM31"});
+    std::vector<CallbackEntry> own = {
+        {"_evG02", evG02Entry},       {"_evT88", _evT88},           {"_evM11", _evM11},
+        {"_evM21", _evM21},           {"_evM22", _evM22},           {"_evM23", _evM23},
+        {"_evM31", _evM31},           {"_evM41", _evM41},           {"_evInfoFolder", _evInfoFolder},
+        {"_evInfoThis", _evInfoThis}, {"_ev02Read", _ev02Read},     {"_ev02Write", _ev02Write},
+        {"_ev02Type", _ev02Type},     {"_ev02Unit", _ev02Unit},     {"_ev02IRng", _ev02IRng},
+        {"_ev02_1_OSu", _ev02_1_OSu}, {"_ev02dir", _ev02dir},       {"_ev02err", _ev02err},
+        {"_TEST", _TEST},             {"_evTB10", _evTB10},         {"_evTB40", _evTB40},
+        {"_ev401TM", _ev401TM},       {"_ev411TM", _ev411TM},       {"_evTAB", _evTAB},
+        {"_ev02Measure", _ev02Measure}, {"_ev02_T1", _ev02_T1},     {"_ev02OC11RB", _ev02OC11RB},
+        {"_ev02OC12RB", _ev02OC12RB}, {"_ev02OC13RB", _ev02OC13RB}, {"_ev02OC11NS", _ev02OC11NS},
+        {"_ev02OC12NS", _ev02OC12NS}, {"_evT2", _evT2},             {"_evT3", _evT3},
+        {"_evTG11", _evTG11},         {"_evTG12", _evTG12},         {"_evTG13", _evTG13},
+        {"_evTG14", _evTG14},         {"_evTG15", _evTG15},         {"_evTG16", _evTG16},
+        {"_evTG17", _evTG17},         {"_evTG18", _evTG18},         {"_evTG19", _evTG19},
+    };
+    t.insert(t.end(), own.begin(), own.end());
+    RegisterCallbacks(t);
+}

@@ -1,0 +1,96 @@
+// Felsk_M's panel and menu texts from the language database, and its
+// settings report.
+#include "felsk_m.h"
+#include "report.h"
+#include "texts.h"
+
+namespace {
+void irngTexts(const char* const* t) { _ff_02_IRng__lang(t[0], t[1], t[2], t[3]); }
+void typeText(const char* const* t) { _ff_02_Type__lang(t[0]); }
+void unitText(const char* const* t) { _ff_02_Unit__lang(t[0]); }
+void offsetText(const char* const* t) { _ff_02_OS__lang(t[0]); }
+
+// In the order the texts are set; page 0 is the main panel and its menu bar,
+// 1 the parameter page, 2 the calibration page.
+const TextRow kTexts[] = {
+    {50100, 0, 2, TT_MENU},
+    {50200, 0, 6, TT_MENU},
+    {50300, 0, 10, TT_MENU},
+    {50400, 0, 12, TT_MENU},
+    {50101, 0, 5, TT_ITEM},
+    {50201, 0, 7, TT_ITEM},
+    {50202, 0, 8, TT_ITEM},
+    {50203, 0, 9, TT_ITEM},
+    {50301, 0, 11, TT_ITEM},
+    {50401, 0, 13, TT_ITEM},
+    {51701, 0, 0, TT_TABPAGE},
+    {51702, 0, 1, TT_TABPAGE},
+    {63601, 1, P1_DEV_HEAD, TT_TEXT},
+    {63603, 1, P1_MODEL, TT_LABEL},
+    {63604, 1, P1_FW, TT_LABEL},
+    {63605, 1, P1_SERIAL, TT_LABEL},
+    {80201, 1, P1_OS_HEAD, TT_TEXT},
+    {80202, 1, P1_PV_CAPTION, TT_TEXT},
+    {80203, 1, P1_OS, TT_CALL, offsetText},
+    {80206, 1, P1_MEASURE, TT_ONOFF},
+    {63501, 1, P1_READ, TT_LABEL},
+    {63502, 1, P1_WRITE, TT_LABEL},
+    {16801, 1, P1_NOTICE, TT_TEXT},
+    {61501, 1, P1_IN_HEAD, TT_TEXT},
+    {61502, 1, P1_TYPE, TT_CALL, typeText},
+    {61503, 1, P1_UNIT, TT_CALL, unitText},
+    {61504, 1, P1_IRNG_LO, TT_CALL, irngTexts, 0, {61505, 61506, 61507}},
+    {63301, 1, P1_OUT_HEAD, TT_TEXT},
+    {63303, 1, P1_DIR, TT_LABEL},
+    {63302, 1, P1_FAULT, TT_LABEL},
+    {63304, 1, P1_OCAL_HEAD, TT_TEXT},
+    {61502, 2, P2_TYPE_HEAD, TT_TEXT},
+    {88901, 2, P2_IC_HEAD, TT_TEXT},
+    {88902, 2, 47, TT_TEXT},
+    {88903, 2, 49, TT_TEXT},
+    {88904, 2, 51, TT_TEXT},
+    {88905, 2, 71, TT_TEXT},
+    {88906, 2, 33, TT_LABEL},
+    {88906, 2, 26, TT_LABEL},
+    {88906, 2, 23, TT_LABEL},
+    {88906, 2, 16, TT_LABEL},
+    {88907, 2, 30, TT_LABEL},
+    {88907, 2, 21, TT_LABEL},
+    {88907, 2, 18, TT_LABEL},
+    {88907, 2, 14, TT_LABEL},
+    {80206, 2, P2_MEASURE, TT_ONOFF},
+    {63304, 2, P2_OCAL_HEAD, TT_TEXT},
+};
+
+const LanguageLiterals kLanguage = {
+    &_vhgG02,
+    &_vhgMenu,
+    2,
+    {&_vgP1, &_vgP2},
+    kTexts,
+    static_cast<int>(std::size(kTexts)),
+    true,
+    "open file NG",
+    // The type name was drawn in the former character set: draw it again.
+    _fn_Change_Type_Label,
+};
+
+const ReportLine kReport[] = {
+    {P1_DEV_HEAD, "HW Model", RV_TEXT, P1_MODEL, 0, nullptr},
+    {0, "FW Version", RV_TEXT, P1_FW, 0, nullptr},
+    {0, "Serial No.", RV_TEXT, P1_SERIAL, 0, nullptr},
+    {P1_IN_HEAD, "Type", RV_TEXT, P1_TYPE_NAME, 0, nullptr},
+    {0, "Unit", RV_UNIT, P1_TYPE, P1_UNIT, nullptr},
+    {0, "Lower Limit", RV_NUMBER, P1_IRNG_LO, 0, nullptr},
+    {0, "Upper Limit", RV_NUMBER, P1_IRNG_HI, 0, nullptr},
+    {P1_OS_HEAD, "PV Offset", RV_NUMBER, P1_OS, 0, nullptr},
+    {P1_OUT_HEAD, "Fault Signal on Sensor Break", RV_ITEM, P1_FAULT, 0, nullptr},
+    {0, "Output Direction", RV_SWITCH, P1_DIR, 0, nullptr},
+};
+const ReportLiterals kReportLiterals = {&_vgP1, P1_SERIAL, kReport,
+                                        static_cast<int>(std::size(kReport))};
+}  // namespace
+
+int _fn_Language_G02() { return ConfLoadTexts(kLanguage); }
+
+int _fn_FelskM_info__gen() { return ConfWriteReport(kReportLiterals); }

@@ -1,0 +1,160 @@
+// Felsk_M's parameter page: decimals and rated limits by type and unit, the
+// type keys, the labels in front, the focus lists and the selection marks.
+#include "felsk_m_fixture.h"
+
+namespace fm {
+namespace {
+
+void ChooseType(int type) {
+    SetCtrlVal(_vgP1, P1_TYPE, type);
+    UiTest_Commit(_vgP1, P1_TYPE);
+}
+void ChooseUnit(int unit) {
+    SetCtrlVal(_vgP1, P1_UNIT, unit);
+    UiTest_Commit(_vgP1, P1_UNIT);
+}
+
+// Decimals of the range, the offset and the measured value on both pages,
+// and the rated range, by type (unit 0).
+TEST_F(FelskMTest, DecimalsAndRatedRangeByType) {
+    Start();
+    const struct {
+        int type;
+        int range, offset, pv1, pv2;
+        double min, max;
+    } cases[] = {
+        {0, 0, 1, 0, 1, -50, 1000},   {1, 0, 1, 0, 1, -50, 1370}, {2, 0, 1, 0, 1, -270, 400},
+        {4, 0, 1, 0, 1, 0, 1750},     {8, 0, 1, 0, 1, -50, 1800}, {9, 2, 2, 2, 2, -60, 60},
+        {10, 0, 1, 1, 1, -200, 600},  {11, 3, 3, 3, 3, -10, 10},  {12, 3, 3, 3, 3, 0, 24},
+    };
+    SetInt(P1_MEASURE, 1);  // measuring takes its decimals at the start
+    for (const auto& c : cases) {
+        ChooseType(c.type);
+        EXPECT_EQ(Attr(P1_IRNG_LO, ATTR_PRECISION), c.range) << c.type;
+        EXPECT_EQ(Attr(P1_IRNG_HI, ATTR_PRECISION), c.range) << c.type;
+        EXPECT_EQ(Attr(P1_IRNG_RMIN, ATTR_PRECISION), c.range) << c.type;
+        EXPECT_EQ(Attr(P1_OS, ATTR_PRECISION), c.offset) << c.type;
+        EXPECT_EQ(Num(P1_IRNG_RMIN), c.min) << c.type;
+        EXPECT_EQ(Num(P1_IRNG_RMAX), c.max) << c.type;
+        _ff_02_MSPV__Set_Precision();
+        EXPECT_EQ(Attr(P1_PV, ATTR_PRECISION), c.pv1) << c.type;
+        EXPECT_EQ(Attr(P2_PV, ATTR_PRECISION, _vgP2), c.pv2) << c.type;
+        // Offset limit 5 % of the rated span.
+        EXPECT_NEAR(Num(P1_OS_RAT), 0.05 * (c.max - c.min), 1e-3) << c.type;
+    }
+}
+
+TEST_F(FelskMTest, TypeKeysSelectByTheirLetter) {
+    Start();
+    ChooseType(0);
+    // p or P selects PT-100; other keys change nothing.
+    for (int key : {int('d'), int('1'), int('X'), int(KEY_ENTER)}) {
+        UiTest_PressKey(_vgP1, P1_TYPE, key);
+        EXPECT_EQ(Int(P1_TYPE), 0) << key;
+    }
+    for (int key : {int('p'), int('P')}) {
+        ChooseType(0);
+        UiTest_PressKey(_vgP1, P1_TYPE, key);
+        EXPECT_EQ(Int(P1_TYPE), 10);
+        EXPECT_EQ(Txt(P1_TYPE_NAME), "PT-100");
+        // Only the PT-100 label shows.
+        for (int t = 0; t < 13; t++)
+            EXPECT_EQ(Attr(P1_TYPE_LABEL0 + t, ATTR_VISIBLE), t == 10 ? 1 : 0) << t;
+        EXPECT_EQ(Num(P1_IRNG_RMIN), -200);
+        EXPECT_EQ(Num(P1_IRNG_RMAX), 600);
+    }
+    ChooseUnit(1);
+    EXPECT_EQ(Num(P1_IRNG_RMIN), -328);
+    EXPECT_EQ(Num(P1_IRNG_RMAX), 1112);
+    const struct {
+        int key, type;
+    } keys[] = {{'j', 0}, {'K', 1}, {'t', 2}, {'E', 3}, {'b', 4}, {'R', 5}, {'s', 6},
+                {'N', 7}, {'c', 8}, {'M', 9}, {'V', 11}, {'i', 12}};
+    for (const auto& k : keys) {
+        UiTest_PressKey(_vgP1, P1_TYPE, k.key);
+        EXPECT_EQ(Int(P1_TYPE), k.type) << static_cast<char>(k.key);
+        EXPECT_EQ(Attr(P1_TYPE_LABEL0 + k.type, ATTR_VISIBLE), 1);
+    }
+}
+
+// The unit label in front: the pair of the plain types 9, 11, 12 or the
+// pair of the temperature types; the unit pictures follow.
+TEST_F(FelskMTest, UnitLabelInFront) {
+    Start();
+    const struct {
+        int type, unit, front;
+    } cases[] = {{11, 1, P1_UNIT_PLAIN1}, {11, 0, P1_UNIT_PLAIN0}, {0, 0, P1_UNIT_TEMP0},
+                 {10, 1, P1_UNIT_TEMP1}, {9, 1, P1_UNIT_PLAIN1}};
+    for (const auto& c : cases) {
+        ChooseType(c.type);
+        ChooseUnit(c.unit);
+        EXPECT_EQ(UiTest_FrontOf(_vgP1, {P1_UNIT_TEMP0, P1_UNIT_TEMP1, P1_UNIT_PLAIN0, P1_UNIT_PLAIN1}),
+                  c.front)
+            << c.type << " " << c.unit;
+    }
+}
+
+// Enter moves along each page's focus list; a control off the list keeps
+// the focus.
+TEST_F(FelskMTest, EnterMovesAlongTheFocusLists) {
+    Start();
+    const int p1[] = {46, 40, 4, 3, 27, 44, 20, 21, 30, 29, 26, 42, 41};
+    const int p2[] = {53, 55, 57, 59, 61, 63, 65, 67, 69, 2, 4, 3, 11};
+    for (size_t i = 0; i < std::size(p1); i++) {
+        SetActiveCtrl(_vgP1, p1[i]);
+        UiTest_PressKey(_vgP1, p1[i], KEY_ENTER);
+        EXPECT_EQ(GetActiveCtrl(_vgP1), p1[(i + 1) % std::size(p1)]) << p1[i];
+    }
+    for (size_t i = 0; i < std::size(p2); i++) {
+        _fn_Tab_Next_Ctrl(EVENT_KEYPRESS, KEY_ENTER, _vgP2, p2[i]);
+        EXPECT_EQ(GetActiveCtrl(_vgP2), p2[(i + 1) % std::size(p2)]) << p2[i];
+    }
+    SetActiveCtrl(_vgP1, P1_OS);
+    _fn_Tab_Next_Ctrl(EVENT_KEYPRESS, KEY_ENTER, _vgP1, P1_IRNG_RMIN);
+    EXPECT_EQ(GetActiveCtrl(_vgP1), P1_OS);
+    // _TEST gives the lists as tab positions.
+    _TEST(_vgP1, 0, EVENT_COMMIT, nullptr, 0, 0);
+    for (size_t i = 0; i < std::size(p1); i++) EXPECT_EQ(Attr(p1[i], ATTR_CTRL_TAB_POSITION), static_cast<int>(i));
+    for (size_t i = 0; i < std::size(p2); i++)
+        EXPECT_EQ(Attr(p2[i], ATTR_CTRL_TAB_POSITION, _vgP2), static_cast<int>(i));
+}
+
+TEST_F(FelskMTest, SelectionMarksOfFaultAndDirection) {
+    SimModule m = Module();
+    m.holding[5] = 1;
+    m.holding[6] = 2;
+    Start(m);
+    EXPECT_EQ(Attr(P1_FAULT_MARK2, ATTR_VISIBLE), 1);
+    EXPECT_EQ(Attr(P1_FAULT_MARK0, ATTR_VISIBLE), 0);
+    EXPECT_EQ(Attr(P1_FAULT_MARK1, ATTR_VISIBLE), 0);
+    EXPECT_EQ(Attr(P1_FAULT_MARK2, ATTR_TEXT_COLOR), COLOR_BLUE);
+    EXPECT_EQ(Attr(P1_DIR_MARK1, ATTR_VISIBLE), 1);
+    EXPECT_EQ(Attr(P1_DIR_MARK0, ATTR_VISIBLE), 0);
+    SetInt(P1_FAULT, 0);
+    UiTest_Commit(_vgP1, P1_FAULT);
+    EXPECT_EQ(Attr(P1_FAULT_MARK0, ATTR_VISIBLE), 1);
+    EXPECT_EQ(Attr(P1_FAULT_MARK2, ATTR_VISIBLE), 0);
+    SetInt(P1_DIR, 0);
+    UiTest_Commit(_vgP1, P1_DIR);
+    EXPECT_EQ(Attr(P1_DIR_MARK0, ATTR_VISIBLE), 1);
+}
+
+// The controls that start Modbus traffic dim and undim together.
+TEST_F(FelskMTest, ModbusControlsDimTogether) {
+    Start();
+    const struct {
+        bool p2;
+        int control;
+    } controls[] = {{false, P1_READ},   {false, P1_WRITE}, {false, P1_MEASURE}, {false, P1_RB_4},
+                    {false, P1_RB_20},  {false, P1_RB_NORMAL}, {true, P2_RB_4},  {true, P2_RB_20},
+                    {true, P2_RB_NORMAL}, {true, P2_MEASURE}, {true, 53},        {true, 61},
+                    {true, 69}};
+    for (int flag : {0, 1}) {
+        _fnModbus_Button_Toggle_G02(flag);
+        for (const auto& c : controls)
+            EXPECT_EQ(Attr(c.control, ATTR_DIMMED, c.p2 ? _vgP2 : _vgP1), flag ? 0 : 1) << c.control;
+    }
+}
+
+}  // namespace
+}  // namespace fm

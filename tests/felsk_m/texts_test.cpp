@@ -1,0 +1,112 @@
+// Felsk_M's texts in three languages, help topics and the settings report.
+#include "felsk_m_fixture.h"
+
+namespace fm {
+namespace {
+
+std::string Line(const std::string& key, const std::string& value) {
+    char b[128];
+    std::snprintf(b, sizeof b, "%-30s : %s\n", key.c_str(), value.c_str());
+    return b;
+}
+
+TEST_F(FelskMTest, ReportOfTheModule) {
+    Start();
+    const std::string expected = "--- Device Information\n" + Line("HW Model", "Mardo-Felsk-M") +
+                                 Line("FW Version", "V04") + Line("Serial No.", "65538") +
+                                 "\n--- Input\n" + Line("Type", "Thermocouple K") +
+                                 Line("Unit", "deg.C") + Line("Lower Limit", "0") +
+                                 Line("Upper Limit", "1000") + "\n--- Measurement\n" +
+                                 Line("PV Offset", "0.0") + "\n--- Output\n" +
+                                 Line("Fault Signal on Sensor Break", "Upscale") +
+                                 Line("Output Direction", "Normal");
+    EXPECT_EQ(ReadFile("info/65538.txt"), expected);
+    EXPECT_EQ(ReadFile("info/this.txt"), "65538");
+}
+
+// The unit key by type and unit index, and numbers with the decimals their
+// controls show.
+TEST_F(FelskMTest, ReportUnitsAndDecimals) {
+    const struct {
+        int type, unit, lo, hi;
+        const char* unitText;
+        const char* loText;
+    } cases[] = {
+        {10, 1, 0, 500, "deg.F", "0"},   {11, 0, 0, 5000, "com+", "0.000"},
+        {12, 0, 4000, 20000, "com+", "4.000"}, {12, 1, 4000, 20000, "com-", "4.000"},
+        {9, 1, -1000, 1000, "com-", "-10.00"}, {0, 0, 0, 1000, "deg.C", "0"},
+    };
+    for (const auto& c : cases) {
+        SimModule m = Module();
+        m.holding[0] = static_cast<uint16_t>(c.type);
+        m.holding[1] = static_cast<uint16_t>(c.unit);
+        m.holding[2] = static_cast<uint16_t>(c.lo);
+        m.holding[3] = static_cast<uint16_t>(c.hi);
+        m.holding[4] = c.type == 12 ? static_cast<uint16_t>(-125) : 0;
+        Start(m);
+        std::string report = ReadFile("info/65538.txt");
+        EXPECT_NE(report.find(Line("Unit", c.unitText)), std::string::npos) << c.type << "\n" << report;
+        EXPECT_NE(report.find(Line("Lower Limit", c.loText)), std::string::npos) << c.type << "\n" << report;
+        if (c.type == 12) {
+            EXPECT_NE(report.find(Line("PV Offset", "-0.125")), std::string::npos) << report;
+        }
+        sim->stop();
+        DiscardMenuBar(_vhgMenu);
+        DiscardPanel(_vhgG02);
+        _vhgG02 = _vhgMenu = 0;
+        CloseCom(1);
+    }
+}
+
+// Simplified Chinese from the menu: language.txt, the texts and the type name
+// in GB2312, and the report's heads with them.
+TEST_F(FelskMTest, LanguageSwitch) {
+    Start();
+    UiTest_SelectMenu(_vhgMenu, 9);
+    EXPECT_EQ(ReadFile("language.txt"), "3");
+    EXPECT_EQ(_vgLGG, 3);
+    const std::string gb = "GB2312";
+    EXPECT_EQ(AttrText(P1_READ, ATTR_LABEL_TEXT), Encode("从装置读取", gb.c_str()));
+    EXPECT_EQ(Txt(P1_TYPE_NAME), Encode("热电耦 K", gb.c_str()));
+    EXPECT_EQ(Txt(71, _vgP2), Encode("电流 (mA)", gb.c_str()));
+    EXPECT_EQ(AttrText(P1_IRNG_LO, ATTR_LABEL_TEXT), Encode("下限", gb.c_str()));
+    EXPECT_EQ(AttrText(P1_OS, ATTR_LABEL_TEXT), Encode("PV1 偏移量", gb.c_str()));
+    EXPECT_EQ(AttrText(P1_MEASURE, ATTR_ON_TEXT), Encode("实时测量", gb.c_str()));
+    EXPECT_EQ(AttrText(33, ATTR_LABEL_TEXT, _vgP2), Encode("低点", gb.c_str()));
+    EXPECT_EQ(Status(), Encode("组态", gb.c_str()));
+    PressRead();
+    std::string report = ReadFile("info/65538.txt");
+    EXPECT_EQ(report.rfind("--- " + Encode("装置信息", gb.c_str()) + "\n", 0), 0u) << report;
+    EXPECT_NE(report.find(Line("Type", Encode("热电耦 K", gb.c_str()))), std::string::npos);
+    // And back to English.
+    UiTest_SelectMenu(_vhgMenu, 7);
+    EXPECT_EQ(ReadFile("language.txt"), "1");
+    EXPECT_EQ(Txt(P1_TYPE_NAME), "Thermocouple K");
+    EXPECT_EQ(AttrText(P1_READ, ATTR_LABEL_TEXT), "Read From Device");
+}
+
+// A right click opens the control's topic in the help of the language.
+TEST_F(FelskMTest, HelpTopics) {
+    Start();
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(std::string(SOURCE_DIR) + "/data/rsc", "rsc", ec);
+    const struct {
+        int page;
+        int control;
+        const char* topic;
+    } cases[] = {{1, P1_READ, "212_read_write_device.htm"}, {1, P1_TYPE, "221_type.htm"},
+                 {1, P1_UNIT, "222_unit.htm"},              {1, P1_IRNG_LO, "223_input_range.htm"},
+                 {1, P1_OS, "231_offset_correction.htm"},   {1, P1_MEASURE, "232_measuring_value.htm"},
+                 {1, P1_OUT_HEAD, "240_output.htm"},        {1, P1_RB_4, "241_output_calibration.htm"},
+                 {1, P1_CNT_20, "241_output_calibration.htm"}, {1, P1_DIR, "242_output_dir.htm"},
+                 {1, P1_FAULT, "243_fault.htm"},            {2, P2_RB_NORMAL, "241_output_calibration.htm"}};
+    for (const auto& c : cases) {
+        UiTest_RightClick(c.page == 1 ? _vgP1 : _vgP2, c.control);
+        std::string shown = UiTest_LastHelpFile();
+        EXPECT_NE(shown.find("Felsk_M_E"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.topic), std::string::npos) << c.control << ": " << shown;
+    }
+}
+
+}  // namespace
+}  // namespace fm
