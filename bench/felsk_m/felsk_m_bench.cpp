@@ -1,0 +1,123 @@
+// Felsk_M against the simulator with line timing at 4800 bit/s, the only
+// speed of the older family:
+//  1. Read From Device (button) in-process, beside its floor: the 0.1 s pause,
+//     the wire time of the requests and replies of the identity read and of
+//     the 11-word block read, and the simulator's turnaround before each reply;
+//  2. the peak memory (VmHWM) of the Felsk_M process up to its first read.
+// Meaningful figures need a build without sanitizers (-DSUITE_SANITIZE=OFF).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Modbus.h"
+#include "felsk_m.h"
+#include "log.h"
+#include "rs232.h"
+#include "sim.h"
+#include "uitest.h"
+#include "userint.h"
+#include "../support/bench_support.h"
+#include "../support/program_process.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using bench::Median;
+constexpr double kBitTime = 10.0 / 4800.0;
+// Bytes on the wire: identity read (request 8, reply 5 + 2 x 4) and block
+// read (request 8, reply 5 + 2 x 11).
+constexpr int kIdentityBytes = 8 + 5 + 2 * 4;
+constexpr int kBlockBytes = 8 + 5 + 2 * 11;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+SimModule BenchModule() {
+    SimModule m = SimModule::Make(SimFamily::FelskM);
+    m.model = 2;
+    m.firmware = 4;
+    m.serial = 65538;
+    m.resetRegisters();
+    m.jitter = 0;
+    m.lineTiming = true;
+    return m;
+}
+
+void PrepareFolder(const std::string& dir, const SimModule& m) {
+    bench::PrepareFolder(dir, "COM9\n0", m.mcode(), m.serial, "parameter_Felsk_M.dat");
+}
+
+// 1. Read From Device in-process.
+void BenchInProcess(const std::string& dir, int rounds) {
+    SimModule m = BenchModule();
+    SimServer sim(m);
+    if (sim.start() != 0) {
+        std::printf("simulator did not start\n");
+        return;
+    }
+    PrepareFolder(dir, m);
+    if (!bench::StartInProcess(sim.devicePath(), dir, _fn_Startup)) {
+        std::printf("Felsk_M ended during the start-up\n");
+        return;
+    }
+    int ok = 0;
+    std::vector<double> times = bench::PressRounds(_vgP1, P1_READ, rounds, _vgP1, P1_STATUS, "Read Success", &ok);
+    // Where the time goes: the two exchanges alone.
+    std::vector<double> tIdent, tBlock;
+    for (int i = 0; i < rounds; i++) {
+        short w[11];
+        auto a = Clock::now();
+        _fn_Modbus_R(1, 4, 0x1F00, 4, nullptr, w);
+        auto b = Clock::now();
+        _fn_Modbus_R(1, 3, 0, 11, nullptr, w);
+        tIdent.push_back(Seconds(a, b));
+        tBlock.push_back(Seconds(b, Clock::now()));
+    }
+    const double wire = (kIdentityBytes + kBlockBytes) * kBitTime;
+    const double turnaround = 2 * m.turnaroundMs / 1000.0;
+    const double floorTime = 0.1 + wire + turnaround;
+    const double med = Median(times);
+    std::printf("Read From Device at 4800 bit/s, %d rounds (%d ended in Read Success)\n", rounds, ok);
+    std::printf("  floor (0.1 s pause + %.1f ms wire time both ways + %.0f ms turnaround): %.1f ms\n",
+                wire * 1000, turnaround * 1000, floorTime * 1000);
+    std::printf("  measured: median %.1f ms, best %.1f ms\n", med * 1000,
+                *std::min_element(times.begin(), times.end()) * 1000);
+    std::printf("  ratio median / floor: %.3f (target at most 1.05)\n", med / floorTime);
+    std::printf("  identity exchange alone: median %.1f ms; block exchange alone: median %.1f ms\n",
+                Median(tIdent) * 1000, Median(tBlock) * 1000);
+    DiscardMenuBar(_vhgMenu);
+    DiscardPanel(_vhgG02);
+    _vhgG02 = _vhgMenu = 0;
+    CloseCom(1);
+    LogClose();
+    ConfSetEndHook(nullptr);
+    sim.stop();
+}
+
+// 2. The program as a process.
+void BenchProcess(const std::string& dir) {
+    SimModule m = BenchModule();
+    SimServer sim(m);
+    if (sim.start() != 0) return;
+    PrepareFolder(dir, m);
+    const std::string program = std::string(SUITE_DIR) + "/Felsk_M";
+    benchsupport::ProcessFigures f =
+        benchsupport::RunUntilFirstRead(program, dir, sim.devicePath(), "G02:1/2:0 43", "");
+    if (!f.started) {
+        std::printf("cannot start %s\n", program.c_str());
+        return;
+    }
+    std::printf("Felsk_M as a process (offscreen, 4800 bit/s, line timing)\n");
+    if (f.firstRead >= 0)
+        std::printf("  start to first Read Success (seen through the automation transcript): %.1f ms\n",
+                    f.firstRead * 1000);
+    else
+        std::printf("  no Read Success seen; transcript:\n%s\n", f.transcript.c_str());
+    std::printf("  peak memory (VmHWM): %.1f MB (target under 45 MB)\n", f.hwmKb / 1024.0);
+    sim.stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunBenches(argc, argv, 20, "felsk_m", BenchProcess, BenchInProcess);
+}
