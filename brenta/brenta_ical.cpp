@@ -76,12 +76,7 @@ const IcalLiterals kIcal = {
 
 const IcalLiterals& BrentaIcal() { return kIcal; }
 
-#define TOGGLE(name)                                                          \
-    int name(int panel, int control, int event, void*, int eventData1, int) { \
-        _fn_Tab_Next_Ctrl(event, eventData1, panel, control);                 \
-        if (event != EVENT_COMMIT) return 0;                                  \
-        return ConfIcalToggleCommit(kIcal, panel, control) < 0 ? -1 : 0;      \
-    }
+#define TOGGLE(name) CONF_ICAL_TOGGLE(name, kIcal)
 TOGGLE(_evTG11)
 TOGGLE(_evTG12)
 TOGGLE(_evTG13)

@@ -117,3 +117,12 @@ int ConfIcalTick(const IcalLiterals& l, int event);
 void ConfIcalDimToggles(const IcalLiterals& l, int flag);
 // Back to no point (a new run; tests).
 void ConfIcalReset();
+
+// A point's toggle callback (_evTG11 ...): the focus key first, then on commit
+// ConfIcalToggleCommit with the program's table; -1 when the commit failed.
+#define CONF_ICAL_TOGGLE(name, literals)                                      \
+    int name(int panel, int control, int event, void*, int eventData1, int) { \
+        _fn_Tab_Next_Ctrl(event, eventData1, panel, control);                 \
+        if (event != EVENT_COMMIT) return 0;                                  \
+        return ConfIcalToggleCommit(literals, panel, control) < 0 ? -1 : 0;   \
+    }

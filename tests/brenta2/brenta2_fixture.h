@@ -2,31 +2,18 @@
 // the simulator: the Brenta fixture with the suite's own language database
 // and help pages in the working folder.
 #pragma once
-#include <iconv.h>
-
 #include <set>
 #include <tuple>
 
 #include "../brenta/brenta_fixture.h"
+#include "../support/encode.h"
 #include "brenta2.h"
 #include "status.h"
 
 namespace b2 {
 using namespace bt;
 
-// UTF-8 text in Big5 ("BIG5") or GB2312 bytes.
-inline std::string Encode(const std::string& utf8, const char* charset) {
-    iconv_t cd = iconv_open(charset, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return "?";
-    std::string in = utf8, out(in.size() * 4 + 8, '\0');
-    char *ip = in.data(), *op = out.data();
-    size_t il = in.size(), ol = out.size();
-    size_t r = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1)) return "?";
-    out.resize(out.size() - ol);
-    return out;
-}
+using testsupport::Encode;
 
 // A write the module received: function, register, value.
 using Write = std::tuple<int, int, int>;

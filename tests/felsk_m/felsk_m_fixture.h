@@ -133,7 +133,7 @@ protected:
         UiTest_ClearPopups();
         // A loaded machine may answer late: a generous time-out keeps a slow
         // reply from turning into a retry or a failed tick.
-        SetComTime(1, 1.0);
+        SetComTime(1, 2.0);
     }
     void Start(int firmware = 4) { Start(Module(firmware)); }
 
