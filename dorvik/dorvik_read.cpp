@@ -94,13 +94,7 @@ int _ev31Read(int, int, int event, void*, int, int) {
 }
 
 int _fn_Click_Button_Read() {
-    // The pause of 0.1 s lets the panel show "Reading" before the exchange
-    // blocks the loop; the redraw is part of it.
-    ConfStatus(1);
-    auto shown = std::chrono::steady_clock::now();
-    ProcessSystemEvents();
-    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
-    if (spent < 0.1) Delay(0.1 - spent);
+    ConfShowReading();
     if (_fn_Dump_EEPROM() < 0) return -1;
     LogPrintf(_pgLog, "OOR ALL check after R Dev\n");
     _fn_OOR_All();

@@ -217,6 +217,20 @@ int _evTB57(int, int, int event, void*, int eventData1, int) {
 }
 
 // ---- the two state machines ----------------------------------------------------------------------------
+namespace {
+// The store of a row's point code: state 290 while it goes out, the readings
+// stopped; a refused store leaves state 201 with the log line of its code.
+int storePoint(int row, int code, const char* failCode) {
+    setState(row, ROW_STORING);
+    adTimer(0);
+    adColour(row, COLOR_BLACK);
+    if (_fn_Modbus_Write_SetCalFg(static_cast<short>(code)) == 0) return 0;
+    LogPrintf(_pgLog, MARK_FAULT MARK_FAULT MARK_FAULT " Modbus w SetCalFg fail %s \n\n", failCode);
+    setState(row, ROW_STORE_REFUSED);
+    return -1;
+}
+}  // namespace
+
 int _fn_Calibration_V05(int row) {
     const int rows = FelskRRows(_vgNOP, true);
     const int n = FelskRTableRows();
@@ -248,13 +262,7 @@ int _fn_Calibration_V05(int row) {
             setState(row, ROW_BELOW_PREVIOUS);
             return -1;
         }
-        setState(row, ROW_STORING);
-        adTimer(0);
-        adColour(row, COLOR_BLACK);
-        const int code = FelskRPointCode(row, rows, _vgNOP, true);
-        if (_fn_Modbus_Write_SetCalFg(static_cast<short>(code)) < 0) {
-            LogPrintf(_pgLog, MARK_FAULT MARK_FAULT MARK_FAULT " Modbus w SetCalFg fail 30532 \n\n");
-            setState(row, ROW_STORE_REFUSED);
+        if (storePoint(row, FelskRPointCode(row, rows, _vgNOP, true), "30532") < 0) {
             adTimer(1);
             adColour(row, COLOR_BLUE);
             return -1;
@@ -290,15 +298,7 @@ int _fn_Calibration_V04(int row) {
         return 1;
     }
     if (s == ROW_READING || s == ROW_STORE_REFUSED) {
-        setState(row, ROW_STORING);
-        adTimer(0);
-        adColour(row, COLOR_BLACK);
-        const int code = FelskRPointCode(row, rows, _vgNOP, false);
-        if (_fn_Modbus_Write_SetCalFg(static_cast<short>(code)) < 0) {
-            LogPrintf(_pgLog, MARK_FAULT MARK_FAULT MARK_FAULT " Modbus w SetCalFg fail 30432 \n\n");
-            setState(row, ROW_STORE_REFUSED);
-            return -1;
-        }
+        if (storePoint(row, FelskRPointCode(row, rows, _vgNOP, false), "30432") < 0) return -1;
         // The block of five rows after the row's own block, up to the last row.
         const int from = (row - 1) / 5 * 5 + 2;
         stored(row, from, from + 4 < rows ? from + 4 : rows);

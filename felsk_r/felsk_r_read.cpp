@@ -65,13 +65,7 @@ int _ev03Read(int panel, int control, int event, void*, int eventData1, int) {
 }
 
 int _fn_Click_Button_Read() {
-    // The pause of 0.1 s lets the panel show "Reading" before the exchanges
-    // block the loop; the redraw is part of it.
-    ConfStatus(1);
-    auto shown = std::chrono::steady_clock::now();
-    ProcessSystemEvents();
-    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
-    if (spent < 0.1) Delay(0.1 - spent);
+    ConfShowReading();
 
     short id[4] = {};
     _fn_Modbus_Read_HW(id);
