@@ -7,6 +7,7 @@
 #include <string>
 
 #include "confshell.h"
+#include "datafile.h"
 #include "panel.h"
 #include "userint.h"
 #include "utility.h"
@@ -63,12 +64,12 @@ int ConfWriteReport(const ReportLiterals& l) {
     if (stat("info", &st) != 0) MakeDir("info");
     std::string serial = text(l.serialControl);
     if (!serialUsable(serial)) return 0;
-    if (FILE* t = std::fopen("info/this.txt", "w")) {
+    if (FILE* t = DataFileOpen("info/this.txt", "w")) {
         std::fprintf(t, "%s", serial.c_str());
         std::fclose(t);
     }
     std::string path = "info/" + serial + ".txt";
-    FILE* f = std::fopen(path.c_str(), "w");
+    FILE* f = DataFileOpen(path.c_str(), "w");
     if (!f) return 0;
     char keyFormat[16];
     std::snprintf(keyFormat, sizeof keyFormat, "%%-30s");

@@ -1,5 +1,9 @@
 // The settings report on the test program's panel: every kind of line, the
-// unit texts, two modules, and serial texts that cannot name a report.
+// unit texts, two modules, serial texts that cannot name a report, and
+// FIFOs in place of the report files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "conf_fixture.h"
 #include "report.h"
 
@@ -71,6 +75,26 @@ TEST_F(ConfTest, ReportPerModuleAndThisNamesTheLast) {
     EXPECT_TRUE(std::filesystem::exists("info/123456.txt"));
     EXPECT_TRUE(std::filesystem::exists("info/-2147483647.txt"));
     EXPECT_EQ(ReadFile("info/this.txt"), "-2147483647");
+}
+
+// A FIFO in place of a report file is not written: the program does not
+// wait for a reader, and the other file is still written.
+TEST_F(ConfTest, ReportFilesThatAreFifosAreNotWaitedOn) {
+    ConfWriteReport(kReport);
+    for (const char* name : {"info/this.txt", "info/123456.txt"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove("info/this.txt");
+        std::filesystem::remove("info/123456.txt");
+        ASSERT_EQ(::mkfifo(name, 0600), 0);
+        ::alarm(30);  // a write waiting on the FIFO ends the test
+        EXPECT_EQ(ConfWriteReport(kReport), 0);
+        ::alarm(0);
+        struct stat st {};
+        ASSERT_EQ(::stat(name, &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        const std::string other = std::string(name) == "info/this.txt" ? "info/123456.txt" : "info/this.txt";
+        EXPECT_TRUE(std::filesystem::is_regular_file(other));
+    }
 }
 
 TEST_F(ConfTest, SerialThatIsNoNumberWritesNoReport) {
