@@ -178,21 +178,9 @@ void _ff_20_MSPV__Decoder() {
 void _mf_20_MSPV__Set_Color_Open(MSPV_Field f, int open) { MSPVSetColorOpen(f, open != 0); }
 void _mf_20_MSPV__Open_or_Not(MSPV_Field f, int open) { MSPVOpenOrNot(f, open != 0); }
 void _mf_20_MSPV__fr_FILE_to_GUI(const short* words) {
-    for (int i = 1; i <= 3; i++) {
-        _gvCH = i;
-        MSPV_Field f;
-        _mf_20_MSPV__init(&f);
-        MSPVShowWord(&f, words[i - 1], _gaDecoder[i - 1]);
-    }
+    MSPVShowAll(_mf_20_MSPV__init, words, _gaDecoder);
 }
-void _mf_20_MSPV__Set_Color_End() {
-    for (int i = 1; i <= 3; i++) {
-        _gvCH = i;
-        MSPV_Field f;
-        _mf_20_MSPV__init(&f);
-        MSPVSetColorEnd(f);
-    }
-}
+void _mf_20_MSPV__Set_Color_End() { MSPVColourEndAll(_mf_20_MSPV__init); }
 
 // ---- input-side callbacks ------------------------------------------------------------------
 int _evIRng(int panel, int control, int event, void*, int eventData1, int) {

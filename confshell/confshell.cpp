@@ -282,6 +282,38 @@ bool ConfSameModule(const int file[4], const short words[4]) {
     return true;
 }
 
+int ConfDeviceCheck(const DeviceCheckTexts& t, int (*readHw)(short words[4])) {
+    LogPrintf(_pgLog, "%s", t.startLog);
+    short w[4] = {0, 0, 0, 0};
+    if (readHw(w) < 0) {
+        LogPrintf(_pgLog, "%s", t.readFailLog);
+        ConfStatus(3);
+        MessagePopup("button Read From Device", "Modbus read hardware information fail");
+        if (t.readButton.panel) ConfSetAttr(*t.readButton.panel, t.readButton.control, ATTR_DIMMED, 0);
+        return -1;
+    }
+    int file[4];
+    if (ConfReadHwFile(file) < 0) {
+        LogPrintf(_pgLog, "Read HW.txt NG\n\n");
+        MessagePopup("", "Read HW.txt NG. \nPlease re-scan device.");
+        return -2;
+    }
+    // Another module of the same model is another module: the serial number
+    // counts as well as the Mcode.
+    if (!ConfSameModule(file, w)) {
+        MessagePopup("", "Device has been changed.\n Please re-scan device.");
+        LogPrintf(_pgLog, "Device has been changed. Please re-scan device.\n\n");
+        LogPrintf(_pgLog, "Mcode = %d \t aRxW[0] = %d \n\n", file[0], static_cast<int>(w[0]));
+        LogPrintf(_pgLog, "SN = %s \t aRxW[2,3] = %s \n\n", ConfSerialText(file[2], file[3]).c_str(),
+                  ConfSerialText(w[2], w[3]).c_str());
+        return -2;
+    }
+    _vgFW = static_cast<unsigned char>(w[0] & 0xFF);
+    if (t.firmware.panel) ConfSetVal(*t.firmware.panel, t.firmware.control, ConfFirmwareText(_vgFW));
+    if (t.serial.panel) ConfSetVal(*t.serial.panel, t.serial.control, ConfSerialText(w[2], w[3]));
+    return 0;
+}
+
 std::string ConfFirmwareText(unsigned char firmware) {
     // Two digits at least; a firmware of 100 and more keeps all its digits.
     char text[8];
@@ -399,9 +431,8 @@ void ConfLogDump(const DumpLiterals& d, const short* words) {
 
 // ---- range marking ----------------------------------------------------------------------
 int _fn_OOR_other(int panel, int control, int value, int min, int max) {
-    short v = static_cast<short>(value), lo = static_cast<short>(min),
-          hi = static_cast<short>(max);
-    bool in = v >= lo && v <= hi;
+    // The whole value counts: 65537 lies outside 1..255, it is not 1.
+    bool in = value >= min && value <= max;
     ConfSetAttr(panel, control, ATTR_TEXT_BGCOLOR, in ? COLOR_WHITE : COLOR_RED);
     return in ? 0 : -1;
 }

@@ -158,6 +158,17 @@ int ConfReadHwFile(int words[4]);
 // HW.txt: the same Mcode (word 0) and the same serial number (words 2 and 3),
 // compared as 16-bit words. Another module of the same model differs.
 bool ConfSameModule(const int file[4], const short words[4]);
+// The device check before each Read From Device: the identity words read
+// (`readHw`, the program's _fn_Read_HW ...) against HW.txt. 0 with _vgFW,
+// the firmware and the serial text updated; -1 the module does not answer
+// (status "Read Fail", popup, the Read button undimmed); -2 HW.txt unreadable
+// or another module (popup, log lines).
+struct DeviceCheckTexts {
+    const char* startLog;     // "\tModbus read HW info\n"
+    const char* readFailLog;  // "ev20Read() :: Modbus read HW info fail\n\n"
+    CtrlRef readButton, firmware, serial;
+};
+int ConfDeviceCheck(const DeviceCheckTexts& t, int (*readHw)(short words[4]));
 std::string ConfFirmwareText(unsigned char firmware);   // "V08", "V38", "V123"
 std::string ConfSerialText(int high, int low);          // signed 32-bit decimal
 

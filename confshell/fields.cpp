@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "confshell.h"
 #include "log.h"
 #include "ctrlset.h"
 #include "userint.h"
@@ -322,6 +323,23 @@ void MSPVShowWord(MSPV_Field* f, short word, int divisor, bool debugLine) {
     MSPVSV(*f);
 }
 
+void MSPVShowAll(void (*init)(MSPV_Field*), const short* words, const int* divisors) {
+    for (int i = 1; i <= 3; i++) {
+        _gvCH = i;
+        MSPV_Field f;
+        init(&f);
+        MSPVShowWord(&f, words[i - 1], divisors[i - 1]);
+    }
+}
+void MSPVColourEndAll(void (*init)(MSPV_Field*)) {
+    for (int i = 1; i <= 3; i++) {
+        _gvCH = i;
+        MSPV_Field f;
+        init(&f);
+        MSPVSetColorEnd(f);
+    }
+}
+
 // ---- coefficients ------------------------------------------------------------------------------
 void CoeffInit(Coeff_Field* f, int panel, int cA, int cB, int cC) {
     *f = Coeff_Field{};
@@ -399,13 +417,18 @@ void ORngRatHighLight(const ORng_Field& f, int mode) {
 }
 
 int ORngRatedFromFunction(ORng_Field* f, float lo, float hi, int A, int B, int C, int sqrtOn) {
+    return ORngRatedFromFunction2(f, lo, hi, lo, hi, A, B, C, sqrtOn);
+}
+
+int ORngRatedFromFunction2(ORng_Field* f, float lo1, float hi1, float lo2, float hi2, int A, int B,
+                           int C, int sqrtOn) {
     if (C == 0) return -1;
-    // The least and the greatest of (A x + B y) / C over the box lo..hi lie
-    // at its corners.
+    // The least and the greatest of (A x + B y) / C over the box
+    // lo1..hi1 x lo2..hi2 lie at its corners.
     double corners[4];
     int n = 0;
-    for (float x : {lo, hi})
-        for (float y : {lo, hi}) {
+    for (float x : {lo1, hi1})
+        for (float y : {lo2, hi2}) {
             double ax = static_cast<double>(A) * x;
             double by = static_cast<double>(B) * y;
             corners[n++] = (ax + by) / static_cast<double>(C);
@@ -425,7 +448,10 @@ int ORngRatedFromFunction(ORng_Field* f, float lo, float hi, int A, int B, int C
     return 0;
 }
 
-int ORngUsrRatOOLOOR(ORng_Field* f, float limit, int mode) {
+namespace {
+// The output range check; the rated bounds are tested against the limit and
+// coloured only when `rated` is set.
+int orngCheck(ORng_Field* f, float limit, bool rated, int mode) {
     ORngUsrGV(f);
     ORngRatGV(f);
     f->flagLo = f->flagHi = f->flagMin = f->flagMax = 0;
@@ -440,9 +466,11 @@ int ORngUsrRatOOLOOR(ORng_Field* f, float limit, int mode) {
     }
     ORngUsrHighLight(*f);
     if (result < 0) return result;
-    if (!inside(f->ratMin, -limit, limit)) f->flagMin = -10;
-    if (!inside(f->ratMax, -limit, limit)) f->flagMax = -10;
-    ORngRatHighLight(*f, mode);
+    if (rated) {
+        if (!inside(f->ratMin, -limit, limit)) f->flagMin = -10;
+        if (!inside(f->ratMax, -limit, limit)) f->flagMax = -10;
+        ORngRatHighLight(*f, mode);
+    }
     if (!inside(f->usrLo, f->ratMin, f->ratMax)) {
         f->flagLo = -1;
         result--;
@@ -454,6 +482,10 @@ int ORngUsrRatOOLOOR(ORng_Field* f, float limit, int mode) {
     ORngUsrHighLight(*f);
     return result;
 }
+}  // namespace
+
+int ORngUsrRatOOLOOR(ORng_Field* f, float limit, int mode) { return orngCheck(f, limit, true, mode); }
+int ORngUsrOOLOOR(ORng_Field* f, float limit) { return orngCheck(f, limit, false, 0); }
 
 int ORngFrGuiToFile(ORng_Field* f, float limit, int mode, int decimals, short* lo, short* hi) {
     ORngUsrGVSwap(f);

@@ -112,6 +112,11 @@ void MSPVSetColorEnd(const MSPV_Field& f);
 // One measured word: open test, colours, z-order, value = word / divisor
 // (with the debug line of the value unless debugLine is false).
 void MSPVShowWord(MSPV_Field* f, short word, int divisor, bool debugLine = true);
+// The three measured values, value i = 1..3 with _gvCH = i and its
+// descriptor from `init` (the program's _mf_xx_MSPV__init): each word shown
+// with its divisor, or all colours back to rest. _gvCH is left at 3.
+void MSPVShowAll(void (*init)(MSPV_Field*), const short* words, const int* divisors);
+void MSPVColourEndAll(void (*init)(MSPV_Field*));
 
 // ---- output-1 function: coefficients ----------------------------------------------------------
 struct Coeff_Field {
@@ -148,8 +153,14 @@ void ORngRatHighLight(const ORng_Field& f, int mode);
 // Rated min and max of (A x + B y) / C for x, y in lo..hi (square-rooted when
 // sqrtOn), written into the rated controls. -1 when C is 0 (nothing changes).
 int ORngRatedFromFunction(ORng_Field* f, float lo, float hi, int A, int B, int C, int sqrtOn);
+// The same with x in lo1..hi1 and y in lo2..hi2.
+int ORngRatedFromFunction2(ORng_Field* f, float lo1, float hi1, float lo2, float hi2, int A, int B,
+                           int C, int sqrtOn);
 // Output range check: limit, rated range. 0, -1 or -2.
 int ORngUsrRatOOLOOR(ORng_Field* f, float limit, int mode);
+// The same tests of the user bounds without testing or colouring the rated
+// bounds against the limit (Calvo's write road). 0, -1 or -2.
+int ORngUsrOOLOOR(ORng_Field* f, float limit);
 int ORngFrGuiToFile(ORng_Field* f, float limit, int mode, int decimals, short* lo, short* hi);
 void ORngFrFileToGui(ORng_Field* f, float limit, int mode, int scale, short lo, short hi);
 void ORngToggleDim(const ORng_Field& f, int grey);

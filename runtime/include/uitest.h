@@ -57,6 +57,9 @@ int UiTest_CheckPanelText(const char* data, std::size_t size);
 int UiTest_FrontOf(int panel, const std::vector<int>& controls);
 // Ids of the tab controls of a panel, in the file's order.
 std::vector<int> UiTest_TabControls(int panel);
+// The file of the picture a picture control shows ("" when none, or when
+// the control is no picture): what the panel file or CopyPicture put there.
+std::string UiTest_PictureFile(int panel, int control);
 // Draws a panel (with its menu bar) into a PNG file; 0 or negative.
 int UiTest_SavePanelImage(int panel, const char* pngPath);
 

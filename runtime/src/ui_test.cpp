@@ -108,6 +108,11 @@ int UiTest_FrontOf(int panel, const std::vector<int>& controls) {
     return front;
 }
 
+std::string UiTest_PictureFile(int panel, int control) {
+    Ctrl* c = FindCtrl(panel, control);
+    return c && c->kind == Kind::Picture ? c->imageFile.toStdString() : std::string();
+}
+
 int UiTest_SavePanelImage(int panel, const char* pngPath) {
     Panel* p = FindPanel(panel);
     if (!p) return UIE_BAD_HANDLE;

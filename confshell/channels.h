@@ -1,0 +1,33 @@
+// The input fields of the two-channel programs (Calvo, Dorvik): each channel
+// has its own type ring, input range pair, offset and unit pictures on the
+// configuration page, and the per-field helpers address the channel that
+// _gvCH selects (1 the first, any other value the second). One table of
+// control ids per channel; the program's named members fill their
+// descriptor through these and call the shared operations of fields.h.
+#pragma once
+#include "fields.h"
+
+struct ChannelFieldIds {
+    int type;              // the type ring
+    RangeIds range;        // input range: user low, user high, rated min, rated max, texts
+    int osUser, osRated, osText;  // offset: user value, rated limit, range text
+    int unitPictures[3];   // the unit pictures beside the range and offset fields
+};
+
+struct TwoChannelFields {
+    int* page;                   // &_vgP1
+    ChannelFieldIds channel[2];  // channel 1, channel 2
+};
+
+// The ids of the channel _gvCH selects.
+const ChannelFieldIds& ConfChannelIds(const TwoChannelFields& t);
+// The type ring of the channel: page and control when _gvCH is 1 or 2; for
+// any other selector the control is left as the caller passed it.
+void ConfChannelTypeHHCC(const TwoChannelFields& t, int* panel, int* control);
+// The type ring's value of the channel _gvCH selects.
+int ConfChannelType(const TwoChannelFields& t);
+void ConfChannelIRngInit(const TwoChannelFields& t, IRng_Field* f);
+void ConfChannelOSInit(const TwoChannelFields& t, OS_Field* f);
+void ConfChannelUSInit(const TwoChannelFields& t, int pictures[3]);
+// The picture of `source` into the three unit pictures of the channel.
+void ConfChannelUSChange(const TwoChannelFields& t, int source);
