@@ -54,7 +54,7 @@ done
 FAMILY=$(printf '%s' "$FAMILY" | tr 'A-Z-' 'a-z_')
 case "$FAMILY" in
   brenta) PROGRAM=Brenta; PANEL=G20; NEWER=1 ;;
-  calvo) PROGRAM=Calvo; PANEL=G32; NEWER=1 ;;
+  calvo) PROGRAM=Calvo; PANEL=G32; NEWER=1; STATUS=144 ;;
   dorvik|pellin) PROGRAM=Dorvik; PANEL=G31; NEWER=1; STATUS=99 ;;
   felsk_r|felskr) FAMILY=felsk_r; PROGRAM=Felsk_R; PANEL=G03; NEWER=0; STATUS=37 ;;
   felsk_m|felskm) FAMILY=felsk_m; PROGRAM=Felsk_M; PANEL=G02; NEWER=0; STATUS=43 ;;

@@ -1,0 +1,97 @@
+// Identity from HW.txt, the recovery of the module's saved address and baud
+// rate at every start, the reopening of the port at a baud code, and the
+// device check before each Read From Device.
+#include <cstdio>
+#include <string>
+
+#include "calvo.h"
+#include "Modbus.h"
+#include "ctrlset.h"
+#include "log.h"
+#include "savedpair.h"
+#include "userint.h"
+
+namespace {
+const RecoveryTexts kRecovery = {
+    30,
+    "\tModbus read ID_b, BR_b\n",
+    "mG32.c :: read ID_b, BAUD_b : fail.\n",
+    "\tModbus write ID_b to ID\n",
+    "mG32.c :: Write ID_b to ID : fail.\n",
+    "\tModbus write BR_b to BR\n",
+    "\tModbus try read\n",
+    "mG32.c :: Try to read : fail\n\n",
+    "fn_Modbus_Read_0x0000 ()",
+};
+const ReopenTexts kReopen = {
+    "mG32.c :: Close COM\n\n",
+    "G32.9876",
+    "mG32.c :: re-Open COM success\n",
+    "Set COM Time-out vTM: %f\n\n",
+};
+const SavedPairRecovery kSavedPair = {&kRecovery, "mG32.c", nullptr, 0, _fn_Re_open_COM, -5};
+
+const char* modelName(int modelByte) {
+    switch (modelByte) {
+        case 0x32: return "Mardo-Calvo";
+        case 0x34: return "Mardo-Calvo-C";
+        case 0x35: return "Mardo-Calvo-S";
+        case 0x36: return "Mardo-Calvo-D";
+        default: return "";
+    }
+}
+
+void showFirmwareAndSerial(int word0, int word2, int word3) {
+    _vgFW = static_cast<unsigned char>((word0 & 0xFFFF) % 256);
+    ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
+    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(word2, word3));
+}
+}  // namespace
+
+unsigned char _fn_HW_info() {
+    int w[4];
+    if (ConfReadHwFile(w) < 0) {
+        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " fn_HW_info () :: open file \"HW.txt\" fail");
+        MessagePopup("", "Open file \"HW.txt\" fail");
+        return 255;
+    }
+    ConfSetVal(_vgP1, P1_MODEL, modelName((w[0] & 0xFFFF) / 256));
+    showFirmwareAndSerial(w[0], w[2], w[3]);
+    return 0;
+}
+
+int _fn_Modbus_Recovery_ID_BAUD() { return ConfRecoverSavedPair(kSavedPair); }
+
+int _fn_Modbus_Read_ID_b_BAUD_b(short* words, FILE*) {
+    if (ConfReadSavedPair(kRecovery, words) < 0) return -1;
+    int idB = static_cast<unsigned short>(words[0]);
+    if (idB >= 1 && idB <= 255) _vgID = static_cast<unsigned char>(idB);
+    return 0;
+}
+int _fn_Modbus_Write_ID(int idB, FILE*) { return ConfWriteSavedId(kRecovery, idB); }
+int _fn_Modbus_Write_BAUD(int baudB, FILE*) { return ConfWriteSavedBaud(kRecovery, _vgID, baudB); }
+int _fn_Re_open_COM() { return ConfReopenPort(kReopen); }
+int _fn_Modbus_Read_0x0000(int slave, FILE*) { return ConfProbeRead(kRecovery, slave); }
+
+int _fn_Modbus_Read_HW(short* words) {
+    RetryTexts t{nullptr,
+                 "Buttun Read From Device",
+                 "Modbus has fail for 3 times, Program will try 3 more times",
+                 "ev32Read : fail\nModbus read HW info' fail\n",
+                 "",
+                 "Modbus read hardware information fail"};
+    LogPrintf(_pgLog, "\tModbus read HW info\n");
+    short w[4] = {0, 0, 0, 0};
+    if (ConfRetry2x3([&] { return _fn_Modbus_R(_vgID, 4, 0x1F00, 4, _pgLog, w); }, t) != 0) return -1;
+    for (int i = 0; i < 4; i++) words[i] = w[i];
+    return 0;
+}
+
+int _fn_if_Device_replace() {
+    static const DeviceCheckTexts kCheck = {"Determine if device replaced. \n\nModbus read HW info \n\n",
+                                            "ev001BT() :: Modbus read HW info fail\n\n",
+                                            {&_vgP1, P1_READ},
+                                            {&_vgP1, P1_FW},
+                                            {&_vgP1, P1_SERIAL}};
+    return ConfDeviceCheck(kCheck, _fn_Modbus_Read_HW);
+}

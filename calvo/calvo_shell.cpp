@@ -1,0 +1,152 @@
+// Calvo's start-up, its shell literals and routines, and the callbacks its
+// panel file binds.
+#include <cstring>
+#include <string>
+
+#include "calvo.h"
+#include "calvo2.h"
+#include "common_adapter.h"
+#include "log.h"
+#include "progshell.h"
+#include "rs232.h"
+#include "userint.h"
+#include "utility.h"
+
+int _vhgG32 = 0;
+int _vhgMenu = 0;
+
+namespace {
+const char kVersion[] = "Ver.2017-11-22.A";
+const char kRule[] = "================================================";
+
+void exitFromShell() { _fn_Exit_G32(); }
+void loadTexts() { _fn_Language(); }
+
+// Tab order of the two pages.
+const std::vector<int> kTabP1 = {68,  67,  65,  4,   8,   93,  50,  49,  2,   6,   126, 130, 125,
+                                 129, 124, 131, 133, 128, 132, 127, 114, 162, 22,  21,  20,  11,
+                                 10,  118, 119, 38,  37,  135, 32,  140, 139};
+const std::vector<int> kTabP2 = {48, 49, 50, 51, 52, 53, 54, 55, 56, 58, 60, 62, 64, 66, 57, 59, 61, 63};
+
+const ConfProgram kCalvo = {
+    .shell =
+        {
+            .helpFiles = {"rsc\\Calvo_E.chm::", "rsc\\Calvo_T.chm::", "rsc\\Calvo_S.chm::"},
+            .language = &_vgLGG,
+            .exitByte = nullptr,
+            .exitInt = &_vgExit,
+            .mainPanel = &_vhgG32,
+            .escTimer = 3,
+            .armedColour = 0xFF00FF,
+            .idleColour = 0xECE9D8,
+            .exitProgram = exitFromShell,
+            .loadTexts = loadTexts,
+            .beforeLanguage = nullptr,
+            .exitMenu = nullptr,
+            .clickMenuLanguage = nullptr,
+        },
+    .menuBar = &_vhgMenu,
+    .statusControl = P1_STATUS,
+    .noticeControl = 0,  // no notice timer
+    .quitCode = 32,
+    .comMissingPopup = "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
+    .portFailException = "32.1001",
+    .portFailText = "G32 open COM port fail, Program will return to scan device",
+    .timeoutLogLine = "Set COM Time-out vTM: %f\n\n",
+    .closeEventLog = nullptr,  // no log line on the close event
+    .focusP1 = {},
+    .focusP2 = {},
+    .extraKey = nullptr,
+};
+}  // namespace
+
+const ConfProgram& CalvoProgram() { return kCalvo; }
+void CalvoInstall() { ConfInstall(&kCalvo); }
+
+// ---- start-up -------------------------------------------------------------------------------
+void _fn_Startup() {
+    // log.txt in the working folder, appended to: Calvo adds its run.
+    _pgLog = std::fopen("log.txt", "a");
+    LogPrintf(_pgLog, "%s\n", kRule);
+    LogPrintf(_pgLog, "mG32.c main () :: Calvo activate");
+    LogPrintf(_pgLog, "\n%s\n\n", kRule);
+    CalvoInstall();
+    CalvoResetRun();
+    _vgID = 1;
+    CalvoRegisterCallbacks();
+    _vhgG32 = LoadPanel(0, "G32.uir", 1);
+    if (_vhgG32 < 0) {
+        std::string text = std::string("G32.uir: ") + UILastError();
+        MessagePopup("mG32.c", text.c_str());
+        ConfEndProcess(1);
+    }
+    _vhgMenu = LoadMenuBar(_vhgG32, "G32.uir", 1);
+    _fn_Open_COM();
+    _fn_init();
+    DisplayPanel(_vhgG32);
+    if (_fn_HW_info() == 255) _fn_To_G1();
+    if (_fn_Modbus_Recovery_ID_BAUD() < 0) _fn_To_G1();
+    _fn_Click_Button_Read();
+}
+
+int _main() {
+    _fn_Startup();
+    RunUserInterface();
+    return 0;
+}
+
+int _fn_init() {
+    _pFg_CAi = std::fopen("CALIBRATION_i.txt", "w");
+    // Created empty; the output calibration opens it again at each click.
+    if (FILE* f = std::fopen("CALIBRATION_o.txt", "w")) std::fclose(f);
+    _pFg_CAo = nullptr;
+    _gvUser = _fn_Key_check_Lock_1();
+    SetCtrlAttribute(_vhgG32, 2, ATTR_TAB_ACCESS, _gvUser > 0 ? 1 : 0);
+    GetPanelHandleFromTabPage(_vhgG32, 2, 0, &_vgP1);
+    GetPanelHandleFromTabPage(_vhgG32, 2, 1, &_vgP2);
+    SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
+    int lang = ConfReadLanguage();
+    if (lang == 0) {
+        LogPrintf(_pgLog, "Open file \"lanugage.txt\" fail \n\n");
+        MessagePopup("", "Open file \"language.txt\" fail");
+        lang = 1;
+    }
+    _vgLGG = static_cast<unsigned char>(lang);
+    _fn_Language();
+    _fn_Set_Tab_Position();
+    SetPanelAttribute(_vhgG32, ATTR_WIDTH, 969);
+    SetPanelAttribute(_vhgG32, ATTR_HEIGHT, 720);
+    SetPanelAttribute(_vhgG32, ATTR_TOP, 30);
+    SetPanelAttribute(_vhgG32, ATTR_LEFT, 3);
+    SetCtrlAttribute(_vhgG32, 2, ATTR_1290, 0);
+    SetCtrlAttribute(_vgP1, P1_SQRT, ATTR_ON_COLOR, COLOR_BLUE);
+    for (int ring : {P1_FILTER, P1_BAUD, P1_MODE}) SetCtrlAttribute(_vgP1, ring, ATTR_742, 0);
+    return 0;
+}
+
+int _fn_Set_Tab_Position() { return ConfSetTabPosition(_vgP1, kTabP1, _vgP2, kTabP2); }
+
+// ---- shell --------------------------------------------------------------------------------
+void _fn_Exit_G32() { ConfExit(); }
+
+int _evG32(int panel, int event, void*, int eventData1, int) {
+    return ConfMainPanelEvent(panel, event, eventData1);
+}
+int _fn_Help(int event, const char* topic) { return ShellHelp(event, topic); }
+int _fn_Esc_Esc_Exit() { return ShellEscEsc(); }
+void _evM11(int menuBar, int menuItem, void* data, int panel) {
+    Shell_evM11(menuBar, menuItem, data, panel);
+}
+void _evM31(int, int, void*, int) {
+    LogPrintf(_pgLog, MARK_ACTION " user click menu Scan \\ Start \n");
+    LogPrintf(_pgLog, "mG32.c :: evM31 () \n\n");
+    _fn_To_G1();
+}
+
+// A right click on a panel that binds it ends the event loop with 999. The
+// panel file binds it nowhere: on every panel of Calvo a right click asks
+// for help.
+int _evGH(int, int, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) QuitUserInterface(999);
+    return 0;
+}

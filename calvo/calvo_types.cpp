@@ -1,0 +1,93 @@
+// The type rings of the two channels with their short-cut keys, what a type
+// change refreshes on the panel, the range check of a single control, and
+// the callback of the ID field.
+#include "calvo.h"
+#include "ctrlset.h"
+#include "panel.h"
+#include "userint.h"
+
+namespace {
+struct TypeControls {
+    int ring;
+    int caption;
+    int indicators[CALVO_RANGES];
+};
+const TypeControls kTypes[2] = {
+    {P1_TYPE1, P1_CAPTION1, {70, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92}},
+    {P1_TYPE2, P1_CAPTION2, {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}},
+};
+const TypeControls& controlsOf(int channel) { return kTypes[channel == 1 ? 0 : 1]; }
+
+int typeCallback(int channel, int panel, int control, int event, int key) {
+    _gvCH = channel;
+    if (event == EVENT_COMMIT) {
+        ConfFieldChosen(panel, control);
+        _fn_Affected_by_Type_only_x(channel);
+    } else if (event == EVENT_KEYPRESS) {
+        int code = _fn_Type_Short_Cut_Key_x(channel, key);
+        if (CalvoShortCutKey(key)) ConfFieldChosen(panel, control);
+        _mf_32_Type__SV(code);
+        _fn_Affected_by_Type_only_x(channel);
+    }
+    _fn_Help(event, "221_type.htm");
+    return 0;
+}
+}  // namespace
+
+bool CalvoShortCutKey(int key) {
+    return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'H') || (key >= 'a' && key <= 'h');
+}
+
+unsigned char _fn_Type_Short_Cut_Key_x(int channel, int key) {
+    if (key >= '0' && key <= '9') return static_cast<unsigned char>(key - '0');
+    if (key >= 'A' && key <= 'H') return static_cast<unsigned char>(10 + key - 'A');
+    if (key >= 'a' && key <= 'h') return static_cast<unsigned char>(10 + key - 'a');
+    return static_cast<unsigned char>(ConfGetInt(_vgP1, controlsOf(channel).ring));
+}
+
+int _fn_Affected_by_Type_only_x(int channel) {
+    int type = _mf_32_Type__GV();
+    _fn_Highlight_Active_Type_x(channel);
+    _fn_Change_Type_Label_x(channel);
+    _ff_32_IRng__Set_Precision();
+    _ff_32_OS__Set_Precision();
+    _ff_32_IRng__rat_MRiR(type);
+    _ff_32_OS__rat_MRsR();
+    _mf_32_US__Change_Unit_Symbol();
+    _mf_32_IRng__usr_OOR();
+    return _mf_32_OS__usr_OOR();
+}
+
+int _fn_Change_Type_Label_x(int channel) {
+    const CalvoRange* r = CalvoRangeOf(_mf_32_Type__GV());
+    if (r) ConfSetVal(_vgP1, controlsOf(channel).caption, r->caption);
+    return 0;
+}
+
+int _fn_Highlight_Active_Type_x(int channel) {
+    const TypeControls& t = controlsOf(channel);
+    ConfSetAttr(_vgP1, t.ring, ATTR_ZPLANE_POSITION, 0);
+    for (int c : t.indicators) {
+        ConfSetAttr(_vgP1, c, ATTR_VISIBLE, 0);
+        ConfSetAttr(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLACK);
+    }
+    int type = _mf_32_Type__GV();
+    if (type >= 0 && type < CALVO_RANGES) {
+        ConfSetAttr(_vgP1, t.indicators[type], ATTR_VISIBLE, 1);
+        ConfSetAttr(_vgP1, t.indicators[type], ATTR_ZPLANE_POSITION, 0);
+    }
+    return 0;
+}
+
+int _ev32_1_type(int panel, int control, int event, void*, int key, int) {
+    return typeCallback(1, panel, control, event, key);
+}
+int _ev32_2_type(int panel, int control, int event, void*, int key, int) {
+    return typeCallback(2, panel, control, event, key);
+}
+
+int _ev203N(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) _fn_OOR_other(panel, control, ConfGetInt(panel, control), 1, 255);
+    _fn_Help(event, "213_id_baud.htm");
+    return 0;
+}

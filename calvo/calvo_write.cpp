@@ -1,0 +1,197 @@
+// Write To Device: the panel's fields, each only when its check passes and
+// its value is one the module can hold, into Para_W_tmp.txt, then register by
+// register to the module, the baud register last; the port then follows the
+// module to the baud rate written.
+
+#include "calvo.h"
+#include "Modbus.h"
+#include "ctrlset.h"
+#include "log.h"
+#include "panel.h"
+#include "userint.h"
+#include "utility.h"
+
+int _giWpara = 0;
+
+namespace {
+// What the last _fn_Write_Para_2 sent to the baud register: -1 nothing;
+// whether it asked for another speed than the port runs at.
+int g_baudWritten = -1;
+bool g_baudChanged = false;
+
+const FollowBaudTexts kFollow = {
+    "Open COM\t -- re-open after write BAUD\n",
+    "mG32.c :: re-Open COM success\n",
+    "Set COM Time-out vTM: %f\n\n",
+    "ev32Write()",
+    {&_vgP1, P1_BAUD},
+};
+
+bool shown(int control) { return !ConfFieldUnshown(_vgP1, control); }
+
+// The lines of one channel: type, input range, offset, direction, fault signal.
+void channelLines(FILE* f, int channel) {
+    static const int kRegs[2][6] = {{0, 2, 3, 6, 8, 9}, {23, 25, 26, 7, 27, 28}};
+    const int* r = kRegs[channel - 1];
+    _gvCH = channel;
+    int type = channel == 1 ? P1_TYPE1 : P1_TYPE2;
+    if (shown(type)) ConfParaLine(f, r[0], _mf_32_Type__GV());
+    short lo = 0, hi = 0, os = 0;
+    if (_ff_32_IRng__usr_fr_GUI_to_FILE(&lo, &hi) == 0) {
+        ConfParaLine(f, r[1], lo);
+        ConfParaLine(f, r[2], hi);
+    }
+    if (_ff_32_OS__usr_fr_GUI_to_FILE(&os) == 0) ConfParaLine(f, r[3], os);
+    if (shown(channel == 1 ? P1_DIR1 : P1_DIR2)) ConfParaLine(f, r[4], _mf_32_OPDIR__GV());
+    if (shown(channel == 1 ? P1_ERR1 : P1_ERR2)) ConfParaLine(f, r[5], _mf_32_ERR__GV());
+}
+
+void writeFail(const char* log, int code) {
+    LogPrintf(_pgLog, "\t" MARK_FAULT MARK_FAULT MARK_FAULT "\t%s\n", log);
+    LogPrintf(_pgLog, "err code : %d \n\n", code);
+    ConfStatus(6);
+}
+
+// One register with up to three tries. 0 or the last code.
+int writeRegister(unsigned char function, int reg, int value) {
+    unsigned char reply[8] = {};
+    return ConfTries(3, [&] {
+        return _fn_Modbus_w(_vgID, function, static_cast<unsigned short>(reg), static_cast<short>(value),
+                            _pgLog, reply);
+    });
+}
+}  // namespace
+
+int _ev32Write(int, int, int event, void*, int, int) {
+    int r = 0;
+    if (event == EVENT_COMMIT) {
+        LogPrintf(_pgLog, MARK_ACTION "user click button Write To Device \n");
+        LogPrintf(_pgLog, "mG32.c :: ev32Write () \n\n");
+        ConfStatus(4);
+        Delay(0.3);
+        _fnModbus_Button_Toggle(0);
+        r = CalvoWrite();
+        // The Modbus controls come back on every road; the status tells.
+        _fnModbus_Button_Toggle(1);
+    }
+    _fn_Help(event, "212_read_write_device.htm");
+    return r;
+}
+
+int CalvoWrite() {
+    if (_fn_Collect_Data_2() < 0) {
+        // Nothing is sent: the registers of an older file never go out.
+        ConfParaFailed("ev32Write()");
+        return -3;
+    }
+    if (_fn_Write_Para_2() != 0) return -3;
+    _fn_Calvo_info__gen();
+    if (g_baudWritten < 0) {
+        ConfStatus(5);
+        return 0;
+    }
+    int f = CalvoFollowBaud();
+    if (f == -4 || f == -5) _fn_To_G1();
+    // The module kept its old speed: the report shows the speed it runs at.
+    if (f == CONF_BAUD_KEPT) _fn_Calvo_info__gen();
+    if (f < 0) return -3;
+    ConfStatus(5);
+    return 0;
+}
+
+int _fn_Collect_Data_2() {
+    FILE* f = ConfParaCreate();
+    if (!f) return -1;
+    if (_vgFW >= 2 && shown(P1_FILTER)) ConfParaLine(f, 29, ConfGetInt(_vgP1, P1_FILTER));
+    channelLines(f, 1);
+    channelLines(f, 2);
+    short lo = 0, hi = 0;
+    if (_ff_32_ORng__usr_OOL_OOR() == 0 && _ff_32_ORng__usr_fr_GUI_to_FILE(&lo, &hi) == 0) {
+        ConfParaLine(f, 4, lo);
+        ConfParaLine(f, 5, hi);
+    }
+    if (_mf_32_Coeff__OOR() == 0) {
+        short a = 0, b = 0, c = 0;
+        _mf_32_Coeff__fr_GUI_to_File(&a, &b, &c);
+        ConfParaLine(f, 14, a);
+        ConfParaLine(f, 15, b);
+        ConfParaLine(f, 16, c);
+    }
+    if (shown(P1_MODE)) ConfParaLine(f, 17, _mf_32_OP1Mode__GV());
+    if (shown(P1_SQRT)) ConfParaLine(f, 18, _mf_32_SQRT__GV());
+    int id = ConfGetInt(_vgP1, P1_ID);
+    if (_fn_OOR_other(_vgP1, P1_ID, id, 1, 255) == 0) ConfParaLine(f, 19, id);
+    if (shown(P1_BAUD)) ConfParaLine(f, 20, ConfGetInt(_vgP1, P1_BAUD));
+    return ConfParaClose(f);
+}
+
+int _fn_Write_Para_2() {
+    g_baudWritten = -1;
+    g_baudChanged = false;
+    FILE* f = ConfParaOpen();
+    if (!f) {
+        writeFail("Modbus write parameter fail", -1);
+        MessagePopup("ev32Write()", "Modbus write parameter to device fail.");
+        return -1;
+    }
+    unsigned char function = 5;
+    int reg = 0, value = 0, line = 0;
+    while ((line = ConfParaReadLine(f, &reg, &value)) == 1) {
+        if (reg == 20) function = 6;
+        if (reg == 20 && value != _vgBR) {
+            // The module answers at its new speed: no echo can be read at the
+            // old one. Three sends; the port then follows and the module must
+            // answer there before the write counts.
+            unsigned char reply[8] = {};
+            for (int i = 0; i < 3; i++)
+                if (_fn_Modbus_w(_vgID, 6, 20, static_cast<short>(value), _pgLog, reply) < 0)
+                    LogPrintf(_pgLog, "Baud changed. aRx[] must be un-recognized.CRC must err.\n\n");
+            g_baudWritten = value;
+            g_baudChanged = true;
+            continue;
+        }
+        // An unchanged baud code is judged as any register: it needs its echo.
+        int m = writeRegister(function, reg, value);
+        if (m != 0) {
+            writeFail("Modbus write parameter fail", m);
+            MessagePopup("ev32Write()", "Modbus write parameter to device fail.");
+            std::fclose(f);
+            return -1;
+        }
+        if (reg == 19) _vgID = static_cast<unsigned char>(value & 0xFF);
+        if (reg == 20) g_baudWritten = value;
+    }
+    std::fclose(f);
+    if (line < 0) {
+        writeFail("Para_W_tmp.txt holds a line that is no register and value", -1);
+        MessagePopup("ev32Write()", "Modbus write parameter to device fail.");
+        return -1;
+    }
+    return 0;
+}
+
+int CalvoFollowBaud() { return ConfFollowBaud(kFollow, g_baudChanged); }
+
+// ---- the write test: the panel side of the write, without traffic -----------------------
+int _evTEST(int panel, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    _giWpara = 0;
+    SetCtrlAttribute(panel, P1_T_WPARA, ATTR_ENABLED, 1);
+    return 0;
+}
+
+int _evTM_W_PARA(int panel, int control, int event, void*, int, int) {
+    if (event != EVENT_TIMER_TICK) return 0;
+    ConfSetVal(panel, P1_PV1, static_cast<double>(_giWpara));
+    if (_giWpara == 0) {
+        ConfStatus(4);
+        _fnModbus_Button_Toggle(0);
+    } else if (_giWpara == 1) {
+        _fn_Collect_Data_2();
+    } else if (_giWpara == 2) {
+        ConfStatus(5);
+        _fnModbus_Button_Toggle(1);
+    }
+    if (++_giWpara >= 5) SetCtrlAttribute(panel, control, ATTR_ENABLED, 0);
+    return 0;
+}

@@ -1,0 +1,281 @@
+// Read From Device: the 32 registers into the panel, the 18 input ranges,
+// the dump, the range checks, values the panel cannot show, the device check.
+#include "calvo_fixture.h"
+
+using namespace cv;
+
+namespace {
+
+// The 18 input ranges: caption, rated range, decimals, offset limit text.
+struct RangeCase {
+    int code;
+    const char* caption;
+    double min, max;
+    int decimals;
+    const char* offsetText;
+};
+const RangeCase kRanges[] = {
+    {0, "-480~480mV", -480, 480, 1, "- 48.0   ~   + 48.0"},
+    {1, "-240~240mV", -240, 240, 2, "- 24.00   ~   + 24.00"},
+    {2, "-120~120mV", -120, 120, 2, "- 12.00   ~   + 12.00"},
+    {3, "-60~60mV", -60, 60, 2, "- 6.00   ~   + 6.00"},
+    {4, "-30~30mV", -30, 30, 2, "- 3.00   ~   + 3.00"},
+    {5, "-15~15mV", -15, 15, 2, "- 1.50   ~   + 1.50"},
+    {6, "-96~96V", -96, 96, 2, "- 9.60   ~   + 9.60"},
+    {7, "-48~48V", -48, 48, 2, "- 4.80   ~   + 4.80"},
+    {8, "-24~24V", -24, 24, 2, "- 2.40   ~   + 2.40"},
+    {9, "-12~12V", -12, 12, 2, "- 1.20   ~   + 1.20"},
+    {10, "-6~6V", -6, 6, 2, "- 0.60   ~   + 0.60"},
+    {11, "-3~3V", -3, 3, 2, "- 0.30   ~   + 0.30"},
+    {12, "0~177mA", 0, 177, 2, "- 8.85   ~   + 8.85"},
+    {13, "0~88mA", 0, 88, 2, "- 4.40   ~   + 4.40"},
+    {14, "0~44mA", 0, 44, 2, "- 2.20   ~   + 2.20"},
+    {15, "0~22mA", 0, 22, 2, "- 1.10   ~   + 1.10"},
+    {16, "0~11mA", 0, 11, 2, "- 0.55   ~   + 0.55"},
+    {17, "0~5.5mA", 0, 5.5, 2, "- 0.27   ~   + 0.27"},
+};
+
+}  // namespace
+
+// Each range code read into either channel: caption, the indicator of the
+// code alone visible, rated range, decimals and register scale of the range
+// and offset fields, the offset limit.
+TEST_F(CalvoTest, TheEighteenRangesDecode) {
+    StartCalvo(Module());
+    for (const RangeCase& c : kRanges) {
+        for (int channel : {1, 2}) {
+            SCOPED_TRACE(std::string(c.caption) + (channel == 1 ? " channel 1" : " channel 2"));
+            const int typeReg = channel == 1 ? 0 : 23, loReg = channel == 1 ? 2 : 25, hiReg = channel == 1 ? 3 : 26;
+            const int osReg = channel == 1 ? 6 : 7;
+            const int scale = c.decimals == 1 ? 10 : 100;
+            sim->setHolding(static_cast<uint16_t>(typeReg), static_cast<uint16_t>(c.code));
+            // The limits at the rated range, the offset at minus the limit.
+            sim->setHolding(static_cast<uint16_t>(loReg), static_cast<uint16_t>(static_cast<int16_t>(c.min * scale)));
+            sim->setHolding(static_cast<uint16_t>(hiReg), static_cast<uint16_t>(static_cast<int16_t>(c.max * scale)));
+            sim->setHolding(static_cast<uint16_t>(osReg), static_cast<uint16_t>(static_cast<int16_t>(-scale / 100)));
+            PressRead();
+            ASSERT_EQ(Status(), "Read Success");
+            const int caption = channel == 1 ? P1_CAPTION1 : P1_CAPTION2;
+            const int lo = channel == 1 ? P1_IRNG1_LO : P1_IRNG2_LO, hi = channel == 1 ? P1_IRNG1_HI : P1_IRNG2_HI;
+            const int rmin = channel == 1 ? P1_IRNG1_RMIN : P1_IRNG2_RMIN;
+            const int rmax = channel == 1 ? P1_IRNG1_RMAX : P1_IRNG2_RMAX;
+            const int os = channel == 1 ? P1_PV1_OS : P1_PV2_OS, osText = channel == 1 ? P1_OS1_TEXT : P1_OS2_TEXT;
+            EXPECT_EQ(Text(caption), c.caption);
+            EXPECT_EQ(Int(channel == 1 ? P1_TYPE1 : P1_TYPE2), c.code);
+            const int first = channel == 1 ? 70 : 94;
+            for (int k = 0; k < 18; k++) {
+                int id = channel == 1 ? (k == 0 ? 70 : 75 + k) : first + k;
+                EXPECT_EQ(Attr(id, ATTR_VISIBLE), k == c.code ? 1 : 0) << id;
+            }
+            EXPECT_DOUBLE_EQ(Num(rmin), c.min);
+            EXPECT_DOUBLE_EQ(Num(rmax), c.max);
+            EXPECT_NEAR(Num(lo), c.min, 1e-6);
+            EXPECT_NEAR(Num(hi), c.max, 1e-6);
+            EXPECT_EQ(Attr(lo, ATTR_PRECISION), c.decimals);
+            EXPECT_EQ(Attr(os, ATTR_PRECISION), c.decimals);
+            EXPECT_EQ(Text(osText), c.offsetText);
+            EXPECT_EQ(Bg(lo), COLOR_WHITE);
+            EXPECT_EQ(Bg(hi), COLOR_WHITE);
+        }
+    }
+}
+
+// Code 0 travels as value x 10, every other code as value x 100; the write
+// codes what the read decoded.
+TEST_F(CalvoTest, RangeRegistersRoundTrip) {
+    SimModule m = Module();
+    m.holding[0] = 0;
+    m.holding[2] = static_cast<uint16_t>(-4800);
+    m.holding[3] = 4800;
+    m.holding[23] = 14;
+    m.holding[25] = 400;
+    m.holding[26] = 2000;
+    StartCalvo(m);
+    EXPECT_EQ(Text(P1_CAPTION1), "-480~480mV");
+    EXPECT_DOUBLE_EQ(Num(P1_IRNG1_LO), -480.0);
+    EXPECT_DOUBLE_EQ(Num(P1_IRNG1_HI), 480.0);
+    EXPECT_EQ(Text(P1_CAPTION2), "0~44mA");
+    EXPECT_DOUBLE_EQ(Num(P1_IRNG2_LO), 4.00);
+    EXPECT_DOUBLE_EQ(Num(P1_IRNG2_HI), 20.00);
+    // 0~177mA upper limit 177.00 is written as 17700.
+    SetInt(P1_TYPE2, 12);
+    _gvCH = 2;
+    _fn_Affected_by_Type_only_x(2);
+    SetNum(P1_IRNG2_HI, 177.0);
+    SetNum(P1_IRNG1_LO, -480.0);
+    ASSERT_EQ(PressWrite(), 0);
+    ASSERT_EQ(Status(), "Write Success");
+    EXPECT_EQ(static_cast<int16_t>(sim->holding(2)), -4800);
+    EXPECT_EQ(static_cast<int16_t>(sim->holding(26)), 17700);
+    EXPECT_EQ(sim->holding(23), 12);
+}
+
+// Code 17's offset limit is 0.27 (not 0.275): 0.27 passes on the float edge,
+// 0.28 does not.
+TEST_F(CalvoTest, OffsetLimitOfCode17OnTheFloatEdge) {
+    SimModule m = Module();
+    m.holding[23] = 17;
+    m.holding[25] = 0;
+    m.holding[26] = 550;
+    StartCalvo(m);
+    EXPECT_EQ(Text(P1_OS2_TEXT), "- 0.27   ~   + 0.27");
+    _gvCH = 2;
+    for (double v : {0.27, -0.27}) {
+        SetNum(P1_PV2_OS, v);
+        EXPECT_EQ(_mf_32_OS__usr_OOR(), 0) << v;
+        EXPECT_EQ(Bg(P1_PV2_OS), COLOR_WHITE);
+    }
+    for (double v : {0.28, -0.28}) {
+        SetNum(P1_PV2_OS, v);
+        EXPECT_EQ(_mf_32_OS__usr_OOR(), -1) << v;
+        EXPECT_EQ(Bg(P1_PV2_OS), COLOR_RED);
+    }
+    SetNum(P1_PV2_OS, 0.27);
+    ASSERT_EQ(PressWrite(), 0);
+    EXPECT_EQ(static_cast<int16_t>(sim->holding(7)), 27);
+}
+
+TEST_F(CalvoTest, DumpFileIsExact) {
+    StartCalvo(Module());
+    const std::string dump = ReadFile("dump_EEPROM.txt");
+    const char* names[32] = {"Type1", "xxxxxxxxUnit1", "LLi_usr_1", "ULi_usr_1", "LLo_usr_1", "ULo_usr_1",
+                             "Offset_1", "Offset_2", "dir_1", "err_1", "LPCo1", "UPCo1", "LPCo2", "UPCo2",
+                             "A", "B", "C", "Mode", "SQRT", "ID", "BR", "xxxxxxxxSetCalFg", "xxxxxxxxSP",
+                             "Type2", "xxxxxxxxUnit2", "LLi_usr_2", "ULi_usr_2", "dir_2", "err_2", "Filter",
+                             "ID_b", "BR_b"};
+    std::string want = std::string(51, '=') + "\nmG32.c\tfnLog_Dump_EEPROM() open this file\n" +
+                       std::string(51, '=') + "\n\naddr 0x0000 ~ 0x001f \n";
+    for (int i = 0; i < 32; i++) {
+        char line[96];
+        std::snprintf(line, sizeof line, "0x00%02x \t%6d \t\t%s\n", i, static_cast<int16_t>(sim->holding(static_cast<uint16_t>(i))),
+                      names[i]);
+        want += line;
+    }
+    EXPECT_EQ(dump, want);
+    // The next read appends 37 lines more.
+    PressRead();
+    EXPECT_EQ(ReadFile("dump_EEPROM.txt"), want + want);
+}
+
+TEST_F(CalvoTest, DumpNamesRepeatTheLastOneWhenTheListEndsEarly) {
+    WriteFile("parameter_Calvo.dat", "Type1 Unit1\n");
+    StartCalvo(Module());
+    const std::string dump = ReadFile("dump_EEPROM.txt");
+    EXPECT_NE(dump.find("0x0001 \t     0 \t\tUnit1\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("0x001f \t     2 \t\tUnit1\n"), std::string::npos) << dump;
+}
+
+TEST_F(CalvoTest, OutOfRangeFieldsAreRed) {
+    SimModule m = Module();
+    m.holding[10] = 40000;   // a count read as a negative word
+    StartCalvo(m);
+    EXPECT_EQ(Int(P1_CNT1_4), -25536);
+    EXPECT_EQ(Bg(P1_CNT1_4), COLOR_RED);
+    EXPECT_EQ(Bg(P1_CNT1_20), COLOR_WHITE);
+    sim->setHolding(19, 1);
+    // An ID of 0 in the register: the module answers at 1 still (it cannot hold 0).
+    SetInt(P1_ID, 0);
+    EXPECT_EQ(_fn_OOR_All() < 0, true);
+    EXPECT_EQ(Bg(P1_ID), COLOR_RED);
+    // The whole value counts: 65537 is out of range, not 1.
+    SetInt(P1_ID, 65537);
+    EXPECT_EQ(_fn_OOR_other(_vgP1, P1_ID, Int(P1_ID), 1, 255), -1);
+    EXPECT_EQ(Bg(P1_ID), COLOR_RED);
+    SetInt(P1_ID, 255);
+    EXPECT_EQ(_fn_OOR_other(_vgP1, P1_ID, Int(P1_ID), 1, 255), 0);
+    EXPECT_EQ(Bg(P1_ID), COLOR_WHITE);
+    UiTest_Commit(_vgP1, P1_ID);
+    EXPECT_EQ(Bg(P1_ID), COLOR_WHITE);
+    SetInt(P1_ID, 256);
+    UiTest_Commit(_vgP1, P1_ID);
+    EXPECT_EQ(Bg(P1_ID), COLOR_RED);
+}
+
+// Register words that index a list (range code, direction, fault signal,
+// mode, square root, baud code, filter) are checked before they are shown:
+// an impossible value marks its field red and keeps it out of the write.
+TEST_F(CalvoTest, ValuesThePanelCannotShowAreMarkedAndNotWritten) {
+    struct Case {
+        int reg, value, control;
+    } cases[] = {
+        {0, 18, P1_TYPE1}, {23, -1, P1_TYPE2}, {8, 2, P1_DIR1}, {27, 7, P1_DIR2}, {9, 3, P1_ERR1},
+        {28, -2, P1_ERR2}, {17, 9, P1_MODE}, {18, 2, P1_SQRT}, {29, 10, P1_FILTER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reg);
+        TearDown();
+        SetUp();
+        SimModule m = Module();
+        m.holding[static_cast<size_t>(c.reg)] = static_cast<uint16_t>(c.value);
+        StartCalvo(m);
+        EXPECT_EQ(Status(), "Read Success");
+        EXPECT_EQ(Bg(c.control), COLOR_RED);
+        size_t from = sim->frameCount();
+        ASSERT_EQ(PressWrite(), 0);
+        for (const SimFrame& f : FramesFrom(from)) {
+            if (Fn(f) == 5 || Fn(f) == 6) {
+                EXPECT_NE(Reg(f), c.reg) << "the register was written";
+            }
+        }
+        EXPECT_EQ(static_cast<int16_t>(sim->holding(static_cast<uint16_t>(c.reg))), c.value);
+        EXPECT_EQ(ReadFile("Para_W_tmp.txt").find([&] {
+                      char r[8];
+                      std::snprintf(r, sizeof r, "%04x\t", c.reg);
+                      return std::string(r);
+                  }()),
+                  std::string::npos);
+        // Once the user chose an item, the field is written again.
+        if (c.control != P1_SQRT && c.control != P1_DIR1 && c.control != P1_DIR2) {
+            SetCtrlIndex(_vgP1, c.control, 0);
+            UiTest_Commit(_vgP1, c.control);
+            EXPECT_EQ(Bg(c.control), COLOR_WHITE);
+        }
+    }
+}
+
+TEST_F(CalvoTest, FirmwareDecidesTheFilter) {
+    for (int fw : {2, 3}) {
+        SCOPED_TRACE(fw);
+        TearDown();
+        SetUp();
+        SimModule m = Module(fw);
+        m.holding[29] = 4;
+        StartCalvo(m);
+        EXPECT_EQ(Attr(P1_FILTER, ATTR_VISIBLE), fw >= 3 ? 1 : 0);
+        EXPECT_EQ(Int(P1_FILTER), fw >= 3 ? 4 : 0);
+    }
+}
+
+TEST_F(CalvoTest, ChangedModuleIsNotRead) {
+    SimModule m = Module();
+    StartCalvo(m);
+    // Another firmware byte is another module.
+    sim->setInput(0x1F00, static_cast<uint16_t>(m.mcode() + 1));
+    sim->setHolding(2, 1234);
+    PressRead();
+    EXPECT_TRUE(PopupShown("Device has been changed.\n Please re-scan device.", ""));
+    EXPECT_DOUBLE_EQ(Num(P1_IRNG1_LO), 0.0);
+    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+    EXPECT_NE(Log().find("Determine if device replaced. \n\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_F(CalvoTest, SilentModuleMakesTheReadFail) {
+    StartCalvo(Module());
+    sim->injectFault({SimFaultKind::Silent, 1000, 0});
+    PressRead();
+    EXPECT_EQ(Status(), "Read Fail");
+    EXPECT_TRUE(PopupShown("Modbus read hardware information fail", "button Read From Device"));
+    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+    sim->clearFaults();
+    // A block read that fails: one try, the panel as it was.
+    sim->injectFault({SimFaultKind::Delay, 1, 0});
+    sim->injectFault({SimFaultKind::Silent, 1, 0});
+    UiTest_ClearPopups();
+    PressRead();
+    EXPECT_EQ(Status(), "Read Fail");
+    EXPECT_TRUE(PopupShown("Modbus read fail, try again", "Read From Device"));
+    EXPECT_EQ(Attr(P1_WRITE, ATTR_DIMMED), 0);
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+}

@@ -1,0 +1,250 @@
+// Write To Device: the order of Para_W_tmp.txt, the function codes, fields
+// left out, the ID and the baud register, and the failures.
+#include <sys/stat.h>
+
+#include "calvo_fixture.h"
+
+using namespace cv;
+
+namespace {
+// The registers of Para_W_tmp.txt in file order.
+std::vector<int> ParaRegisters() {
+    std::vector<int> regs;
+    FILE* f = std::fopen("Para_W_tmp.txt", "r");
+    if (!f) return regs;
+    unsigned r = 0;
+    int v = 0;
+    while (std::fscanf(f, "%x\t%d\n", &r, &v) == 2) regs.push_back(static_cast<int>(r));
+    std::fclose(f);
+    return regs;
+}
+}  // namespace
+
+TEST_F(CalvoTest, RegistersGoOutInOrderWithTheBaudLast) {
+    for (int fw : {1, 2, 3}) {
+        SCOPED_TRACE(fw);
+        TearDown();
+        SetUp();
+        StartCalvo(Module(fw));
+        size_t from = sim->frameCount();
+        ASSERT_EQ(PressWrite(), 0);
+        EXPECT_EQ(Status(), "Write Success");
+        std::vector<int> want = {0, 2, 3, 6, 8, 9, 23, 25, 26, 7, 27, 28, 4, 5, 14, 15, 16, 17, 18, 19, 20};
+        if (fw >= 2) want.insert(want.begin(), 29);
+        EXPECT_EQ(ParaRegisters(), want);
+        // The same registers reach the module, function 5 and 6 for the baud.
+        std::vector<int> sent;
+        for (const SimFrame& f : FramesFrom(from)) {
+            if (Fn(f) != 5 && Fn(f) != 6) continue;
+            sent.push_back(Reg(f));
+            EXPECT_EQ(Fn(f), Reg(f) == 20 ? 6 : 5) << Reg(f);
+        }
+        EXPECT_EQ(sent, want);
+        const std::string para = ReadFile("Para_W_tmp.txt");
+        EXPECT_EQ(para.rfind(fw >= 2 ? "001d\t" : "0000\t", 0), 0u) << para;
+        EXPECT_EQ(para.substr(para.size() - 7), "0014\t2\n");
+    }
+}
+
+TEST_F(CalvoTest, PanelChangesReachTheModule) {
+    StartCalvo(Module());
+    SetNum(P1_IRNG1_LO, -100.0);
+    SetNum(P1_IRNG1_HI, 250.5);
+    SetNum(P1_PV1_OS, -12.3);
+    SetInt(P1_DIR2, 1);
+    SetCtrlIndex(_vgP1, P1_ERR1, 2);
+    SetInt(P1_A, -3);
+    SetInt(P1_B, 5);
+    SetInt(P1_C, 7);
+    SetCtrlIndex(_vgP1, P1_MODE, 1);
+    SetInt(P1_SQRT, 1);
+    SetNum(P1_ORNG_LO, 4.0);
+    SetNum(P1_ORNG_HI, 20.5);
+    SetCtrlIndex(_vgP1, P1_FILTER, 6);
+    ASSERT_EQ(PressWrite(), 0);
+    ASSERT_EQ(Status(), "Write Success");
+    auto s16 = [&](int r) { return static_cast<int16_t>(sim->holding(static_cast<uint16_t>(r))); };
+    EXPECT_EQ(s16(2), -1000);
+    EXPECT_EQ(s16(3), 2505);
+    EXPECT_EQ(s16(6), -123);
+    EXPECT_EQ(s16(27), 1);
+    EXPECT_EQ(s16(9), 2);
+    EXPECT_EQ(s16(14), -3);
+    EXPECT_EQ(s16(15), 5);
+    EXPECT_EQ(s16(16), 7);
+    EXPECT_EQ(s16(17), 1);
+    EXPECT_EQ(s16(18), 1);
+    EXPECT_EQ(s16(4), 40);
+    EXPECT_EQ(s16(5), 205);
+    EXPECT_EQ(s16(29), 6);
+    // Read back, the panel shows what was written.
+    PressRead();
+    EXPECT_DOUBLE_EQ(Num(P1_ORNG_HI), 20.5);
+    EXPECT_EQ(Text(P1_DIR2_COVER), "20mA~0/4mA");
+}
+
+TEST_F(CalvoTest, FieldsFailingTheirCheckAreLeftOut) {
+    StartCalvo(Module());
+    // Channel 1 upper limit above its rated maximum: both limits left out,
+    // everything else written.
+    SetNum(P1_IRNG1_HI, 500.0);
+    SetInt(P1_C, 0);
+    SetNum(P1_ORNG_LO, -3000.1);
+    ASSERT_EQ(PressWrite(), 0);
+    std::vector<int> regs = ParaRegisters();
+    for (int r : {2, 3, 14, 15, 16, 4, 5})
+        EXPECT_EQ(std::count(regs.begin(), regs.end(), r), 0) << r;
+    for (int r : {0, 6, 8, 9, 23, 25, 26, 7, 27, 28, 17, 18, 19, 20})
+        EXPECT_EQ(std::count(regs.begin(), regs.end(), r), 1) << r;
+    EXPECT_EQ(Bg(P1_IRNG1_HI), COLOR_RED);
+    EXPECT_EQ(Bg(P1_C), COLOR_RED);
+    EXPECT_EQ(Bg(P1_ORNG_LO), COLOR_MAGENTA);
+}
+
+TEST_F(CalvoTest, IdOutsideItsRangeIsNotWritten) {
+    for (int id : {0, 300, 65537}) {
+        SCOPED_TRACE(id);
+        TearDown();
+        SetUp();
+        StartCalvo(Module());
+        SetInt(P1_ID, id);
+        ASSERT_EQ(PressWrite(), 0);
+        std::vector<int> regs = ParaRegisters();
+        EXPECT_EQ(std::count(regs.begin(), regs.end(), 19), 0);
+        EXPECT_EQ(regs.back(), 20);
+        EXPECT_EQ(_vgID, 1);
+        EXPECT_EQ(Bg(P1_ID), COLOR_RED);
+        EXPECT_EQ(sim->holding(19), 1);
+    }
+}
+
+TEST_F(CalvoTest, NewAddressIsFollowed) {
+    StartCalvo(Module());
+    SetInt(P1_ID, 7);
+    size_t from = sim->frameCount();
+    ASSERT_EQ(PressWrite(), 0);
+    EXPECT_EQ(Status(), "Write Success");
+    EXPECT_EQ(_vgID, 7);
+    EXPECT_EQ(sim->address(), 7);
+    std::vector<SimFrame> f = FramesFrom(from);
+    for (const SimFrame& x : f) {
+        if (Reg(x) == 19) {
+            EXPECT_EQ(Slave(x), 1);
+        }
+        if (Reg(x) == 20) {
+            EXPECT_EQ(Slave(x), 7);
+        }
+    }
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+    EXPECT_EQ(Int(P1_ID), 7);
+}
+
+// A changed baud code: sent three times at the old speed, then the port
+// follows and the module answers there.
+TEST_F(CalvoTest, NewSpeedIsFollowed) {
+    StartCalvo(Module());
+    SetCtrlIndex(_vgP1, P1_BAUD, 1);  // 9600
+    UiTest_Commit(_vgP1, P1_BAUD);
+    size_t from = sim->frameCount();
+    ASSERT_EQ(PressWrite(), 0);
+    EXPECT_EQ(Status(), "Write Success");
+    int sends = 0;
+    for (const SimFrame& f : FramesFrom(from))
+        if (Reg(f) == 20 && Fn(f) == 6) {
+            sends++;
+            EXPECT_EQ(f.lineBaud, 19200);
+        }
+    EXPECT_EQ(sends, 3);
+    EXPECT_EQ(sim->baudRate(), 9600);
+    EXPECT_EQ(sim->lineBaud(), 9600);
+    EXPECT_EQ(_vgBR, 1);
+    EXPECT_NE(Log().find("Baud changed. aRx[] must be un-recognized.CRC must err.\n\n"), std::string::npos);
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+    EXPECT_EQ(Int(P1_BAUD), 1);
+}
+
+// An unchanged baud code needs its echo like any register.
+TEST_F(CalvoTest, UnchangedSpeedNeedsItsEcho) {
+    StartCalvo(Module());
+    // Everything before the baud register answered, the baud register not.
+    sim->injectFault({SimFaultKind::Delay, 21, 0});
+    sim->injectFault({SimFaultKind::Silent, 3, 0});
+    EXPECT_EQ(PressWrite(), -3);
+    EXPECT_EQ(Status(), "Write Fail");
+    EXPECT_TRUE(PopupShown("Modbus write parameter to device fail.", "ev32Write()"));
+    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+}
+
+// A baud write the module never took: the port goes back to the old speed,
+// the baud ring too, the write counts as failed, and the next read works.
+TEST_F(CalvoTest, ChangedSpeedNotTakenKeepsTheOldSpeed) {
+    StartCalvo(Module());
+    SetCtrlIndex(_vgP1, P1_BAUD, 3);  // 38400
+    UiTest_Commit(_vgP1, P1_BAUD);
+    sim->injectFault({SimFaultKind::Delay, 21, 0});
+    sim->injectFault({SimFaultKind::Silent, 3, 0});
+    EXPECT_EQ(PressWrite(), -3);
+    EXPECT_EQ(Status(), "Write Fail");
+    EXPECT_EQ(_vgBR, 2);
+    EXPECT_EQ(Int(P1_BAUD), 2);
+    EXPECT_EQ(sim->baudRate(), 19200);
+    EXPECT_EQ(sim->lineBaud(), 19200);
+    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+}
+
+// A module that stops answering in the middle: the write stops at the first
+// register that fails three times, "Write Fail" stays, and Read From Device
+// can be pressed again.
+TEST_F(CalvoTest, FailedWriteLeavesReadUsable) {
+    StartCalvo(Module());
+    sim->injectFault({SimFaultKind::Delay, 5, 0});
+    sim->injectFault({SimFaultKind::Silent, 1000, 0});
+    size_t from = sim->frameCount();
+    EXPECT_EQ(PressWrite(), -3);
+    EXPECT_EQ(Status(), "Write Fail");
+    EXPECT_TRUE(PopupShown("Modbus write parameter to device fail.", "ev32Write()"));
+    EXPECT_NE(Log().find("\t" MARK_FAULT MARK_FAULT MARK_FAULT "\tModbus write parameter fail\n"), std::string::npos);
+    // 5 registers, then three tries of the sixth, and nothing after it.
+    EXPECT_EQ(FramesFrom(from).size(), 8u);
+    for (int c : {P1_READ, P1_WRITE, P1_MEASURE, P1_OC1_4}) EXPECT_EQ(Attr(c, ATTR_DIMMED), 0) << c;
+    EXPECT_EQ(Attr(P2_MEASURE, ATTR_DIMMED, _vgP2), 0);
+    sim->clearFaults();
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+}
+
+// A Para_W_tmp.txt that cannot be written: nothing is sent, not even an
+// older file's lines.
+TEST_F(CalvoTest, ParaFileThatCannotBeWrittenSendsNothing) {
+    StartCalvo(Module());
+    WriteFile("Para_W_tmp.txt", "0013\t77\n0014\t2\n");
+    chmod("Para_W_tmp.txt", 0444);
+    if (access("Para_W_tmp.txt", W_OK) == 0) GTEST_SKIP() << "running with rights over every file";
+    size_t from = sim->frameCount();
+    EXPECT_EQ(PressWrite(), -3);
+    EXPECT_EQ(Status(), "Write Fail");
+    EXPECT_TRUE(FramesFrom(from).empty());
+    EXPECT_EQ(sim->holding(19), 1);
+    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+}
+
+TEST_F(CalvoTest, WriteTestRunsThePanelSideOnly) {
+    StartCalvo(Module());
+    size_t from = sim->frameCount();
+    std::remove("Para_W_tmp.txt");
+    _evTEST(_vgP1, 0, EVENT_COMMIT, nullptr, 0, 0);
+    for (int i = 0; i < 5; i++) UiTest_TickTimer(_vgP1, P1_T_WPARA);
+    EXPECT_EQ(UiTest_TickTimer(_vgP1, P1_T_WPARA), 0) << "the timer stopped itself";
+    EXPECT_EQ(Status(), "Write Success");
+    EXPECT_TRUE(std::filesystem::exists("Para_W_tmp.txt"));
+    EXPECT_TRUE(FramesFrom(from).empty());
+    EXPECT_DOUBLE_EQ(Num(P1_PV1), 4.0);
+    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+}
