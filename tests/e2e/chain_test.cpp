@@ -270,6 +270,48 @@ TEST_P(DorvikChainTest, FoundReadAndAnAddressWritten) {
 INSTANTIATE_TEST_SUITE_P(Families, DorvikChainTest, ::testing::ValuesIn(kDorvikCases),
                          [](const ::testing::TestParamInfo<DorvikCase>& i) { return std::string(i.param.family); });
 
+// Calvo: the scanner finds the module at address 7 and 9600 bit/s, Calvo
+// restores the module's saved pair, reads it, writes a new slave address that
+// the module then holds, and ends.
+TEST_F(ChainTest, CalvoFoundReadAndAnAddressWritten) {
+    ASSERT_TRUE(Exists(Path("Calvo"))) << "Calvo is missing from the suite folder";
+    StartSim({"--family", "calvo", "--address", "7", "--baud", "9600", "--serial", "123456"});
+    const std::string goWrite = dir_ + "/go_write";
+    WriteFile(script_,
+              "[Sondrel]\n"
+              "wait_panel G1:1 60\n"
+              "commit G1:1 5\n"
+              "[Calvo]\n"
+              "wait_text G32:1/2:0 144 \"Read Success\" 120\n"
+              "log read-done\n"
+              "wait_file \"" + goWrite + "\" 600\n"
+              "enter G32:1/2:0 118 12\n"
+              "commit G32:1/2:0 139\n"
+              "wait_text G32:1/2:0 144 \"Write Success\" 120\n"
+              "log write-done\n"
+              "menu G32:1 5\n");
+    ASSERT_GT(Run("Wenlo"), 0);
+    ASSERT_TRUE(WaitStep("Calvo", "log\tread-done")) << ReadFile(transcript_);
+    const std::string log = ReadFile(Path("log.txt"));
+    EXPECT_EQ(log.rfind(kSondrelLogHead, 0), 0u) << "log.txt is not the scanner's";
+    EXPECT_NE(log.find("HW identify result: Calvo\n\n"), std::string::npos) << log;
+    EXPECT_EQ(sim_.State("address"), "7");
+    EXPECT_EQ(sim_.State("baud"), "9600");
+    const std::string report = ReadFile(Path("info/123456.txt"));
+    EXPECT_NE(report.find("Mardo-Calvo"), std::string::npos) << report;
+
+    WriteFile(goWrite, "");
+    ASSERT_TRUE(WaitStep("Calvo", "log\twrite-done")) << ReadFile(transcript_);
+    EXPECT_EQ(sim_.Holding(19), 12);
+    EXPECT_EQ(sim_.State("address"), "12");
+    ASSERT_TRUE(chain_.WaitEnd(kWait)) << "programs still running";
+    Transcript t(transcript_);
+    EXPECT_FALSE(t.Failed()) << t.Text();
+    EXPECT_EQ(t.Count("Calvo", "start"), 1);
+    ExpectCleanExits();
+    EXPECT_NE(sim_.Stop().find("HR 19 12 12\n"), std::string::npos);
+}
+
 // Felsk_M: the scanner finds the Felsk-M module at 4800 bit/s and address 1,
 // Felsk_M reads it (no log of its own), writes a new fault signal that the
 // module then holds, and ends.
