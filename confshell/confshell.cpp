@@ -506,6 +506,10 @@ int ConfFollowBaud(const FollowBaudTexts& t, bool changed) {
     int o = ConfReopenCom(rate);
     if (o < 0) {
         LogPrintf(_pgLog, "Open COM fail, err code: %d \n\n", o);
+        // Never a program without a port: back to the speed it ran at.
+        const long oldRate = ConfBaudOfIndex(oldIndex);
+        LogPrintf(_pgLog, "Open COM\t -- back to %ld bps\n", oldRate);
+        if (openPort(oldRate) < 0) LogPrintf(_pgLog, "Open COM fail at %ld bps too\n\n", oldRate);
         MessagePopup(t.popupTitle, "re-open COM fail.");
         return -5;
     }

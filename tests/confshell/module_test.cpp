@@ -71,6 +71,18 @@ TEST_F(ConfTest, ModuleSilentAtBothSpeeds) {
         "Test()"));
 }
 
+TEST_F(ConfTest, FailedReopenGoesBackToTheOldSpeed) {
+    StartModule();
+    SetCtrlVal(_vgP1, BAUD, 4);  // 76800 bit/s: a speed the port cannot take
+    UiTest_ClearPopups();
+    EXPECT_EQ(ConfFollowBaud(kFollow, false), -5);
+    EXPECT_TRUE(PopupShown("re-open COM fail.", "Test()"));
+    EXPECT_EQ(_vgBR, 2);
+    // The program keeps its port, at the speed the module runs at.
+    EXPECT_EQ(ReadOne(), 0);
+    EXPECT_EQ(sim->frames().back().lineBaud, 19200);
+}
+
 TEST_F(ConfTest, ReopenTakesThePortOpenedAtStart) {
     StartModule();
     // A later scan may rewrite COM.txt or take it away: the module is still
