@@ -23,13 +23,14 @@ inline void StartSimOn(std::unique_ptr<SimServer>& sim, const SimModule& m, cons
 }
 
 // HW.txt as the scanner writes it: Mcode, 0, serial high and low words in
-// decimal, a blank line, the same four in hex.
-inline void WriteHwFor(const SimModule& m) {
-    unsigned w0 = m.mcode(), w2 = m.serial >> 16, w3 = m.serial & 0xFFFF;
+// decimal, a blank line, the same four in hex (the Mcode's low 16 bits).
+inline void WriteHwWords(unsigned w0, unsigned w2, unsigned w3) {
     char text[128];
     std::snprintf(text, sizeof text, "%u\n0\n%u\n%u\n\n0x%04x\n0x0000\n0x%04x\n0x%04x\n", w0, w2, w3,
-                  w0, w2, w3);
+                  w0 & 0xFFFF, w2, w3);
     WriteFile("HW.txt", text);
 }
+// HW.txt for the module: its Mcode and serial number.
+inline void WriteHwFor(const SimModule& m) { WriteHwWords(m.mcode(), m.serial >> 16, m.serial & 0xFFFF); }
 
 }  // namespace testsupport
