@@ -5,43 +5,27 @@
 //  2. the time from starting the Brenta program to its first "Read Success";
 //  3. the peak memory (VmHWM) of the Brenta process.
 // Meaningful figures need a build without sanitizers (-DSUITE_SANITIZE=OFF).
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Modbus.h"
 #include "brenta.h"
-#include "lang.h"
-#include "log.h"
 #include "rs232.h"
 #include "sim.h"
-#include "../support/program_process.h"
 #include "uitest.h"
 #include "userint.h"
 #include "utility.h"
 #include "../support/bench_support.h"
+#include "../support/program_process.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
 using bench::Median;
-using bench::ReadFile;
-using bench::WriteFile;
+using bench::ThreadCpuSeconds;
 
 SimModule BenchModule() {
     SimModule m = SimModule::Make(SimFamily::Brenta);
@@ -66,12 +50,6 @@ void PrepareFolder(const std::string& dir, const SimModule& m) {
 struct Cost {
     double wall = -1, cpu = -1;
 };
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 template <typename F> Cost PerCall(int n, F f) {
     const int batches = 9, each = std::max(1, n / batches);
@@ -223,19 +201,11 @@ void BenchRead(const std::string& dir, int rounds) {
     BenchUiCalls();
     // The floor: what the road must wait whatever the code does. The 0.1 s
     // pause, the wire time of both requests and both replies (the simulator
-    // takes each at 10 bits a byte), and the simulator's turnaround before
-    // each of its two replies.
+    // takes each at 10 bits a byte: identity read and block read), and the
+    // simulator's turnaround before each of its two replies.
     const double bitTime = 10.0 / 9600.0;
-    const double wire = (8 + 13 + 8 + 57) * bitTime;  // identity read and block read
-    const double turnaround = 2 * m.turnaroundMs / 1000.0;
-    const double floorTime = 0.1 + wire + turnaround;
-    double med = Median(times);
-    double best = *std::min_element(times.begin(), times.end());
-    std::printf("Read From Device at 9600 bit/s, %d rounds (%d ended in Read Success)\n", rounds, ok);
-    std::printf("  floor (0.1 s pause + %.1f ms wire time both ways + %.0f ms turnaround): %.1f ms\n",
-                wire * 1000, turnaround * 1000, floorTime * 1000);
-    std::printf("  measured: median %.1f ms, best %.1f ms\n", med * 1000, best * 1000);
-    std::printf("  ratio median / floor: %.3f (target 1.00 to 1.05)\n", med / floorTime);
+    const bench::ReadFloor readFloor = bench::ReadFromDeviceFloor(9600, 8 + 13 + 8 + 57, m.turnaroundMs);
+    bench::PrintReadRounds("Read From Device at 9600 bit/s", times, ok, readFloor, "1.00 to 1.05");
     std::printf("  identity exchange alone: median %.1f ms (wire %.1f ms)\n",
                 Median(tIdent) * 1000, 21 * bitTime * 1000);
     std::printf("  block exchange alone: median %.1f ms (wire %.1f ms)\n", Median(tBlock) * 1000,
@@ -245,36 +215,15 @@ void BenchRead(const std::string& dir, int rounds) {
                 "block read into the panel: %.1f ms\n",
                 Median(tEvents) * 1000, Median(tDelay) * 1000, Median(tToggle) * 1000,
                 Median(tDump) * 1000);
-    DiscardMenuBar(_vhgMenu20);
-    DiscardPanel(_vhgG20);
-    _vhgG20 = _vhgMenu20 = 0;
-    CloseCom(1);
-    if (_pFg_CAo) std::fclose(_pFg_CAo);
-    if (_pFg_CAi) std::fclose(_pFg_CAi);
-    _pFg_CAo = _pFg_CAi = nullptr;
-    ConfSetEndHook(nullptr);
+    bench::EndInProcess(&_vhgG20, &_vhgMenu20);
     sim.stop();
 }
 
 // 2 and 3. The program as a process.
 void BenchProcess(const std::string& dir) {
-    SimModule m = BenchModule();
-    SimServer sim(m);
-    if (sim.start() != 0) return;
-    PrepareFolder(dir, m);
-    const std::string program = std::string(SUITE_DIR) + "/Brenta";
-    benchsupport::ProcessFigures f = benchsupport::RunUntilFirstRead(program, dir, sim.devicePath(), "G20:1/2:0 74");
-    if (!f.started) {
-        std::printf("cannot start %s\n", program.c_str());
-        return;
-    }
-    std::printf("Brenta as a process (offscreen, 9600 bit/s, line timing)\n");
-    if (f.firstRead >= 0)
-        std::printf("  start to first Read Success (seen through the automation transcript): %.1f ms\n", f.firstRead * 1000);
-    else
-        std::printf("  no Read Success seen; transcript:\n%s\n", f.transcript.c_str());
-    std::printf("  peak memory (VmHWM): %.1f MB (target under 80 MB)\n", f.hwmKb / 1024.0);
-    sim.stop();
+    benchsupport::RunProcessBench({"Brenta", "Brenta as a process (offscreen, 9600 bit/s, line timing)", "G20:1/2:0 74",
+                                   "", " (seen through the automation transcript)", "", 80},
+                                  BenchModule(), dir, PrepareFolder);
 }
 }  // namespace
 

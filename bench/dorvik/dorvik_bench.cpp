@@ -5,53 +5,26 @@
 //  2. the time from starting the Dorvik program to its first "Read Success";
 //  3. the peak memory (VmHWM) of the Dorvik process.
 // Meaningful figures need a build without sanitizers (-DSUITE_SANITIZE=OFF).
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Modbus.h"
 #include "dorvik.h"
-#include "lang.h"
-#include "rs232.h"
 #include "sim.h"
+#include "../support/bench_support.h"
 #include "../support/program_process.h"
-#include "uitest.h"
-#include "userint.h"
-
 
 namespace {
 using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
 
 constexpr double kBitTime = 10.0 / 9600.0;        // one byte on the wire: 10 bits
 constexpr int kIdentityBytes = 8 + 13;            // request and reply of 4 words
 constexpr int kBlockBytes = 8 + (2 * 32 + 5);     // request and reply of 32 words
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+double Seconds(Clock::time_point a, Clock::time_point b) { return bench::Seconds(b - a); }
+using bench::Median;
 
 // A Dorvik module at address 1 and 9600 bit/s, its saved pair the same.
 SimModule BenchModule() {
@@ -67,20 +40,8 @@ SimModule BenchModule() {
 // The working folder: COM.txt at 9600 bit/s, HW.txt, the register names and
 // the language database.
 void PrepareFolder(const std::string& dir, const SimModule& m) {
-    fs::create_directories(dir + "/lang");
-    WriteText(dir + "/COM.txt", "COM9\n1");
-    WriteText(dir + "/HW.txt", std::to_string(m.mcode()) + "\n0\n" + std::to_string(m.serial >> 16) +
-                                   "\n" + std::to_string(m.serial & 0xFFFF) + "\n");
-    WriteText(dir + "/language.txt", "1");
-    WriteText(dir + "/parameter_Dorvik.dat", ReadText(SOURCE_DIR "/data/parameter_Dorvik.dat"));
-    WriteText(dir + "/lang/Wenlo_lang.lng", ReadText(SUITE_DIR "/lang/Wenlo_lang.lng"));
-    const fs::path home = fs::current_path();
-    fs::current_path(dir);
-    _fn_Lang_File_1301_txt_to_dat("lang/Wenlo_lang.lng", "lang/Wenlo_lang.dat");
-    fs::current_path(home);
+    bench::PrepareFolder(dir, "COM9\n1", m.mcode(), m.serial, "parameter_Dorvik.dat");
 }
-
-[[noreturn]] void Ended(int code) { throw code; }
 
 // 1. Read From Device in-process, round after round.
 void BenchRead(const std::string& dir, int rounds) {
@@ -90,16 +51,8 @@ void BenchRead(const std::string& dir, int rounds) {
         std::printf("simulator did not start\n");
         return;
     }
-    setenv("KELMORA_PORTS", ("COM9=" + sim.devicePath()).c_str(), 1);
-    setenv("KELMORA_PORTS_DETECT", "0", 1);
-    setenv("KELMORA_PANEL_DIR", SOURCE_DIR "/data/panels", 1);
     PrepareFolder(dir, m);
-    fs::current_path(dir);
-    UiTest_SetAutoAnswerPopups(true);
-    ConfSetEndHook(Ended);
-    try {
-        _fn_Startup();
-    } catch (int) {
+    if (!bench::StartInProcess(sim.devicePath(), dir, _fn_Startup)) {
         std::printf("Dorvik ended during the start-up\n");
         return;
     }
@@ -133,62 +86,27 @@ void BenchRead(const std::string& dir, int rounds) {
         tPanel.push_back(Seconds(c, d));
         tReport.push_back(Seconds(d, e));
     }
-    const double wire = (kIdentityBytes + kBlockBytes) * kBitTime;
-    const double floorTime = 0.1 + wire + 2 * m.turnaroundMs / 1000.0;
-    const double med = Median(times);
-    std::printf("Dorvik Read From Device at 9600 bit/s, %d rounds (%d ended in Read Success)\n", rounds, ok);
-    std::printf("  floor (0.1 s pause + %.1f ms wire time + 2 x %d ms turnaround): %.1f ms\n", wire * 1000,
-                m.turnaroundMs, floorTime * 1000);
-    std::printf("  measured: median %.1f ms, best %.1f ms\n", med * 1000,
-                *std::min_element(times.begin(), times.end()) * 1000);
-    std::printf("  ratio median / floor: %.3f (target at most 1.05)\n", med / floorTime);
+    bench::PrintReadRounds("Dorvik Read From Device at 9600 bit/s", times, ok,
+                           bench::ReadFromDeviceFloor(9600, kIdentityBytes + kBlockBytes, m.turnaroundMs),
+                           "at most 1.05");
     std::printf("  identity exchange alone: median %.1f ms (wire %.1f ms); block exchange alone: median %.1f ms "
                 "(wire %.1f ms)\n",
                 Median(tIdent) * 1000, kIdentityBytes * kBitTime * 1000, Median(tBlock) * 1000,
                 kBlockBytes * kBitTime * 1000);
     std::printf("  panel work of a read (refresh, checks): median %.2f ms; settings report: median %.2f ms\n",
                 Median(tPanel) * 1000, Median(tReport) * 1000);
-    DiscardMenuBar(_vhgMenu);
-    DiscardPanel(_vhgG31);
-    _vhgG31 = _vhgMenu = 0;
-    CloseCom(1);
-    ConfSetEndHook(nullptr);
+    bench::EndInProcess(&_vhgG31, &_vhgMenu);
     sim.stop();
 }
 
 // 2 and 3. The program as a process.
 void BenchProcess(const std::string& dir) {
-    SimModule m = BenchModule();
-    SimServer sim(m);
-    if (sim.start() != 0) return;
-    PrepareFolder(dir, m);
-    const std::string program = std::string(SUITE_DIR) + "/Dorvik";
-    benchsupport::ProcessFigures f = benchsupport::RunUntilFirstRead(program, dir, sim.devicePath(), "G31:1/2:0 99");
-    if (!f.started) {
-        std::printf("cannot start %s\n", program.c_str());
-        return;
-    }
-    std::printf("Dorvik as a process (offscreen, 9600 bit/s, line timing)\n");
-    if (f.firstRead >= 0)
-        std::printf("  start to first Read Success (recovery included): %.1f ms\n", f.firstRead * 1000);
-    else
-        std::printf("  no Read Success seen; transcript:\n%s\n", f.transcript.c_str());
-    std::printf("  peak memory (VmHWM): %.1f MB (target under 45 MB)\n", f.hwmKb / 1024.0);
-    sim.stop();
+    benchsupport::RunProcessBench({"Dorvik", "Dorvik as a process (offscreen, 9600 bit/s, line timing)",
+                                   "G31:1/2:0 99", "", " (recovery included)", "", 45},
+                                  BenchModule(), dir, PrepareFolder);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
-    char tmpl[] = "/tmp/dorvik_bench_XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    const std::string base = tmpl;
-    const fs::path home = fs::current_path();
-    BenchProcess(base + "/process");
-    fs::current_path(home);
-    BenchRead(base + "/inprocess", rounds);
-    fs::current_path(home);
-    std::error_code ec;
-    fs::remove_all(base, ec);
-    return 0;
+    return bench::RunBenches(argc, argv, 20, "dorvik", BenchProcess, BenchRead);
 }

@@ -5,7 +5,6 @@
 //     the 11-word block read, and the simulator's turnaround before each reply;
 //  2. the peak memory (VmHWM) of the Felsk_M process up to its first read.
 // Meaningful figures need a build without sanitizers (-DSUITE_SANITIZE=OFF).
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -24,13 +23,12 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 using bench::Median;
-constexpr double kBitTime = 10.0 / 4800.0;
 // Bytes on the wire: identity read (request 8, reply 5 + 2 x 4) and block
 // read (request 8, reply 5 + 2 x 11).
 constexpr int kIdentityBytes = 8 + 5 + 2 * 4;
 constexpr int kBlockBytes = 8 + 5 + 2 * 11;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) { return bench::Seconds(b - a); }
 
 SimModule BenchModule() {
     SimModule m = SimModule::Make(SimFamily::FelskM);
@@ -73,48 +71,20 @@ void BenchInProcess(const std::string& dir, int rounds) {
         tIdent.push_back(Seconds(a, b));
         tBlock.push_back(Seconds(b, Clock::now()));
     }
-    const double wire = (kIdentityBytes + kBlockBytes) * kBitTime;
-    const double turnaround = 2 * m.turnaroundMs / 1000.0;
-    const double floorTime = 0.1 + wire + turnaround;
-    const double med = Median(times);
-    std::printf("Read From Device at 4800 bit/s, %d rounds (%d ended in Read Success)\n", rounds, ok);
-    std::printf("  floor (0.1 s pause + %.1f ms wire time both ways + %.0f ms turnaround): %.1f ms\n",
-                wire * 1000, turnaround * 1000, floorTime * 1000);
-    std::printf("  measured: median %.1f ms, best %.1f ms\n", med * 1000,
-                *std::min_element(times.begin(), times.end()) * 1000);
-    std::printf("  ratio median / floor: %.3f (target at most 1.05)\n", med / floorTime);
+    bench::PrintReadRounds("Read From Device at 4800 bit/s", times, ok,
+                           bench::ReadFromDeviceFloor(4800, kIdentityBytes + kBlockBytes, m.turnaroundMs),
+                           "at most 1.05");
     std::printf("  identity exchange alone: median %.1f ms; block exchange alone: median %.1f ms\n",
                 Median(tIdent) * 1000, Median(tBlock) * 1000);
-    DiscardMenuBar(_vhgMenu);
-    DiscardPanel(_vhgG02);
-    _vhgG02 = _vhgMenu = 0;
-    CloseCom(1);
-    LogClose();
-    ConfSetEndHook(nullptr);
+    bench::EndInProcess(&_vhgG02, &_vhgMenu);
     sim.stop();
 }
 
 // 2. The program as a process.
 void BenchProcess(const std::string& dir) {
-    SimModule m = BenchModule();
-    SimServer sim(m);
-    if (sim.start() != 0) return;
-    PrepareFolder(dir, m);
-    const std::string program = std::string(SUITE_DIR) + "/Felsk_M";
-    benchsupport::ProcessFigures f =
-        benchsupport::RunUntilFirstRead(program, dir, sim.devicePath(), "G02:1/2:0 43", "");
-    if (!f.started) {
-        std::printf("cannot start %s\n", program.c_str());
-        return;
-    }
-    std::printf("Felsk_M as a process (offscreen, 4800 bit/s, line timing)\n");
-    if (f.firstRead >= 0)
-        std::printf("  start to first Read Success (seen through the automation transcript): %.1f ms\n",
-                    f.firstRead * 1000);
-    else
-        std::printf("  no Read Success seen; transcript:\n%s\n", f.transcript.c_str());
-    std::printf("  peak memory (VmHWM): %.1f MB (target under 45 MB)\n", f.hwmKb / 1024.0);
-    sim.stop();
+    benchsupport::RunProcessBench({"Felsk_M", "Felsk_M as a process (offscreen, 4800 bit/s, line timing)",
+                                   "G02:1/2:0 43", "", " (seen through the automation transcript)", "", 45},
+                                  BenchModule(), dir, PrepareFolder);
 }
 }  // namespace
 

@@ -7,27 +7,12 @@
 //     beside the floor of its waits (0.3 s, the read) and wire time;
 //  3. the peak memory (VmHWM) of the Felsk_R process.
 // Meaningful figures need a build without sanitizers (-DSUITE_SANITIZE=OFF).
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "felsk_r.h"
-#include "lang.h"
-#include "log.h"
-#include "rs232.h"
 #include "sim.h"
 #include "uitest.h"
 #include "userint.h"
@@ -39,14 +24,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kBitTime = 10.0 / 4800.0;
 
 using bench::Median;
-using bench::ReadFile;
-using bench::WriteFile;
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-double ThreadCpu() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::Seconds;
+using bench::ThreadCpuSeconds;
 SimModule BenchModule(int model) {
     SimModule m = SimModule::ForModel(static_cast<uint8_t>(model), 5);
     m.serial = 40123;
@@ -78,16 +57,9 @@ void BenchInProcess(const std::string& dir, int rounds) {
     // The honest floor: the pause, every byte of both requests and both
     // replies on the line (the simulator takes the request's wire time too),
     // and the simulator's turnaround before each reply.
-    const double wire = (8 + 13 + 8 + (5 + 2 * 36)) * kBitTime;
-    const double turnaround = 2 * m.turnaroundMs / 1000.0;
-    const double floorTime = 0.1 + wire + turnaround;
-    std::printf("Read From Device at 4800 bit/s, 25 points, %d rounds (%d ended in Read Success)\n", rounds, ok);
-    std::printf("  floor (0.1 s pause + %.1f ms wire time both ways + %.0f ms turnaround): %.1f ms\n",
-                wire * 1000, turnaround * 1000, floorTime * 1000);
-    std::printf("  measured: median %.1f ms, best %.1f ms\n", Median(times) * 1000,
-                *std::min_element(times.begin(), times.end()) * 1000);
-    std::printf("  ratio median / floor: %.3f, best / floor: %.3f (target at most 1.05)\n",
-                Median(times) / floorTime, *std::min_element(times.begin(), times.end()) / floorTime);
+    const bench::ReadFloor readFloor = bench::ReadFromDeviceFloor(4800, 8 + 13 + 8 + (5 + 2 * 36), m.turnaroundMs);
+    const double floorTime = readFloor.total, turnaround = readFloor.turnaround;
+    bench::PrintReadRounds("Read From Device at 4800 bit/s, 25 points", times, ok, readFloor, "at most 1.05");
 
     // 2. Point-mode change 20 -> 25 points: Mcode, command 34, 0.3 s, the read.
     std::vector<double> cpu, wall, layout;
@@ -96,20 +68,20 @@ void BenchInProcess(const std::string& dir, int rounds) {
     for (int i = 0; i < rounds; i++) {
         for (int points : {20, 25}) {
             SetCtrlVal(_vgP2, P2_NOP, points);
-            const double c0 = ThreadCpu();
+            const double c0 = ThreadCpuSeconds();
             auto t0 = Clock::now();
             UiTest_Commit(_vgP2, P2_NOP);
             const double w = Seconds(Clock::now() - t0);
-            const double c = ThreadCpu() - c0;
+            const double c = ThreadCpuSeconds() - c0;
             if (points == 25) {
                 cpu.push_back(c);
                 wall.push_back(w);
             }
         }
-        const double c0 = ThreadCpu();
+        const double c0 = ThreadCpuSeconds();
         FelskRLayout(20, true);
         FelskRLayout(25, true);
-        layout.push_back((ThreadCpu() - c0) / 2);
+        layout.push_back((ThreadCpuSeconds() - c0) / 2);
     }
     std::printf("Point-mode change 20 -> 25 points (a 25-row table), %d rounds, now %d points\n", rounds,
                 ConfGetInt(_vgP2, P2_NOP_NOW));
@@ -120,37 +92,17 @@ void BenchInProcess(const std::string& dir, int rounds) {
                 Median(wall) * 1000, modeFloor * 1000, modeWire * 1000, (Median(wall) - modeFloor) * 1000);
     std::printf("  the table layout alone: median %.2f ms\n", Median(layout) * 1000);
 
-    DiscardMenuBar(_vhgMenu);
-    DiscardPanel(_vhgG03);
-    _vhgG03 = _vhgMenu = 0;
-    CloseCom(1);
-    LogClose();
-    ConfSetEndHook(nullptr);
+    bench::EndInProcess(&_vhgG03, &_vhgMenu);
     sim.stop();
 }
 
 // 3. The program as a process.
 void BenchProcess(const std::string& dir) {
-    SimModule m = BenchModule(0x07);
-    SimServer sim(m);
-    if (sim.start() != 0) return;
-    PrepareFolder(dir, m);
-    const std::string program = std::string(SUITE_DIR) + "/Felsk_R";
     // After the first read, a point-mode change and the read that follows it.
-    benchsupport::ProcessFigures f = benchsupport::RunUntilFirstRead(
-        program, dir, sim.devicePath(), "G03:1/2:0 37", "select G03:1/2:1 2 4\nwait_contains G03:1/2:0 37 Success 30\n");
-    if (!f.started) {
-        std::printf("cannot start %s\n", program.c_str());
-        return;
-    }
-    std::printf("Felsk_R as a process (offscreen, 4800 bit/s, line timing, 25 points)\n");
-    if (f.firstRead >= 0)
-        std::printf("  start to first Read Success (seen through the automation transcript): %.1f ms\n", f.firstRead * 1000);
-    else
-        std::printf("  no Read Success seen; transcript:\n%s\n", f.transcript.c_str());
-    std::printf("  peak memory (VmHWM) over the read and a mode change: %.1f MB (target under 45 MB)\n",
-                f.hwmKb / 1024.0);
-    sim.stop();
+    benchsupport::RunProcessBench({"Felsk_R", "Felsk_R as a process (offscreen, 4800 bit/s, line timing, 25 points)",
+                                   "G03:1/2:0 37", "select G03:1/2:1 2 4\nwait_contains G03:1/2:0 37 Success 30\n",
+                                   " (seen through the automation transcript)", " over the read and a mode change", 45},
+                                  BenchModule(0x07), dir, PrepareFolder);
 }
 }  // namespace
 

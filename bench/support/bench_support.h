@@ -5,6 +5,8 @@
 #pragma once
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,9 @@
 
 #include "confshell.h"
 #include "lang.h"
+#include "log.h"
+#include "measure.h"
+#include "rs232.h"
 #include "uitest.h"
 #include "userint.h"
 
@@ -35,6 +40,40 @@ inline double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// The CPU time of this thread: what the code itself costs, whatever else runs.
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The floor of a Read From Device: the 0.1 s pause, `wireBytes` bytes of the
+// requests and replies on the line at 10 bits a byte, and the simulator's
+// turnaround before each of the two replies.
+struct ReadFloor {
+    double wire = 0, turnaround = 0, total = 0;
+};
+inline ReadFloor ReadFromDeviceFloor(int baud, int wireBytes, int turnaroundMs) {
+    ReadFloor f;
+    f.wire = wireBytes * (10.0 / baud);
+    f.turnaround = 2 * turnaroundMs / 1000.0;
+    f.total = 0.1 + f.wire + f.turnaround;
+    return f;
+}
+// Prints rounds of Read From Device beside their floor, under `heading`
+// ("Read From Device at 9600 bit/s"); `target` is the ratio's.
+inline void PrintReadRounds(const std::string& heading, const std::vector<double>& times, int ok,
+                            const ReadFloor& f, const char* target) {
+    const double med = Median(times), best = times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+    std::printf("%s, %d rounds (%d ended in Read Success)\n", heading.c_str(), static_cast<int>(times.size()), ok);
+    std::printf("  floor (0.1 s pause + %.1f ms wire time both ways + %.0f ms turnaround): %.1f ms\n",
+                f.wire * 1000, f.turnaround * 1000, f.total * 1000);
+    std::printf("  measured: median %.1f ms, best %.1f ms\n", med * 1000, best * 1000);
+    std::printf("  ratio median / floor: %.3f, best / floor: %.3f (target %s)\n", med / f.total, best / f.total,
+                target);
 }
 
 // A working folder for a configuration program: COM.txt, HW.txt with the
@@ -76,6 +115,21 @@ inline bool StartInProcess(const std::string& device, const std::string& dir, vo
         return false;
     }
     return true;
+}
+
+// Ends the program started in-process: its main panel and menu bar, the
+// port, the log and the files it holds.
+inline void EndInProcess(int* mainPanel, int* menuBar) {
+    DiscardMenuBar(*menuBar);
+    DiscardPanel(*mainPanel);
+    *mainPanel = *menuBar = 0;
+    CloseCom(1);
+    LogClose();
+    for (FILE** f : {&_pFg_CAo, &_pFg_CAi, &_pFg_PV}) {
+        if (*f) std::fclose(*f);
+        *f = nullptr;
+    }
+    ConfSetEndHook(nullptr);
 }
 
 // Presses a button `rounds` times: the wall time of each press, and in *ok

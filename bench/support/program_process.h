@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "sim.h"
+
 extern char** environ;
 
 namespace benchsupport {
@@ -88,6 +90,40 @@ inline ProcessFigures RunUntilFirstRead(const std::string& program, const std::s
     }
     if (out.firstRead < 0) out.transcript = readTranscript();
     return out;
+}
+
+// What the process part of a program's benchmark prints.
+struct ProcessBench {
+    const char* program;        // its name in the suite folder
+    const char* heading;        // "Brenta as a process (offscreen, 9600 bit/s, line timing)"
+    const char* statusPath;     // for RunUntilFirstRead
+    const char* afterRead;      // for RunUntilFirstRead
+    const char* firstReadNote;  // after "start to first Read Success"
+    const char* memoryNote;     // after "peak memory (VmHWM)"
+    int memoryTargetMb;
+};
+
+// The program as a process against the module `m` on a simulator, in `dir`
+// made ready by `prepare`: the time to its first read and its peak memory.
+inline void RunProcessBench(const ProcessBench& b, const SimModule& m, const std::string& dir,
+                            void (*prepare)(const std::string&, const SimModule&)) {
+    SimServer sim(m);
+    if (sim.start() != 0) return;
+    prepare(dir, m);
+    const std::string program = std::string(SUITE_DIR) + "/" + b.program;
+    ProcessFigures f = RunUntilFirstRead(program, dir, sim.devicePath(), b.statusPath, b.afterRead);
+    if (!f.started) {
+        std::printf("cannot start %s\n", program.c_str());
+        return;
+    }
+    std::printf("%s\n", b.heading);
+    if (f.firstRead >= 0)
+        std::printf("  start to first Read Success%s: %.1f ms\n", b.firstReadNote, f.firstRead * 1000);
+    else
+        std::printf("  no Read Success seen; transcript:\n%s\n", f.transcript.c_str());
+    std::printf("  peak memory (VmHWM)%s: %.1f MB (target under %d MB)\n", b.memoryNote, f.hwmKb / 1024.0,
+                b.memoryTargetMb);
+    sim.stop();
 }
 
 }  // namespace benchsupport
