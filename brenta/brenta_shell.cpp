@@ -10,6 +10,7 @@
 #include "datafile.h"
 #include "log.h"
 #include "progshell.h"
+#include "startup.h"
 #include "rs232.h"
 #include "userint.h"
 #include "utility.h"
@@ -74,34 +75,36 @@ const ConfProgram& BrentaProgram() { return kBrenta; }
 void BrentaInstall() { ConfInstall(&kBrenta); }
 
 // ---- start-up -------------------------------------------------------------------------------
-void _fn_Startup() {
+namespace {
+const ConfStartupSteps kStartup = {
+    .program = &kBrenta,
     // The log is not open at start; it opens with Ctrl+Shift+O or Ctrl+Shift+X.
-    _pgLog = nullptr;
-    BrentaInstall();
-    ConfPanelReset();
-    BrentaCalibrationReset();
-    _vgID = 1;
-    BrentaRegisterCallbacks();
-    _vhgG20 = LoadPanel(0, "G20.uir", 1);
-    if (_vhgG20 < 0) {
-        std::string text = std::string("G20.uir: ") + UILastError();
-        MessagePopup("mG20.c", text.c_str());
-        ConfEndProcess(1);
-    }
-    _vhgMenu20 = LoadMenuBar(_vhgG20, "G20.uir", 1);
-    _fn_Open_COM();
-    _fn_init();
-    DisplayPanel(_vhgG20);
-    if (_fn_HW_info() != 0) _fn_To_G1();
-    if (_vgFW >= 8) {
-        LogPrintf(_pgLog, "BEGIN FW version >= 8 \n\n");
-        int r = _fn_Modbus_Recovery_ID_BAUD();
-        LogPrintf(_pgLog, "END FW version >= 8 \n\n");
-        if (r < 0) _fn_To_G1();
-    }
-    LogPrintf(_pgLog, "mG20.c :: simulate click button read. Check dump_EEPROM.txt\n\n");
-    _fn_Click_Button_Read();
-}
+    .openLog = false,
+    .activateLine = "mG20.c main () :: Brenta activate",
+    .reset =
+        [] {
+            ConfPanelReset();
+            BrentaCalibrationReset();
+            _vgID = 1;
+        },
+    .registerCallbacks = BrentaRegisterCallbacks,
+    .panelFile = "G20.uir",
+    .sourceName = "mG20.c",
+    .init = [] { _fn_init(); },
+    .identity = [] { return int{_fn_HW_info()}; },
+    .identityFail = ConfIdentityFail::NonZero,
+    // The saved address and speed exist from firmware 8 on.
+    .recovery = _fn_Modbus_Recovery_ID_BAUD,
+    .recoveryFromFirmware = 8,
+    .recoveryBeginLog = "BEGIN FW version >= 8 \n\n",
+    .recoveryEndLog = "END FW version >= 8 \n\n",
+    .readLog = "mG20.c :: simulate click button read. Check dump_EEPROM.txt\n\n",
+    .read = _fn_Click_Button_Read,
+    .show = ConfShowPanel::BeforeIdentity,
+};
+}  // namespace
+
+void _fn_Startup() { ConfStartup(kStartup); }
 
 int _main() {
     _fn_Startup();

@@ -8,6 +8,7 @@
 #include "common_adapter.h"
 #include "log.h"
 #include "progshell.h"
+#include "startup.h"
 #include "rs232.h"
 #include "userint.h"
 #include "utility.h"
@@ -17,7 +18,6 @@ int _vhgMenu = 0;
 
 namespace {
 const char kVersion[] = "Ver.2017-11-22.A";
-const char kRule[] = "================================================";
 
 void exitFromShell() { _fn_Exit_G32(); }
 void loadTexts() { _fn_Language(); }
@@ -64,30 +64,34 @@ const ConfProgram& CalvoProgram() { return kCalvo; }
 void CalvoInstall() { ConfInstall(&kCalvo); }
 
 // ---- start-up -------------------------------------------------------------------------------
-void _fn_Startup() {
+namespace {
+const ConfStartupSteps kStartup = {
+    .program = &kCalvo,
     // log.txt in the working folder, appended to: Calvo adds its run.
-    _pgLog = std::fopen("log.txt", "a");
-    LogPrintf(_pgLog, "%s\n", kRule);
-    LogPrintf(_pgLog, "mG32.c main () :: Calvo activate");
-    LogPrintf(_pgLog, "\n%s\n\n", kRule);
-    CalvoInstall();
-    CalvoResetRun();
-    _vgID = 1;
-    CalvoRegisterCallbacks();
-    _vhgG32 = LoadPanel(0, "G32.uir", 1);
-    if (_vhgG32 < 0) {
-        std::string text = std::string("G32.uir: ") + UILastError();
-        MessagePopup("mG32.c", text.c_str());
-        ConfEndProcess(1);
-    }
-    _vhgMenu = LoadMenuBar(_vhgG32, "G32.uir", 1);
-    _fn_Open_COM();
-    _fn_init();
-    DisplayPanel(_vhgG32);
-    if (_fn_HW_info() == 255) _fn_To_G1();
-    if (_fn_Modbus_Recovery_ID_BAUD() < 0) _fn_To_G1();
-    _fn_Click_Button_Read();
-}
+    .openLog = true,
+    .activateLine = "mG32.c main () :: Calvo activate",
+    .reset =
+        [] {
+            CalvoResetRun();
+            _vgID = 1;
+        },
+    .registerCallbacks = CalvoRegisterCallbacks,
+    .panelFile = "G32.uir",
+    .sourceName = "mG32.c",
+    .init = [] { _fn_init(); },
+    .identity = [] { return int{_fn_HW_info()}; },
+    .identityFail = ConfIdentityFail::Is255,
+    .recovery = _fn_Modbus_Recovery_ID_BAUD,
+    .recoveryFromFirmware = 0,
+    .recoveryBeginLog = nullptr,
+    .recoveryEndLog = nullptr,
+    .readLog = nullptr,
+    .read = _fn_Click_Button_Read,
+    .show = ConfShowPanel::BeforeIdentity,
+};
+}  // namespace
+
+void _fn_Startup() { ConfStartup(kStartup); }
 
 int _main() {
     _fn_Startup();

@@ -6,6 +6,7 @@
 #include "common_adapter.h"
 #include "log.h"
 #include "progshell.h"
+#include "startup.h"
 #include "rs232.h"
 #include "userint.h"
 
@@ -79,28 +80,29 @@ void DorvikResetRun() {
 }
 
 // ---- start-up ---------------------------------------------------------------------------------
-void _fn_Startup() {
-    LogOpen("a");
-    LogPrintf(_pgLog, "%s\n", std::string(48, '=').c_str());
-    LogPrintf(_pgLog, "mG31.c main () :: Dorvik activate");
-    LogPrintf(_pgLog, "\n%s\n\n", std::string(48, '=').c_str());
-    DorvikInstall();
-    DorvikResetRun();
-    DorvikRegisterCallbacks();
-    _vhgG31 = LoadPanel(0, "G31.uir", 1);
-    if (_vhgG31 < 0) {
-        std::string text = std::string("G31.uir: ") + UILastError();
-        MessagePopup("mG31.c", text.c_str());
-        ConfEndProcess(1);
-    }
-    _vhgMenu = LoadMenuBar(_vhgG31, "G31.uir", 1);
-    _fn_Open_COM();
-    _fn_init();
-    DisplayPanel(_vhgG31);
-    if (_fn_HW_info() == 255) _fn_To_G1();
-    if (_fn_Modbus_Recovery_IDb_BAUDb() < 0) _fn_To_G1();
-    _fn_Click_Button_Read();
-}
+namespace {
+const ConfStartupSteps kStartup = {
+    .program = &kDorvik,
+    .openLog = true,
+    .activateLine = "mG31.c main () :: Dorvik activate",
+    .reset = DorvikResetRun,
+    .registerCallbacks = DorvikRegisterCallbacks,
+    .panelFile = "G31.uir",
+    .sourceName = "mG31.c",
+    .init = [] { _fn_init(); },
+    .identity = [] { return int{_fn_HW_info()}; },
+    .identityFail = ConfIdentityFail::Is255,
+    .recovery = _fn_Modbus_Recovery_IDb_BAUDb,
+    .recoveryFromFirmware = 0,
+    .recoveryBeginLog = nullptr,
+    .recoveryEndLog = nullptr,
+    .readLog = nullptr,
+    .read = _fn_Click_Button_Read,
+    .show = ConfShowPanel::BeforeIdentity,
+};
+}  // namespace
+
+void _fn_Startup() { ConfStartup(kStartup); }
 
 int _main() {
     _fn_Startup();

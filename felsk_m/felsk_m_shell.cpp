@@ -8,6 +8,7 @@
 #include "log.h"
 #include "panel.h"
 #include "progshell.h"
+#include "startup.h"
 #include "rs232.h"
 #include "userint.h"
 #include "utility.h"
@@ -80,30 +81,35 @@ const char* FelskMModelName(int mcode) {
 }
 
 // ---- start-up -------------------------------------------------------------------------------
-void _fn_Startup() {
+namespace {
+const ConfStartupSteps kStartup = {
+    .program = &kFelskM,
     // The log is not open at start; it opens with Ctrl+Shift+O or Ctrl+Shift+X,
     // so the banner is dropped.
-    _pgLog = nullptr;
-    LogPrintf(_pgLog, "================================================\n");
-    LogPrintf(_pgLog, "mG02.c main () :: Felsk-M activate");
-    LogPrintf(_pgLog, "\n================================================\n\n");
-    FelskMInstall();
-    FelskMResetRun();
-    _vgID = 1;  // the older family answers at address 1 only
-    FelskMRegisterCallbacks();
-    _vhgG02 = LoadPanel(0, "G02.uir", 1);
-    if (_vhgG02 < 0) {
-        std::string text = std::string("G02.uir: ") + UILastError();
-        MessagePopup("mG02.c", text.c_str());
-        ConfEndProcess(1);
-    }
-    _vhgMenu = LoadMenuBar(_vhgG02, "G02.uir", 1);
-    _fn_Open_COM();
-    _fn_init_G02();
-    if (_fn_HW_info_from_File() != 0) _fn_To_G1();
-    DisplayPanel(_vhgG02);
-    _fn_Click_Button_Read();
-}
+    .openLog = false,
+    .activateLine = "mG02.c main () :: Felsk-M activate",
+    .reset =
+        [] {
+            FelskMResetRun();
+            _vgID = 1;  // the older family answers at address 1 only
+        },
+    .registerCallbacks = FelskMRegisterCallbacks,
+    .panelFile = "G02.uir",
+    .sourceName = "mG02.c",
+    .init = _fn_init_G02,
+    .identity = [] { return int{_fn_HW_info_from_File()}; },
+    .identityFail = ConfIdentityFail::NonZero,
+    .recovery = nullptr,
+    .recoveryFromFirmware = 0,
+    .recoveryBeginLog = nullptr,
+    .recoveryEndLog = nullptr,
+    .readLog = nullptr,
+    .read = _fn_Click_Button_Read,
+    .show = ConfShowPanel::BeforeRead,
+};
+}  // namespace
+
+void _fn_Startup() { ConfStartup(kStartup); }
 
 int _main() {
     _fn_Startup();

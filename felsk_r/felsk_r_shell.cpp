@@ -10,6 +10,7 @@
 #include "panel.h"
 #include "log.h"
 #include "progshell.h"
+#include "startup.h"
 #include "rs232.h"
 #include "userint.h"
 #include "utility.h"
@@ -22,7 +23,6 @@ int _vgADpre = 0;
 
 namespace {
 const char kVersion[] = "Ver.2017-11-22.A";
-const std::string kRule48(48, '=');
 
 void exitFromShell() { _fn_Exit_G03(); }
 void loadTexts() { _fn_Language_G03(); }
@@ -87,32 +87,32 @@ void FelskRReset() {
 }
 
 // ---- start-up -------------------------------------------------------------------------------
-void FelskRStartup() {
+namespace {
+const ConfStartupSteps kStartup = {
+    .program = &kFelskR,
     // log.txt of the working folder, appended to: the run follows the scanner's.
-    LogClose();
-    _pgLog = DataFileOpen("log.txt", "a");
-    LogPrintf(_pgLog, "%s\n", kRule48.c_str());
-    LogPrintf(_pgLog, "mG03.c main () :: Felsk-R activate");
-    LogPrintf(_pgLog, "\n%s\n\n", kRule48.c_str());
-    FelskRInstall();
-    FelskRReset();
-    FelskRRegisterCallbacks();
-    _vhgG03 = LoadPanel(0, "G03.uir", 1);
-    if (_vhgG03 < 0) {
-        std::string text = std::string("G03.uir: ") + UILastError();
-        MessagePopup("mG03.c", text.c_str());
-        _vhgG03 = 0;
-        ConfEndProcess(1);
-    }
-    _vhgMenu = LoadMenuBar(_vhgG03, "G03.uir", 1);
-    _fn_Open_COM();
-    _fn_init();
-    if (_fn_HW_info_G03() == 255) _fn_To_G1();
+    .openLog = true,
+    .activateLine = "mG03.c main () :: Felsk-R activate",
+    .reset = FelskRReset,
+    .registerCallbacks = FelskRRegisterCallbacks,
+    .panelFile = "G03.uir",
+    .sourceName = "mG03.c",
+    .init = [] { _fn_init(); },
+    .identity = [] { return int{_fn_HW_info_G03()}; },
+    .identityFail = ConfIdentityFail::Is255,
+    .recovery = nullptr,
+    .recoveryFromFirmware = 0,
+    .recoveryBeginLog = nullptr,
+    .recoveryEndLog = nullptr,
+    .readLog = nullptr,
+    .read = _fn_Click_Button_Read,
     // The first read before the panel is shown; a failure leaves the panel
     // as loaded, with the read's own messages.
-    _fn_Click_Button_Read();
-    DisplayPanel(_vhgG03);
-}
+    .show = ConfShowPanel::AfterRead,
+};
+}  // namespace
+
+void FelskRStartup() { ConfStartup(kStartup); }
 
 int _main() {
     FelskRStartup();

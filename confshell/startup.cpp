@@ -1,0 +1,59 @@
+#include "startup.h"
+
+#include <string>
+
+#include "datafile.h"
+#include "log.h"
+#include "userint.h"
+
+namespace {
+
+void identityAndRecovery(const ConfStartupSteps& s) {
+    const int hw = s.identity();
+    const bool failed = s.identityFail == ConfIdentityFail::Is255 ? hw == 255 : hw != 0;
+    if (failed) _fn_To_G1();
+    if (s.recovery == nullptr || _vgFW < s.recoveryFromFirmware) return;
+    if (s.recoveryBeginLog) LogPrintf(_pgLog, "%s", s.recoveryBeginLog);
+    const int r = s.recovery();
+    if (s.recoveryEndLog) LogPrintf(_pgLog, "%s", s.recoveryEndLog);
+    if (r < 0) _fn_To_G1();
+}
+
+void firstRead(const ConfStartupSteps& s) {
+    if (s.readLog) LogPrintf(_pgLog, "%s", s.readLog);
+    s.read();
+}
+
+}  // namespace
+
+void ConfStartup(const ConfStartupSteps& s) {
+    // A FIFO or a device under the name is not waited on.
+    LogClose();
+    if (s.openLog) _pgLog = DataFileOpen("log.txt", "a");
+    const std::string rule(48, '=');
+    LogPrintf(_pgLog, "%s\n", rule.c_str());
+    LogPrintf(_pgLog, "%s", s.activateLine);
+    LogPrintf(_pgLog, "\n%s\n\n", rule.c_str());
+
+    ConfInstall(s.program);
+    if (s.reset) s.reset();
+    s.registerCallbacks();
+
+    int& panel = *s.program->shell.mainPanel;
+    panel = LoadPanel(0, s.panelFile, 1);
+    if (panel < 0) {
+        const std::string text = std::string(s.panelFile) + ": " + UILastError();
+        MessagePopup(s.sourceName, text.c_str());
+        panel = 0;  // nothing for the exit to discard
+        ConfEndProcess(1);
+    }
+    *s.program->menuBar = LoadMenuBar(panel, s.panelFile, 1);
+    _fn_Open_COM();
+    s.init();
+
+    if (s.show == ConfShowPanel::BeforeIdentity) DisplayPanel(panel);
+    identityAndRecovery(s);
+    if (s.show == ConfShowPanel::BeforeRead) DisplayPanel(panel);
+    firstRead(s);
+    if (s.show == ConfShowPanel::AfterRead) DisplayPanel(panel);
+}

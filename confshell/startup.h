@@ -1,0 +1,53 @@
+// The start-up of a configuration program (_fn_Startup, Felsk_R's
+// FelskRStartup): one sequence written once, driven by a table of the
+// program's literals, its own steps and where its main panel is shown.
+#pragma once
+
+#include "confshell.h"
+
+// Where the main panel is shown among the steps after the initialisation.
+enum class ConfShowPanel {
+    BeforeIdentity,  // show, identity, recovery, read (Brenta, Calvo, Dorvik)
+    BeforeRead,      // identity, show, read (Felsk_M)
+    AfterRead,       // identity, read, show (Felsk_R)
+};
+
+// What the identity step returns when it failed.
+enum class ConfIdentityFail {
+    Is255,    // 255 fails, anything else passes
+    NonZero,  // anything but 0 fails
+};
+
+struct ConfStartupSteps {
+    const ConfProgram* program;  // installed first; gives the panel and menu-bar handles
+    bool openLog;                // log.txt appended to at start; false: the log stays closed
+    const char* activateLine;    // "mG31.c main () :: Dorvik activate", between two rules
+    void (*reset)();             // the program's run state before the panel loads (nullptr: none)
+    void (*registerCallbacks)();
+    const char* panelFile;       // "G31.uir": panel 1 and menu bar 1
+    const char* sourceName;      // "mG31.c": title of the popup when the panel cannot load
+    void (*init)();              // _fn_init
+    int (*identity)();           // _fn_HW_info ...
+    ConfIdentityFail identityFail;
+    int (*recovery)();           // the saved address and speed; nullptr: none
+    int recoveryFromFirmware;    // the recovery runs when _vgFW is at least this
+    const char* recoveryBeginLog;  // log lines around the recovery (nullptr: none)
+    const char* recoveryEndLog;
+    const char* readLog;         // log line before the first read (nullptr: none)
+    int (*read)();               // _fn_Click_Button_Read
+    ConfShowPanel show;
+};
+
+// The start-up up to the event loop:
+//  1. log.txt opened for appending as a data file (or the log left closed),
+//     and the banner: 48 '=', the program's line, 48 '=' (dropped when the
+//     log is closed);
+//  2. the program installed, its run state reset, its callbacks registered;
+//  3. panel 1 and menu bar 1 loaded from the panel file; a panel that cannot
+//     load shows "<file>: <error>" titled with the source name and ends the
+//     process with 1;
+//  4. _fn_Open_COM, the program's initialisation;
+//  5. the identity (a failure returns to the scanner), the recovery from its
+//     firmware on (a negative result returns to the scanner) and the first
+//     Read From Device, with the main panel shown where the table says.
+void ConfStartup(const ConfStartupSteps& steps);

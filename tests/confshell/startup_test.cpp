@@ -1,0 +1,268 @@
+// The shared start-up on the tests' own program: the order of the steps by
+// where the panel is shown, the log, the panel that cannot load, and the
+// roads back to the scanner from the identity and the recovery.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "conf_fixture.h"
+#include "startup.h"
+
+using namespace ct;
+
+namespace {
+
+// What the program's own steps saw, one word per step; '*' when the main
+// panel was shown at that moment.
+std::string gSteps;
+int gIdentity = 0;  // what the identity step returns
+int gRecovery = 0;  // what the recovery returns
+
+bool shown() {
+    int visible = 0;
+    return gMain > 0 && GetPanelAttribute(gMain, ATTR_VISIBLE, &visible) == 0 && visible != 0;
+}
+void step(const char* name) {
+    if (!gSteps.empty()) gSteps += ' ';
+    gSteps += name;
+    if (shown()) gSteps += '*';
+}
+
+ConfStartupSteps Steps() {
+    return {
+        .program = &TestProgram(),
+        .openLog = true,
+        .activateLine = "mG99.c main () :: Test activate",
+        .reset =
+            [] {
+                // Installed first; nothing loaded yet.
+                step(ConfInstalled() == &TestProgram() && gMain == 0 ? "reset" : "reset-early");
+            },
+        .registerCallbacks =
+            [] {
+                RegisterCallbacks(ShellCallbackEntries());
+                step("callbacks");
+            },
+        .panelFile = "Conf.uir",
+        .sourceName = "mG99.c",
+        .init =
+            [] {
+                // The panel and the port are there before the initialisation.
+                step(gMain > 0 && gMenu > 0 && FlushInQ(1) >= 0 ? "init" : "init-early");
+            },
+        .identity =
+            [] {
+                step("identity");
+                return gIdentity;
+            },
+        .identityFail = ConfIdentityFail::Is255,
+        .recovery =
+            [] {
+                step("recovery");
+                return gRecovery;
+            },
+        .recoveryFromFirmware = 0,
+        .recoveryBeginLog = nullptr,
+        .recoveryEndLog = nullptr,
+        .readLog = nullptr,
+        .read =
+            [] {
+                step("read");
+                return 0;
+            },
+        .show = ConfShowPanel::BeforeIdentity,
+    };
+}
+
+bool WaitForFile(const std::string& path) {
+    for (int i = 0; i < 2000; i++) {
+        if (access(path.c_str(), F_OK) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace
+
+class StartupTest : public ConfTest {
+protected:
+    std::string marker;
+
+    void SetUp() override {
+        ConfTest::SetUp();
+        // The start-up loads the panel itself.
+        DiscardMenuBar(gMenu);
+        DiscardPanel(gMain);
+        gMain = gMenu = 0;
+        ConfInstall(nullptr);
+        // A stand-in scanner that leaves a mark when it is started.
+        mkdir("suite", 0755);
+        marker = dir + "/sondrel_started";
+        WriteFile("suite/Sondrel", "#!/bin/sh\necho started > '" + marker + "'\n");
+        chmod("suite/Sondrel", 0755);
+        setenv("KELMORA_SUITE_DIR", (dir + "/suite").c_str(), 1);
+        // A module on COM9 at 19200 bit/s for the port opening.
+        SimModule m = SimModule::Make(SimFamily::Brenta);
+        m.address = 1;
+        m.baudCode = 2;
+        m.resetRegisters();
+        sim = std::make_unique<SimServer>(m);
+        ASSERT_EQ(sim->start(), 0);
+        setenv("KELMORA_PORTS", ("COM9=" + sim->devicePath()).c_str(), 1);
+        WriteFile("COM.txt", "COM9\n2");
+        gSteps.clear();
+        gIdentity = 0;
+        gRecovery = 0;
+        _vgFW = 0;
+    }
+
+    // Runs the start-up; the end code when it ended the process, -1 otherwise.
+    int Start(const ConfStartupSteps& s) {
+        try {
+            ConfStartup(s);
+        } catch (const ProcessEnded& e) {
+            return e.code;
+        }
+        return -1;
+    }
+    std::string Log() {
+        LogClose();
+        return ReadFile("log.txt");
+    }
+};
+
+TEST_F(StartupTest, StepsInOrderWithThePanelShownWhereTheTableSays) {
+    struct Case {
+        ConfShowPanel show;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {ConfShowPanel::BeforeIdentity, "reset callbacks init identity* recovery* read*"},
+        {ConfShowPanel::BeforeRead, "reset callbacks init identity recovery read*"},
+        {ConfShowPanel::AfterRead, "reset callbacks init identity recovery read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        gSteps.clear();
+        ConfStartupSteps s = Steps();
+        s.show = c.show;
+        ASSERT_EQ(Start(s), -1);
+        EXPECT_EQ(gSteps, c.steps);
+        EXPECT_TRUE(shown());
+        EXPECT_EQ(ConfInstalled(), &TestProgram());
+        DiscardMenuBar(gMenu);
+        DiscardPanel(gMain);
+        gMain = gMenu = 0;
+        CloseCom(1);
+    }
+}
+
+TEST_F(StartupTest, BannerAndLogLinesInTheAppendedLog) {
+    WriteFile("log.txt", "before\n");
+    _vgFW = 8;
+    ConfStartupSteps s = Steps();
+    s.recoveryFromFirmware = 8;
+    s.recoveryBeginLog = "BEGIN FW version >= 8 \n\n";
+    s.recoveryEndLog = "END FW version >= 8 \n\n";
+    s.readLog = "mG99.c :: simulate click button read. Check dump_EEPROM.txt\n\n";
+    ASSERT_EQ(Start(s), -1);
+    const std::string rule(48, '=');
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("before\n" + rule + "\nmG99.c main () :: Test activate\n" + rule + "\n\n", 0),
+              0u)
+        << log;
+    const std::size_t begin = log.find("BEGIN FW version >= 8 \n\n");
+    const std::size_t end = log.find("END FW version >= 8 \n\n");
+    const std::size_t read = log.find("mG99.c :: simulate click button read. Check dump_EEPROM.txt\n\n");
+    ASSERT_NE(begin, std::string::npos) << log;
+    ASSERT_NE(end, std::string::npos) << log;
+    ASSERT_NE(read, std::string::npos) << log;
+    EXPECT_LT(begin, end);
+    EXPECT_LT(end, read);
+}
+
+TEST_F(StartupTest, AClosedLogStaysClosed) {
+    ConfStartupSteps s = Steps();
+    s.openLog = false;
+    ASSERT_EQ(Start(s), -1);
+    EXPECT_EQ(_pgLog, nullptr);
+    EXPECT_NE(access("log.txt", F_OK), 0);
+}
+
+// A FIFO under the log's name (its reader already there) is no log file.
+TEST_F(StartupTest, ALogThatIsNoRegularFileIsNotTaken) {
+    ASSERT_EQ(mkfifo("log.txt", 0644), 0);
+    const int reader = open("log.txt", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(Start(Steps()), -1);
+    EXPECT_EQ(_pgLog, nullptr);
+    EXPECT_EQ(gSteps, "reset callbacks init identity* recovery* read*");
+    close(reader);
+}
+
+TEST_F(StartupTest, APanelThatCannotLoadEndsWithItsError) {
+    ConfStartupSteps s = Steps();
+    s.panelFile = "Missing.uir";
+    ASSERT_EQ(Start(s), 1);
+    ASSERT_EQ(UiTest_Popups().size(), 1u);
+    EXPECT_EQ(UiTest_Popups()[0].title, "mG99.c");
+    EXPECT_EQ(UiTest_Popups()[0].text.rfind("Missing.uir: Missing.uir: panel file not found", 0), 0u)
+        << UiTest_Popups()[0].text;
+    EXPECT_EQ(gSteps, "reset callbacks");  // no port, no initialisation
+    EXPECT_EQ(gMain, 0);
+    EXPECT_LT(FlushInQ(1), 0);  // port closed
+}
+
+// A failed identity or recovery hands the bench back to the scanner: the
+// port and the panel are gone, the scanner is started, the read never runs.
+TEST_F(StartupTest, FailuresHandBackToTheScanner) {
+    struct Case {
+        const char* name;
+        ConfIdentityFail fail;
+        int identity, firmware, fromFirmware, recovery;
+        bool handsBack;
+        const char* steps;
+    };
+    const char* kWhole = "reset callbacks init identity* recovery* read*";
+    const Case cases[] = {
+        {"255 fails", ConfIdentityFail::Is255, 255, 8, 0, 0, true, "reset callbacks init identity*"},
+        {"1 passes 255", ConfIdentityFail::Is255, 1, 8, 0, 0, false, kWhole},
+        {"1 fails non-zero", ConfIdentityFail::NonZero, 1, 8, 0, 0, true,
+         "reset callbacks init identity*"},
+        {"0 passes non-zero", ConfIdentityFail::NonZero, 0, 8, 0, 0, false, kWhole},
+        {"recovery fails", ConfIdentityFail::NonZero, 0, 8, 8, -1, true,
+         "reset callbacks init identity* recovery*"},
+        {"older firmware skips the recovery", ConfIdentityFail::NonZero, 0, 7, 8, -1, false,
+         "reset callbacks init identity* read*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gSteps.clear();
+        unlink(marker.c_str());
+        gIdentity = c.identity;
+        gRecovery = c.recovery;
+        // The identity step sets the firmware in the programs.
+        _vgFW = static_cast<unsigned char>(c.firmware);
+        ConfStartupSteps s = Steps();
+        s.identityFail = c.fail;
+        s.recoveryFromFirmware = c.fromFirmware;
+        const int end = Start(s);
+        EXPECT_EQ(gSteps, c.steps);
+        if (!c.handsBack) {
+            EXPECT_EQ(end, -1);
+            DiscardMenuBar(gMenu);
+            DiscardPanel(gMain);
+            gMain = gMenu = 0;
+            CloseCom(1);
+            continue;
+        }
+        EXPECT_EQ(end, 0);
+        EXPECT_EQ(gMain, 0);
+        EXPECT_EQ(gMenu, 0);
+        EXPECT_LT(FlushInQ(1), 0);  // port closed
+        EXPECT_TRUE(WaitForFile(marker));
+    }
+}
