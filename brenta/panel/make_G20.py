@@ -2,18 +2,11 @@
 """Writes data/panels/G20.json, Brenta's panel file (main panel, the
 configuration, calibration and log pages, and the menu bar). The layout is
 kept here so that it can be changed in one place; run it and commit both."""
-import json, os, sys
+import os, sys
 
-def c(id, kind, top, left, width, height, **kw):
-    d = {"id": id, "kind": kind, "top": top, "left": left, "width": width, "height": height}
-    d.update(kw)
-    return d
-
-def text(id, top, left, width, value, height=20, **kw):
-    return c(id, "textmsg", top, left, width, height, value=value, **kw)
-
-def head(id, top, left, width, value, cb):
-    return text(id, top, left, width, value, 22, text_color="#00007F", callback=cb)
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
+from panelgen import (c, text, head, timer, main_panel, config_menubar, ocal_radios,
+                      write_panel_file)
 
 P = []  # configuration page
 # Four columns: device and measuring (10..350), input (370..660), output (680..990),
@@ -48,7 +41,7 @@ P += [head(79, 306, 10, 340, "Measured Value", "_ev0301TM"),
         on_text="Measuring", off_text="Measuring", callback="_ev324TG")]
 for i, (val, opn, name) in enumerate([(20, 22, "PV1"), (10, 21, "PV2"), (8, 19, "PV3")]):
     top = 392 + i * 46
-    P += [text(opn, top, 10, 100, "Open", 22, text_color="#FF0000"),
+    P += [text(opn, top + 2, 12, 96, "Open", 18, text_color="#FF0000", bg_color="#FFFFFF"),
           c(val, "numeric", top, 10, 100, 22, label=name, data_type="double", precision=1,
             indicator=True)]
 P += [c(26, "numeric", 392, 125, 90, 22, label="PV1 Offset", data_type="double", precision=1,
@@ -62,8 +55,8 @@ P += [c(26, "numeric", 392, 125, 90, 22, label="PV1 Offset", data_type="double",
       text(27, 510, 125, 120, "- 0.0   ~   + 0.0"),
       c(80, "ring", 484, 270, 80, 22, label="Filter", data_type="int", visible=False,
         items=[str(i) for i in range(10)], index=0, callback="_ev0303R"),
-      c(85, "timer", 0, 0, 0, 0, interval=0.5, enabled=False, callback="_ev20_T1"),
-      c(86, "timer", 0, 0, 0, 0, interval=0.2, enabled=False, callback="_evT2")]
+      timer(85, 0.5, "_ev20_T1"),
+      timer(86, 0.2, "_evT2")]
 # ---- input -----------------------------------------------------------------------------------
 TYPES = ["Thermocouple J", "Thermocouple K", "Thermocouple T", "Thermocouple E",
          "Thermocouple B", "Thermocouple R", "Thermocouple S", "Thermocouple N",
@@ -83,10 +76,10 @@ P += [text(110, 264, 370, 150, "Thermocouple J", 22, text_color="#0000FF"),
       c(46, "ring", 50, 540, 80, 22, label="Unit", data_type="int",
         items=[{"label": "deg.C", "value": 0}, {"label": "deg.F", "value": 1}], index=0,
         callback="_ev20Unit"),
-      c(84, "picture", 51, 624, 36, 20, image="pictures/brenta_com_minus.png"),
-      c(83, "picture", 51, 624, 36, 20, image="pictures/brenta_com_plus.png"),
-      c(82, "picture", 51, 624, 36, 20, image="pictures/brenta_degF.png"),
-      c(81, "picture", 51, 624, 36, 20, image="pictures/brenta_degC.png"),
+      c(84, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_com_minus.png"),
+      c(83, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_com_plus.png"),
+      c(82, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_degF.png"),
+      c(81, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_degC.png"),
       text(130, 88, 540, 120, "User Range"),
       c(33, "numeric", 130, 540, 80, 22, label="Lower Limit", data_type="double", precision=0,
         callback="_evIRng"),
@@ -123,12 +116,7 @@ for col, (title_id, title, radios, counts, cbs, ncbs) in enumerate([
          ("_ev05_303RB", "_ev05_304RB", "_ev05_305RB"), ("_ev05_306NS", "_ev05_307NS"))]):
     left = 680 + col * 155
     P.append(text(title_id, 172, left, 145, title))
-    for r, (rid, lab, cb) in enumerate(zip(radios, ("0/4 mA", "20 mA", "Normal"), cbs)):
-        P.append(c(rid, "radio", 197 + r * 32, left, 72, 20, label=lab, data_type="int",
-                   callback=cb))
-    for r, (nid, cb) in enumerate(zip(counts, ncbs)):
-        P.append(c(nid, "numeric", 196 + r * 32, left + 75, 70, 22, data_type="int",
-                   min=-32768, max=32767, dimmed=True, callback=cb))
+    P += ocal_radios(197, left, zip(radios, cbs), zip(counts, ncbs), count_dx=75, count_width=70)
 # ---- output-1 function ------------------------------------------------------------------------------
 # The formula frame holds the formula and its coefficients; the output range
 # stands beside it.  The two formula sources lie hidden under the formula.
@@ -168,7 +156,7 @@ C += [text(71, 30, 10, 200, "Input Type"),
         on_text="Measuring", off_text="Measuring", callback="_ev324TG")]
 for i, (val, opn, name) in enumerate([(5, 7, "PV1"), (3, 6, "PV2"), (2, 4, "PV3")]):
     left = 400 + i * 120
-    C += [text(opn, 30, left, 100, "Open", 22, text_color="#FF0000"),
+    C += [text(opn, 32, left + 2, 96, "Open", 18, text_color="#FF0000", bg_color="#FFFFFF"),
           c(val, "numeric", 30, left, 100, 22, label=name, data_type="double", precision=1,
             indicator=True)]
 for col, (tid, title, radios, counts, cbs, ncbs) in enumerate([
@@ -178,14 +166,9 @@ for col, (tid, title, radios, counts, cbs, ncbs) in enumerate([
          ("_ev2203RB", "_ev2204RB", "_ev2205RB"), ("_ev2206NS", "_ev2207NS"))]):
     left = 10 + col * 200
     C.append(text(tid, 72, left, 180, title))
-    for r, (rid, lab, cb) in enumerate(zip(radios, ("0/4 mA", "20 mA", "Normal"), cbs)):
-        C.append(c(rid, "radio", 97 + r * 32, left, 72, 20, label=lab, data_type="int",
-                   callback=cb))
-    for r, (nid, cb) in enumerate(zip(counts, ncbs)):
-        C.append(c(nid, "numeric", 96 + r * 32, left + 75, 80, 22, data_type="int",
-                   min=-32768, max=32767, dimmed=True, callback=cb))
+    C += ocal_radios(97, left, zip(radios, cbs), zip(counts, ncbs), count_dx=75)
 C += [text(72, 200, 10, 300, "Input Calibration", 22, text_color="#00007F"),
-      c(85, "timer", 0, 0, 0, 0, interval=0.5, enabled=False, callback="_evT3")]
+      timer(85, 0.5, "_evT3")]
 # Points: (toggle label, readings of channel 1, readings of channel 2)
 POINTS = [("RTD LO", (56, 55), (51, 39)), ("RTD HI", (53, 52), (48, 50)),
           ("T/C 0 mV", (49,), (28,)), ("T/C LO", (46, 45), (36,)), ("T/C HI", (41, 40), (33,)),
@@ -225,31 +208,8 @@ for g, (gid, gname, a, b) in enumerate(GROUPS):
 L = [c(5, "binary", 30, 10, 120, 24, label="Log", data_type="int", off_text="Off",
        on_text="On", callback="_evLogTG")]
 
-panel = {
-    "id": 1, "title": "Brenta - Kelmora configuration", "width": 1000, "height": 700,
-    "top": 30, "left": 3, "background": "#ECE9D8", "callback": "_evG20",
-    "controls": [
-        c(2, "tab", 0, 0, 1000, 700, pages=[
-            {"label": "Configuration", "controls": P},
-            {"label": "Calibration", "controls": C},
-            {"label": "Log", "controls": L}]),
-        c(3, "timer", 0, 0, 0, 0, interval=1.0, enabled=False, callback="_evT99"),
-        c(4, "timer", 0, 0, 0, 0, interval=6.0, enabled=True, callback="_evT88")]}
-menubar = {"id": 1, "menus": [
-    {"id": 2, "name": "__File", "items": [{"id": 5, "name": "E__xit", "callback": "_evM11"}]},
-    {"id": 6, "name": "__Language", "items": [
-        {"id": 7, "name": "__English", "callback": "_evM21"},
-        {"id": 8, "name": "Chinese __Traditional", "callback": "_evM22"},
-        {"id": 9, "name": "Chinese __Simplified", "callback": "_evM23"}]},
-    {"id": 10, "name": "__Scan", "items": [{"id": 11, "name": "__Start", "callback": "_evM31"}]},
-    {"id": 12, "name": "__Help", "items": [
-        {"id": 13, "name": "__Content", "callback": "_evM41"},
-        {"id": 14, "name": "Ver.2017-11-22.A", "callback": "_evAbout"}]}]}
-doc = {"comment": "Brenta (G20): main panel 1 with the configuration, calibration and log "
-                  "pages, menu bar 1. Written by brenta/panel/make_G20.py.",
-       "panels": [panel], "menubars": [menubar]}
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(__file__), "..", "..", "data", "panels", "G20.json")
-with open(out, "w") as f:
-    json.dump(doc, f, indent=1)
-    f.write("\n")
+panel = main_panel("Brenta - Kelmora configuration", 1000, 700, "_evG20",
+                   [("Configuration", P), ("Calibration", C), ("Log", L)])
+write_panel_file("Brenta (G20): main panel 1 with the configuration, calibration and log "
+                 "pages, menu bar 1. Written by brenta/panel/make_G20.py.", [panel],
+                 [config_menubar()], "G20.json")

@@ -6,7 +6,8 @@ both."""
 import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
-from panelgen import c, text, head, timer, main_panel, config_menubar, write_panel_file
+from panelgen import (c, text, head, timer, main_panel, config_menubar, ocal_radios,
+                      write_panel_file)
 
 # The 18 input ranges, in code order, with the key that selects each.
 RANGES = ["-480~480mV", "-240~240mV", "-120~120mV", "-60~60mV", "-30~30mV", "-15~15mV",
@@ -140,13 +141,8 @@ for ch in CH:
     # Output calibration of the channel's output.
     P += [head(ch["oc_head"], 300, x, 305, "Output Calibration", "_ev431TM"),
           text(ch["out_id"], 328, x, 150, ch["out"])]
-    for r, (rid, lab, cb) in enumerate(zip(ch["radios"], ("0/4 mA", "20 mA", "Normal"),
-                                           ch["rb_cb"])):
-        P.append(c(rid, "radio", 354 + r * 32, x, 80, 20, label=lab, data_type="int",
-                   callback=cb))
-    for r, (nid, cb) in enumerate(zip(ch["counts"], ch["ns_cb"])):
-        P.append(c(nid, "numeric", 353 + r * 32, x + 90, 80, 22, data_type="int",
-                   min=-32768, max=32767, dimmed=True, callback=cb))
+    P += ocal_radios(354, x, zip(ch["radios"], ch["rb_cb"]), zip(ch["counts"], ch["ns_cb"]),
+                     radio_width=80, count_dx=90)
 
 # ---- output-1 function -----------------------------------------------------------------------
 # The formula frame holds the formula picture and the coefficients; the

@@ -5,7 +5,12 @@ so that it can be changed in one place; run it and commit both."""
 import os, sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                                 "panelgen"))
-from panelgen import BG, c, text, head, timer, main_panel, config_menubar, write_panel_file
+from panelgen import (BG, c, text, head, timer, main_panel, config_menubar, ocal_radios,
+                      write_panel_file)
+
+# The output trim: its points and the range of its counts.
+OC_LABELS = ("4 mA", "20 mA", "Normal")
+OC_SPAN = (-2147483647, 2147483647)
 
 TYPES = ["Thermocouple J", "Thermocouple K", "Thermocouple T", "Thermocouple E",
          "Thermocouple B", "Thermocouple R", "Thermocouple S", "Thermocouple N",
@@ -97,22 +102,14 @@ P += [c(21, "binary", 124, C0, 140, 24, label="Output Direction", data_type="int
       text(22, 127, MARK, 100, "< Normal", 18, visible=False, text_color="#0000FF"),
       text(23, 127, MARK, 100, "< Reverse", 18, visible=False, text_color="#0000FF"),
       head(33, 166, C0, 260, "Output Calibration", "_ev411TM")]
-for r, (rid, lab, cb) in enumerate([(30, "4 mA", "_ev02OC11RB"), (29, "20 mA", "_ev02OC12RB"),
-                                    (26, "Normal", "_ev02OC13RB")]):
-    P.append(c(rid, "radio", 199 + r * 32, C0, 72, 20, label=lab, data_type="int", callback=cb))
-for r, (nid, cb) in enumerate([(32, "_ev02OC11NS"), (31, "_ev02OC12NS")]):
-    P.append(c(nid, "numeric", 198 + r * 32, C0 + 80, 80, 22, data_type="int", min=-2147483647,
-               max=2147483647, dimmed=True, callback=cb))
+P += ocal_radios(199, C0, [(30, "_ev02OC11RB"), (29, "_ev02OC12RB"), (26, "_ev02OC13RB")],
+                 [(32, "_ev02OC11NS"), (31, "_ev02OC12NS")], labels=OC_LABELS, span=OC_SPAN)
 
 C = []  # calibration page
 # ---- output calibration, measuring ------------------------------------------------------------------
 C += [head(7, 8, 10, 260, "Output Calibration", "_ev411TM")]
-for r, (rid, lab, cb) in enumerate([(4, "4 mA", "_ev02OC11RB"), (3, "20 mA", "_ev02OC12RB"),
-                                    (11, "Normal", "_ev02OC13RB")]):
-    C.append(c(rid, "radio", 41 + r * 32, 10, 72, 20, label=lab, data_type="int", callback=cb))
-for r, (nid, cb) in enumerate([(6, "_ev02OC11NS"), (5, "_ev02OC12NS")]):
-    C.append(c(nid, "numeric", 40 + r * 32, 90, 80, 22, data_type="int", min=-2147483647,
-               max=2147483647, dimmed=True, callback=cb))
+C += ocal_radios(41, 10, [(4, "_ev02OC11RB"), (3, "_ev02OC12RB"), (11, "_ev02OC13RB")],
+                 [(6, "_ev02OC11NS"), (5, "_ev02OC12NS")], labels=OC_LABELS, span=OC_SPAN)
 C += [text(48, 8, 300, 260, "Input Type", 22, text_color="#00007F"),
       c(2, "toggle", 40, 300, 140, 26, label="Measuring", label_visible=False,
         on_text="Measuring", off_text="Measuring", callback="_ev02Measure"),

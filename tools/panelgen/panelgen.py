@@ -35,6 +35,20 @@ def timer(id, interval, cb, enabled=False):
     return c(id, "timer", 0, 0, 0, 0, interval=interval, enabled=enabled, callback=cb)
 
 
+def ocal_radios(top, left, radios, counts, labels=("0/4 mA", "20 mA", "Normal"),
+                radio_width=72, count_dx=80, count_width=80, span=(-32768, 32767)):
+    """The output-calibration selectors of one output: a radio button per
+    point ([(id, callback), ...], 32 apart from top, labelled as labels) and
+    beside the first ones the count fields ([(id, callback), ...], one higher,
+    count_dx right of the radios, dimmed, their range span)."""
+    out = [c(rid, "radio", top + r * 32, left, radio_width, 20, label=lab, data_type="int",
+             callback=cb) for r, ((rid, cb), lab) in enumerate(zip(radios, labels))]
+    out += [c(nid, "numeric", top - 1 + r * 32, left + count_dx, count_width, 22,
+              data_type="int", min=span[0], max=span[1], dimmed=True, callback=cb)
+            for r, (nid, cb) in enumerate(counts)]
+    return out
+
+
 def main_panel(title, width, height, callback, pages, notice=True):
     """Panel 1: tab control 2 filling the panel with the given pages
     ([(label, controls), ...]), the Esc timer 3 and, unless notice is false,
