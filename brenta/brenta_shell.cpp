@@ -125,23 +125,10 @@ int _fn_init() {
     _gvUser = _fn_Key_check_Lock_1();
     SetCtrlAttribute(_vhgG20, 2, ATTR_TAB_ACCESS, _gvUser > 0 ? 1 : 0);
     SetTabPageAttribute(_vhgG20, 2, 2, ATTR_VISIBLE, 0);
-    int lang = ConfReadLanguage();
-    if (lang == 0) {
-        LogPrintf(_pgLog, "Open file \"lanugage.txt\" fail \n\n");
-        MessagePopup("", "Open file \"language.txt\" fail");
-        lang = 1;
-    }
-    _vgLGG = static_cast<unsigned char>(lang);
-    _fnLanguageG20();
+    ConfStartLanguage();
     SetPanelAttribute(_vhgG20, ATTR_TOP, 30);
     SetPanelAttribute(_vhgG20, ATTR_LEFT, 3);
-    int top = 0, height = 0, left = 0, width = 0;
-    GetCtrlAttribute(_vhgG20, 2, ATTR_TOP, &top);
-    GetCtrlAttribute(_vhgG20, 2, ATTR_HEIGHT, &height);
-    GetCtrlAttribute(_vhgG20, 2, ATTR_LEFT, &left);
-    GetCtrlAttribute(_vhgG20, 2, ATTR_WIDTH, &width);
-    SetPanelAttribute(_vhgG20, ATTR_HEIGHT, top + height);
-    SetPanelAttribute(_vhgG20, ATTR_WIDTH, left + width);
+    ConfFitPanelToTab(_vhgG20, 2);
     SetCtrlAttribute(_vhgG20, 2, ATTR_1290, 0);
     SetCtrlAttribute(_vgP1, P1_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
     SetCtrlAttribute(_vgP1, P1_SQRT, ATTR_ON_COLOR, COLOR_BLUE);

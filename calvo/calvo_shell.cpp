@@ -109,14 +109,7 @@ int _fn_init() {
     GetPanelHandleFromTabPage(_vhgG32, 2, 0, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG32, 2, 1, &_vgP2);
     SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
-    int lang = ConfReadLanguage();
-    if (lang == 0) {
-        LogPrintf(_pgLog, "Open file \"lanugage.txt\" fail \n\n");
-        MessagePopup("", "Open file \"language.txt\" fail");
-        lang = 1;
-    }
-    _vgLGG = static_cast<unsigned char>(lang);
-    _fn_Language();
+    ConfStartLanguage();
     _fn_Set_Tab_Position();
     SetPanelAttribute(_vhgG32, ATTR_WIDTH, 969);
     SetPanelAttribute(_vhgG32, ATTR_HEIGHT, 720);
@@ -141,11 +134,7 @@ int _fn_Esc_Esc_Exit() { return ShellEscEsc(); }
 void _evM11(int menuBar, int menuItem, void* data, int panel) {
     Shell_evM11(menuBar, menuItem, data, panel);
 }
-void _evM31(int, int, void*, int) {
-    LogPrintf(_pgLog, MARK_ACTION " user click menu Scan \\ Start \n");
-    LogPrintf(_pgLog, "mG32.c :: evM31 () \n\n");
-    _fn_To_G1();
-}
+void _evM31(int, int, void*, int) { ConfScanStart("mG32.c"); }
 
 // A right click on a panel that binds it ends the event loop with 999. The
 // panel file binds it nowhere: on every panel of Calvo a right click asks

@@ -57,3 +57,32 @@ void ConfStartup(const ConfStartupSteps& s) {
     firstRead(s);
     if (s.show == ConfShowPanel::AfterRead) DisplayPanel(panel);
 }
+
+void ConfStartLanguage() {
+    int lang = ConfReadLanguage();
+    if (lang == 0) {
+        LogPrintf(_pgLog, "Open file \"lanugage.txt\" fail \n\n");
+        MessagePopup("", "Open file \"language.txt\" fail");
+        lang = 1;
+    }
+    _vgLGG = static_cast<unsigned char>(lang);
+    const ConfProgram* p = ConfInstalled();
+    if (p && p->shell.loadTexts) p->shell.loadTexts();
+}
+
+int ConfFitPanelToTab(int panel, int tab) {
+    int top = 0, height = 0, left = 0, width = 0;
+    GetCtrlAttribute(panel, tab, ATTR_TOP, &top);
+    GetCtrlAttribute(panel, tab, ATTR_HEIGHT, &height);
+    GetCtrlAttribute(panel, tab, ATTR_LEFT, &left);
+    GetCtrlAttribute(panel, tab, ATTR_WIDTH, &width);
+    SetPanelAttribute(panel, ATTR_HEIGHT, top + height);
+    SetPanelAttribute(panel, ATTR_WIDTH, left + width);
+    return width;
+}
+
+void ConfScanStart(const char* sourceName) {
+    LogPrintf(_pgLog, MARK_ACTION " user click menu Scan \\ Start \n");
+    LogPrintf(_pgLog, "%s :: evM31 () \n\n", sourceName);
+    _fn_To_G1();
+}

@@ -51,3 +51,16 @@ struct ConfStartupSteps {
 //     firmware on (a negative result returns to the scanner) and the first
 //     Read From Device, with the main panel shown where the table says.
 void ConfStartup(const ConfStartupSteps& steps);
+
+// language.txt at start (in the initialisation): _vgLGG from it, English when
+// it cannot be opened (with the log line and the popup "Open file
+// \"language.txt\" fail"); then the installed program's texts.
+void ConfStartLanguage();
+
+// The panel sized to hold its tab control: height top + height, width left +
+// width of the control. Returns the control's width.
+int ConfFitPanelToTab(int panel, int tab);
+
+// Scan \ Start (_evM31): the log lines, with the source name ("mG32.c"),
+// and the way back to the scanner.
+[[noreturn]] void ConfScanStart(const char* sourceName);

@@ -128,21 +128,8 @@ void _fn_init_G02() {
     _gvUser = _fn_Key_check_Lock_1();
     SetCtrlAttribute(_vhgG02, 2, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
     SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
-    int lang = ConfReadLanguage();
-    if (lang == 0) {
-        LogPrintf(_pgLog, "Open file \"lanugage.txt\" fail \n\n");
-        MessagePopup("", "Open file \"language.txt\" fail");
-        lang = 1;
-    }
-    _vgLGG = static_cast<unsigned char>(lang);
-    _fn_Language_G02();
-    int top = 0, height = 0, left = 0, width = 0;
-    GetCtrlAttribute(_vhgG02, 2, ATTR_TOP, &top);
-    GetCtrlAttribute(_vhgG02, 2, ATTR_HEIGHT, &height);
-    GetCtrlAttribute(_vhgG02, 2, ATTR_LEFT, &left);
-    GetCtrlAttribute(_vhgG02, 2, ATTR_WIDTH, &width);
-    SetPanelAttribute(_vhgG02, ATTR_HEIGHT, top + height);
-    SetPanelAttribute(_vhgG02, ATTR_WIDTH, left + width);
+    ConfStartLanguage();
+    const int width = ConfFitPanelToTab(_vhgG02, 2);
     SetActiveCtrl(_vgP1, P1_READ);
     SetCtrlAttribute(_vhgG02, 2, ATTR_1290, 0);
     SetPanelAttribute(_vhgG02, ATTR_WIDTH, width);
@@ -198,11 +185,7 @@ void _evM11(int, int, void*, int) { _fn_Exit_G02(); }
 void _evM21(int, int, void*, int) { ShellSetLanguage(1); }
 void _evM22(int, int, void*, int) { ShellSetLanguage(2); }
 void _evM23(int, int, void*, int) { ShellSetLanguage(3); }
-void _evM31(int, int, void*, int) {
-    LogPrintf(_pgLog, MARK_ACTION " user click menu Scan \\ Start \n");
-    LogPrintf(_pgLog, "mG02.c :: evM31 () \n\n");
-    _fn_To_G1();
-}
+void _evM31(int, int, void*, int) { ConfScanStart("mG02.c"); }
 
 // ---- the callback table -----------------------------------------------------------------------
 namespace {

@@ -128,21 +128,8 @@ int _fn_init() {
     GetPanelHandleFromTabPage(_vhgG03, 2, 0, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG03, 2, 1, &_vgP2);
     SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
-    int lang = ConfReadLanguage();
-    if (lang == 0) {
-        LogPrintf(_pgLog, "Open file \"lanugage.txt\" fail \n\n");
-        MessagePopup("", "Open file \"language.txt\" fail");
-        lang = 1;
-    }
-    _vgLGG = static_cast<unsigned char>(lang);
-    _fn_Language_G03();
-    int top = 0, height = 0, left = 0, width = 0;
-    GetCtrlAttribute(_vhgG03, 2, ATTR_TOP, &top);
-    GetCtrlAttribute(_vhgG03, 2, ATTR_HEIGHT, &height);
-    GetCtrlAttribute(_vhgG03, 2, ATTR_LEFT, &left);
-    GetCtrlAttribute(_vhgG03, 2, ATTR_WIDTH, &width);
-    SetPanelAttribute(_vhgG03, ATTR_HEIGHT, top + height);
-    SetPanelAttribute(_vhgG03, ATTR_WIDTH, left + width);
+    ConfStartLanguage();
+    const int width = ConfFitPanelToTab(_vhgG03, 2);
     SetCtrlAttribute(_vhgG03, 2, ATTR_1290, 0);
     SetCtrlAttribute(_vgP1, P1_READ, ATTR_CTRL_TAB_POSITION, 0);
     for (int table : {P1_TB_PROGRESS, P1_TB_SP, P1_TB_BUTTON}) tableLooks(table);
@@ -173,8 +160,4 @@ void _evM11(int menuBar, int menuItem, void* data, int panel) {
 void _evM21(int, int, void*, int) { ShellSetLanguage(1); }
 void _evM22(int, int, void*, int) { ShellSetLanguage(2); }
 void _evM23(int, int, void*, int) { ShellSetLanguage(3); }
-void _evM31(int, int, void*, int) {
-    LogPrintf(_pgLog, MARK_ACTION " user click menu Scan \\ Start \n");
-    LogPrintf(_pgLog, "mG03.c :: evM31 () \n\n");
-    _fn_To_G1();
-}
+void _evM31(int, int, void*, int) { ConfScanStart("mG03.c"); }

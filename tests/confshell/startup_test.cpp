@@ -266,3 +266,68 @@ TEST_F(StartupTest, FailuresHandBackToTheScanner) {
         EXPECT_TRUE(WaitForFile(marker));
     }
 }
+
+TEST_F(StartupTest, LanguageAtStartThenTheProgramsTexts) {
+    ConfProgram program = TestProgram();
+    program.shell.loadTexts = [] { step(_vgLGG == 2 ? "texts-2" : _vgLGG == 1 ? "texts-1" : "texts-?"); };
+    struct Case {
+        const char* file;  // nullptr: no language.txt
+        const char* steps;
+        bool popup;
+    };
+    const Case cases[] = {
+        {"2", "texts-2", false},
+        {"7", "texts-1", false},  // anything but 1, 2, 3 counts as English
+        {nullptr, "texts-1", true},
+    };
+    WriteFile("log.txt", "");
+    _pgLog = std::fopen("log.txt", "a");
+    ConfInstall(&program);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "(none)");
+        gSteps.clear();
+        UiTest_ClearPopups();
+        _vgLGG = 3;
+        if (c.file)
+            WriteFile("language.txt", c.file);
+        else
+            unlink("language.txt");
+        ConfStartLanguage();
+        EXPECT_EQ(gSteps, c.steps);
+        EXPECT_EQ(PopupShown("Open file \"language.txt\" fail", ""), c.popup);
+    }
+    EXPECT_EQ(Log(), "Open file \"lanugage.txt\" fail \n\n");
+}
+
+TEST_F(StartupTest, PanelHoldsItsTabControl) {
+    ConfInstall(&TestProgram());
+    gMain = LoadPanel(0, "Conf.uir", 1);
+    ASSERT_GT(gMain, 0);
+    SetPanelAttribute(gMain, ATTR_WIDTH, 300);
+    SetPanelAttribute(gMain, ATTR_HEIGHT, 200);
+    SetCtrlAttribute(gMain, TAB, ATTR_LEFT, 4);
+    SetCtrlAttribute(gMain, TAB, ATTR_TOP, 6);
+    EXPECT_EQ(ConfFitPanelToTab(gMain, TAB), 760);
+    int width = 0, height = 0;
+    GetPanelAttribute(gMain, ATTR_WIDTH, &width);
+    GetPanelAttribute(gMain, ATTR_HEIGHT, &height);
+    EXPECT_EQ(width, 764);
+    EXPECT_EQ(height, 526);
+}
+
+TEST_F(StartupTest, ScanStartLogsAndHandsBackToTheScanner) {
+    ASSERT_EQ(Start(Steps()), -1);
+    int end = -1;
+    try {
+        ConfScanStart("mG99.c");
+    } catch (const ProcessEnded& e) {
+        end = e.code;
+    }
+    EXPECT_EQ(end, 0);
+    EXPECT_EQ(gMain, 0);
+    EXPECT_TRUE(WaitForFile(marker));
+    const std::string log = ReadFile("log.txt");
+    EXPECT_NE(log.find(MARK_ACTION " user click menu Scan \\ Start \nmG99.c :: evM31 () \n\n"),
+              std::string::npos)
+        << log;
+}
