@@ -1,5 +1,8 @@
 // Write To Device: the order of Para_W_tmp.txt, the function codes, fields
 // left out, the ID and the baud register, and the failures.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include "calvo_fixture.h"
@@ -7,6 +10,43 @@
 using namespace cv;
 
 namespace {
+// A file made immutable (which even root cannot write) for as long as it
+// lives; Set is false where the file system or the account cannot do it.
+class ImmutableFile {
+public:
+    bool Set(const char* path) {
+        int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            if (ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0) {
+                fd_ = fd;
+                return access(path, W_OK) != 0 || !Writable(path);
+            }
+        }
+        close(fd);
+        return false;
+    }
+    ~ImmutableFile() {
+        if (fd_ < 0) return;
+        int flags = 0;
+        if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        close(fd_);
+    }
+
+private:
+    static bool Writable(const char* path) {
+        int fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd >= 0) close(fd);
+        return fd >= 0;
+    }
+    int fd_ = -1;
+};
+
 // The registers of Para_W_tmp.txt in file order.
 std::vector<int> ParaRegisters() {
     std::vector<int> regs;
@@ -221,18 +261,43 @@ TEST_F(CalvoTest, FailedWriteLeavesReadUsable) {
 }
 
 // A Para_W_tmp.txt that cannot be written: nothing is sent, not even an
-// older file's lines.
+// older file's lines, and the popup names the file. A folder in its place
+// stops root too; an older file stays unwritable for root only when it is
+// immutable, where the file system allows that.
 TEST_F(CalvoTest, ParaFileThatCannotBeWrittenSendsNothing) {
     StartCalvo(Module());
-    WriteFile("Para_W_tmp.txt", "0013\t77\n0014\t2\n");
-    chmod("Para_W_tmp.txt", 0444);
-    if (access("Para_W_tmp.txt", W_OK) == 0) GTEST_SKIP() << "running with rights over every file";
-    size_t from = sim->frameCount();
-    EXPECT_EQ(PressWrite(), -3);
-    EXPECT_EQ(Status(), "Write Fail");
-    EXPECT_TRUE(FramesFrom(from).empty());
-    EXPECT_EQ(sim->holding(19), 1);
-    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+    enum class Place { ReadOnlyFile, Folder };
+    for (Place place : {Place::ReadOnlyFile, Place::Folder}) {
+        SCOPED_TRACE(place == Place::Folder ? "a folder" : "an older read-only file");
+        std::filesystem::remove_all("Para_W_tmp.txt");
+        ImmutableFile guard;
+        if (place == Place::Folder) {
+            ASSERT_EQ(mkdir("Para_W_tmp.txt", 0755), 0);
+        } else {
+            // An address and a speed from an earlier write.
+            WriteFile("Para_W_tmp.txt", "0013\t77\n0014\t2\n");
+            ASSERT_EQ(chmod("Para_W_tmp.txt", 0444), 0);
+            if (access("Para_W_tmp.txt", W_OK) == 0 && !guard.Set("Para_W_tmp.txt")) {
+                std::printf("no file here is unwritable for this account: the older file is left out\n");
+                continue;
+            }
+        }
+        size_t from = sim->frameCount();
+        UiTest_ClearPopups();
+        EXPECT_EQ(PressWrite(), -3);
+        EXPECT_EQ(Status(), "Write Fail");
+        EXPECT_TRUE(FramesFrom(from).empty());
+        EXPECT_EQ(sim->holding(19), 1);
+        EXPECT_EQ(_vgID, 1);
+        EXPECT_TRUE(PopupShown("\"Para_W_tmp.txt\" cannot be written.\nNothing was written to the device.",
+                               "ev32Write()"));
+        EXPECT_FALSE(PopupShown("Modbus write parameter to device fail."));
+        EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+    }
+    // Once it can be written, the write goes through.
+    std::filesystem::remove_all("Para_W_tmp.txt");
+    EXPECT_EQ(PressWrite(), 0);
+    EXPECT_EQ(Status(), "Write Success");
 }
 
 TEST_F(CalvoTest, WriteTestRunsThePanelSideOnly) {
