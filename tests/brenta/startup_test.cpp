@@ -1,5 +1,7 @@
 // Start-up: COM.txt and HW.txt, identity, recovery from firmware 8, the one
 // automatic read, and every road back to the scanner.
+#include <fcntl.h>
+
 #include "brenta_fixture.h"
 
 using namespace bt;
@@ -266,7 +268,17 @@ TEST_F(BrentaTest, HandOverFilesAreReadBounded) {
     EXPECT_EQ(ConfReadComFile(&name, &index), -1);
     std::remove("COM.txt");
     ASSERT_EQ(mkfifo("COM.txt", 0600), 0);
-    EXPECT_EQ(ConfReadComFile(&name, &index), -1);
+    {
+        // A FIFO with a writer and a port name in it: still no COM.txt, and
+        // the read neither blocks nor takes the name.
+        const int fifo = open("COM.txt", O_RDWR | O_NONBLOCK);
+        ASSERT_GE(fifo, 0);
+        ASSERT_EQ(write(fifo, "COM5\n2\n", 7), 7);
+        name = "kept";
+        EXPECT_EQ(ConfReadComFile(&name, &index), -1);
+        EXPECT_EQ(name, "kept");
+        close(fifo);
+    }
     std::remove("COM.txt");
 
     WriteCom("   \n");
