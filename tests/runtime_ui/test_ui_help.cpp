@@ -144,9 +144,19 @@ TEST_F(HelpTest, PagesLoadOnlyTheirOwnBoundedFiles) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(b->loadResource(QTextDocument::ImageResource, QUrl(QString::fromUtf8(name))).value<QImage>().isNull());
     }
-    for (const char* name : {"/dev/zero", "fifo.css"})
+    // A style sheet and a page outside the suite folder, both readable files.
+    const std::string elsewhereCss = std::string(outside) + "/elsewhere.css";
+    const std::string elsewherePage = std::string(outside) + "/elsewhere.htm";
+    Write(elsewhereCss, "p { color: red }");
+    Write(elsewherePage, "<html><body><p>Elsewhere</p></body></html>");
+    Write("rsc/Brenta_E/own.css", "p { color: blue }");
+    EXPECT_FALSE(b->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("own.css"))).toString().isEmpty());
+    for (const char* name : {"/dev/zero", "fifo.css", elsewhereCss.c_str()})
         EXPECT_TRUE(b->loadResource(QTextDocument::StyleSheetResource, QUrl(QString::fromUtf8(name))).toString().isEmpty())
             << name;
+    EXPECT_TRUE(b->loadResource(QTextDocument::HtmlResource, QUrl::fromLocalFile(QString::fromStdString(elsewherePage)))
+                    .toString()
+                    .isEmpty());
     std::filesystem::remove_all(outside);
     EXPECT_TRUE(UiTest_Popups().empty());
 }
