@@ -163,6 +163,11 @@ TEST_F(HelpTest, PagesLoadOnlyTheirOwnBoundedFiles) {
 
 // A page far beyond any help page's size is not shown.
 TEST_F(HelpTest, AHugePageIsNotShown) {
+    // Just beyond the bound of a page (2 MiB): not shown either.
+    Write("rsc/Brenta_E/302_over.htm", "<html><body><p>Over</p>" + std::string((2 << 20) + 1024, ' ') + "</body></html>");
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::302_over.htm", HH_DISPLAY_TOPIC, nullptr), 0);
+    ASSERT_FALSE(Viewer()->toPlainText().contains(QStringLiteral("Over")));
+    EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("cannot be shown")));
     Write("rsc/Brenta_E/301_huge.htm", "<html><body><p>Huge</p>");
     ASSERT_EQ(truncate("rsc/Brenta_E/301_huge.htm", 50 << 20), 0);
     ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::301_huge.htm", HH_DISPLAY_TOPIC, nullptr), 0);
