@@ -203,4 +203,11 @@ TEST_F(BrentaTest, AnotherModuleOfTheSameModelIsReportedAsChanged) {
     SetCtrlAttribute(_vgP1, P1_READ, ATTR_DIMMED, 0);
     PressRead();
     EXPECT_EQ(Status(), "Read Success");
+    // A serial number that differs in its high word only is another module too.
+    sim->setInput(0x1F02, static_cast<uint16_t>((123456 >> 16) + 1));
+    SetCtrlVal(_vgP1, P1_STATUS, "");
+    UiTest_ClearPopups();
+    PressRead();
+    EXPECT_TRUE(PopupShown("Device has been changed.\n Please re-scan device.", ""));
+    EXPECT_NE(Status(), "Read Success");
 }
