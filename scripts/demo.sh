@@ -142,6 +142,10 @@ echo "Simulated $FAMILY module on $(sed -n 1p "$SIMLOG"), named $PORT."
 echo "Control it while the demo runs, e.g.:  echo \"fault silent:20\" > $FIFO   (commands: echo help > $FIFO; answers in $SIMLOG)"
 
 # ---- the script for a run nobody can watch
+# A read (or write) that succeeded turns the status text green in every
+# language: the text colour attribute and the colour of a success.
+ATTR_TEXT_COLOR=3
+SUCCESS_GREEN=0x008000
 if [ "$HEADLESS" = 1 ]; then
   cat >"$SCRIPT" <<EOF
 [Sondrel]
@@ -153,7 +157,7 @@ wait_text G1:1 6 "Device Not Found" 600
 shot G1:1 "$DEMO/Sondrel_not_found.png"
 menu G1:1 3
 [Brenta]
-wait_contains G20:1/2:0 74 "Success" 120
+wait_attr G20:1/2:0 74 $ATTR_TEXT_COLOR $SUCCESS_GREEN 120
 shot G20:1 "$DEMO/Brenta.png"
 menu G20:1 5
 EOF
@@ -162,9 +166,10 @@ EOF
 [$PROGRAM]
 wait_panel $PANEL:1 120
 EOF
-    # A program that names its status control is waited for until it has read the module.
+    # A program that names its status control is waited for until it has read
+    # the module: the status turns green, whatever the language.
     if [ -n "${STATUS:-}" ]; then
-      echo "wait_contains $PANEL:1/2:0 $STATUS \"Success\" 120" >>"$SCRIPT"
+      echo "wait_attr $PANEL:1/2:0 $STATUS $ATTR_TEXT_COLOR $SUCCESS_GREEN 120" >>"$SCRIPT"
     else
       echo "sleep 3" >>"$SCRIPT"
     fi
