@@ -7,9 +7,13 @@ const ChannelFieldIds& ConfChannelIds(const TwoChannelFields& t) {
     return t.channel[_gvCH == 1 ? 0 : 1];
 }
 
-void ConfChannelTypeHHCC(const TwoChannelFields& t, int* panel, int* control) {
+void ConfChannelHHCC(const TwoChannelFields& t, int ChannelFieldIds::*which, int* panel, int* control) {
     *panel = *t.page;
-    if (_gvCH == 1 || _gvCH == 2) *control = t.channel[_gvCH - 1].type;
+    if (_gvCH == 1 || _gvCH == 2) *control = t.channel[_gvCH - 1].*which;
+}
+
+void ConfChannelTypeHHCC(const TwoChannelFields& t, int* panel, int* control) {
+    ConfChannelHHCC(t, &ChannelFieldIds::type, panel, control);
 }
 
 int ConfChannelType(const TwoChannelFields& t) {

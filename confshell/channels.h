@@ -12,6 +12,7 @@ struct ChannelFieldIds {
     RangeIds range;        // input range: user low, user high, rated min, rated max, texts
     int osUser, osRated, osText;  // offset: user value, rated limit, range text
     int unitPictures[3];   // the unit pictures beside the range and offset fields
+    int unit = 0;          // the unit ring (Dorvik's deg.C / deg.F); 0: none
 };
 
 struct TwoChannelFields {
@@ -21,8 +22,11 @@ struct TwoChannelFields {
 
 // The ids of the channel _gvCH selects.
 const ChannelFieldIds& ConfChannelIds(const TwoChannelFields& t);
-// The type ring of the channel: page and control when _gvCH is 1 or 2; for
-// any other selector the control is left as the caller passed it.
+// One control of the channel (`which`, e.g. &ChannelFieldIds::unit): page and
+// control when _gvCH is 1 or 2; for any other selector the control is left as
+// the caller passed it.
+void ConfChannelHHCC(const TwoChannelFields& t, int ChannelFieldIds::*which, int* panel, int* control);
+// The type ring of the channel, as ConfChannelHHCC.
 void ConfChannelTypeHHCC(const TwoChannelFields& t, int* panel, int* control);
 // The type ring's value of the channel _gvCH selects.
 int ConfChannelType(const TwoChannelFields& t);

@@ -306,6 +306,8 @@ int ConfDeviceCheck(const DeviceCheckTexts& t, int (*readHw)(short words[4])) {
         LogPrintf(_pgLog, "Mcode = %d \t aRxW[0] = %d \n\n", file[0], static_cast<int>(w[0]));
         LogPrintf(_pgLog, "SN = %s \t aRxW[2,3] = %s \n\n", ConfSerialText(file[2], file[3]).c_str(),
                   ConfSerialText(w[2], w[3]).c_str());
+        if (t.changedUndimsRead && t.readButton.panel)
+            ConfSetAttr(*t.readButton.panel, t.readButton.control, ATTR_DIMMED, 0);
         return -2;
     }
     _vgFW = static_cast<unsigned char>(w[0] & 0xFF);

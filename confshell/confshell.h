@@ -167,6 +167,8 @@ struct DeviceCheckTexts {
     const char* startLog;     // "\tModbus read HW info\n"
     const char* readFailLog;  // "ev20Read() :: Modbus read HW info fail\n\n"
     CtrlRef readButton, firmware, serial;
+    // Another module found: the Read button is undimmed too (Dorvik).
+    bool changedUndimsRead = false;
 };
 int ConfDeviceCheck(const DeviceCheckTexts& t, int (*readHw)(short words[4]));
 std::string ConfFirmwareText(unsigned char firmware);   // "V08", "V38", "V123"

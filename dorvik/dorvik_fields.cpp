@@ -2,28 +2,26 @@
 // from the control ids of the channel that _gvCH selects and calls the shared
 // operation. A Pellin channel on type 11 is the 0~300 mV range.
 #include "dorvik.h"
+#include "channels.h"
 #include "ctrlset.h"
 #include "userint.h"
 
 int _gaDecoder[2] = {10, 10};
 
 namespace {
-struct ChannelIds {
-    int type, unit;
-    RangeIds irng;
-    int os, osRat, osText;
-    int us[3];
+const TwoChannelFields kCh = {
+    &_vgP1,
+    {{P1_TYPE1,
+      {P1_CH1_LO, P1_CH1_HI, P1_CH1_RMIN, P1_CH1_RMAX, P1_CH1_TEXT1, P1_CH1_TEXT2},
+      P1_PV1_OS, P1_PV1_RAT, P1_PV1_OS_TEXT,
+      {132, 133, 134},
+      P1_UNIT1},
+     {P1_TYPE2,
+      {P1_CH2_LO, P1_CH2_HI, P1_CH2_RMIN, P1_CH2_RMAX, P1_CH2_TEXT1, P1_CH2_TEXT2},
+      P1_PV2_OS, P1_PV2_RAT, P1_PV2_OS_TEXT,
+      {135, 136, 137},
+      P1_UNIT2}},
 };
-// Channel 1 for _gvCH 1, channel 2 for any other value.
-const ChannelIds kChannel[2] = {
-    {P1_TYPE1, P1_UNIT1, {P1_CH1_LO, P1_CH1_HI, P1_CH1_RMIN, P1_CH1_RMAX, P1_CH1_TEXT1,
-                               P1_CH1_TEXT2},
-     P1_PV1_OS, P1_PV1_RAT, P1_PV1_OS_TEXT, {132, 133, 134}},
-    {P1_TYPE2, P1_UNIT2, {P1_CH2_LO, P1_CH2_HI, P1_CH2_RMIN, P1_CH2_RMAX, P1_CH2_TEXT1,
-                          P1_CH2_TEXT2},
-     P1_PV2_OS, P1_PV2_RAT, P1_PV2_OS_TEXT, {135, 136, 137}},
-};
-const ChannelIds& channel() { return kChannel[_gvCH == 1 ? 0 : 1]; }
 
 // Unit-symbol sources, hidden on the configuration page.
 enum { US_DEG_C = 25, US_DEG_F = 26, US_V = 27, US_MV = 28, US_MA = 29 };
@@ -40,10 +38,7 @@ int unitNow() { return _mf_31_Unit__GV(); }
 }  // namespace
 
 // ---- Type and Unit ---------------------------------------------------------------------------
-void _mf_31_Type__HHCC(int* panel, int* control) {
-    *panel = _vgP1;
-    if (_gvCH == 1 || _gvCH == 2) *control = kChannel[_gvCH - 1].type;
-}
+void _mf_31_Type__HHCC(int* panel, int* control) { ConfChannelTypeHHCC(kCh, panel, control); }
 void _ff_31_Type__lang(const char* text) {
     int panel = 0, control = 0;
     _mf_31_Type__HHCC(&panel, &control);
@@ -60,8 +55,7 @@ int _mf_31_Type__GV() {
     return control ? ConfGetInt(panel, control) : 0;
 }
 void _mf_31_Unit__HHCC(int* panel, int* control) {
-    *panel = _vgP1;
-    if (_gvCH == 1 || _gvCH == 2) *control = kChannel[_gvCH - 1].unit;
+    ConfChannelHHCC(kCh, &ChannelFieldIds::unit, panel, control);
 }
 void _ff_31_Unit__lang(const char* text) {
     int panel = 0, control = 0;
@@ -82,7 +76,7 @@ int _mf_31_Unit__GV() {
 int _fn_is_Pellin_300mV() { return _vgPellin == 1 && typeNow() == kPellin300mV ? 1 : 0; }
 
 // ---- input range ------------------------------------------------------------------------------
-void _mf_31_IRng__init(IRng_Field* f) { RangeInit(f, _vgP1, channel().irng); }
+void _mf_31_IRng__init(IRng_Field* f) { ConfChannelIRngInit(kCh, f); }
 void _ff_31_IRng__lang(const char* labelLo, const char* labelHi, const char* text1,
                        const char* text2) {
     IRng_Field f;
@@ -134,10 +128,7 @@ int _ff_31_IRng__usr_fr_FILE_to_GUI(short lo, short hi) {
 }
 
 // ---- offsets ----------------------------------------------------------------------------------
-void _mf_31_OS__init(OS_Field* f) {
-    const ChannelIds& c = channel();
-    OSInit(f, _vgP1, c.os, c.osRat, c.osText);
-}
+void _mf_31_OS__init(OS_Field* f) { ConfChannelOSInit(kCh, f); }
 void _ff_31_OS__lang(const char* text) {
     OS_Field f;
     _mf_31_OS__init(&f);
@@ -181,17 +172,13 @@ int _ff_31_OS__usr_fr_FILE_to_GUI(short word) {
 }
 
 // ---- unit symbol --------------------------------------------------------------------------------
-void _mf_31_US__init(int pictures[3]) {
-    for (int i = 0; i < 3; i++) pictures[i] = channel().us[i];
-}
+void _mf_31_US__init(int pictures[3]) { ConfChannelUSInit(kCh, pictures); }
 void _mf_31_US__Change_Unit_Symbol() {
-    int pictures[3];
-    _mf_31_US__init(pictures);
     const int type = typeNow();
     int source = type == 9 ? US_MV : type == 11 ? US_V : type == 12 ? US_MA
                  : unitNow() != 0 ? US_DEG_F : US_DEG_C;
     if (_fn_is_Pellin_300mV()) source = US_MV;
-    USChangeUnitSymbol(_vgP1, pictures, 3, source);
+    ConfChannelUSChange(kCh, source);
 }
 
 // ---- measured values ------------------------------------------------------------------------------

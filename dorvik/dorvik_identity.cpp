@@ -1,13 +1,13 @@
 // Identity from HW.txt with Dorvik's model names and the model Pellin, the
 // recovery of the module's saved address and baud rate, and the device check
 // before each Read From Device.
-#include <string>
+#include <cstdio>
 
 #include "dorvik.h"
 #include "Modbus.h"
 #include "ctrlset.h"
 #include "log.h"
-#include "rs232.h"
+#include "savedpair.h"
 #include "userint.h"
 
 unsigned char _vgPellin = 0;
@@ -86,62 +86,29 @@ void _fn_is_Pellin() {
 
 // ---- the saved address and baud rate ----------------------------------------------------------
 namespace {
-// A saved pair a module can be at: an address 1..255 (low byte) and a baud
-// code 0..3 (low byte).
-bool pairUsable(const short* words) { return (words[0] & 0xFF) != 0 && (words[1] & 0xFF) <= 3; }
+const ReopenTexts kReopen = {
+    "mG31.c :: Close COM\n\n",
+    "fnMain_G31 () 9876",
+    "mG31.c :: re-Open COM success\n",
+    "Set COM Time-out vTM: %f\n\n",
+};
+// The port opened at start, at the saved baud code: never a port that
+// COM.txt names by now.
+int reopen() { return ConfReopenPort(kReopen); }
+const SavedPairRecovery kSavedPair = {&kRecovery, "mG31.c", &_vgP1, P1_ID, reopen, -5};
 }  // namespace
 
 int _fn_Modbus_Read_ID_b_BAUD_b(short* words, FILE*) {
     if (ConfReadSavedPair(kRecovery, words) < 0) return -1;
-    // The program goes to the saved address only when the module can be there.
-    if (pairUsable(words)) _vgID = static_cast<unsigned char>(words[0] & 0xFF);
+    // The program goes to the saved address only when a module can be there.
+    const int idB = static_cast<unsigned short>(words[0]);
+    if (idB >= 1 && idB <= 255) _vgID = static_cast<unsigned char>(idB);
     return 0;
 }
 
 int _fn_Modbus_Read_0x0000(int slave, FILE*) { return ConfProbeRead(kRecovery, slave); }
 
-int _fn_Modbus_Recovery_IDb_BAUDb() {
-    short pair[2] = {0, 0};
-    if (_fn_Modbus_Read_ID_b_BAUD_b(pair, _pgLog) < 0) return -1;
-    const int idB = pair[0] & 0xFF;
-    const int baudB = pair[1] & 0xFF;
-    // A saved pair that cannot be a module's address and speed is not
-    // followed: the program stays at the address and speed it has.
-    if (!pairUsable(pair)) {
-        LogPrintf(_pgLog, "mG31.c :: saved ID_b %d, BAUD_b %d out of range, recovery skipped\n\n",
-                  idB, baudB);
-        return 0;
-    }
-    const long rate = ConfBaudOfIndex(baudB);
-    ConfSetVal(_vgP1, P1_ID, idB);
-    if (ConfWriteSavedId(kRecovery, idB) < 0) return -2;
-    ConfWriteSavedBaud(kRecovery, idB, baudB);
-    _vgBAUD = static_cast<unsigned char>(baudB);
-    CloseCom(1);
-    LogPrintf(_pgLog, "mG31.c :: Close COM\n\n");
-    std::string name;
-    int index = 0;
-    if (ConfReadComFile(&name, &index) < 0) {
-        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Open file \"COM.txt\" fail \n\n");
-        MessagePopup("", "Open file \"COM.txt\" fail");
-        return -4;
-    }
-    LogPrintf(_pgLog, "Currently COMx: %s \t", name.c_str());
-    LogPrintf(_pgLog, "Baud = %ld bps \n\n", rate);
-    LogPrintf(_pgLog, "Open COM\t -- re-open after ID_b, Baud_b\n\n");
-    int r = OpenComConfig(1, name.c_str(), rate, 0, 8, 1, 512, 512);
-    if (r < 0) {
-        LogPrintf(_pgLog, "Open COM fail, err code: %d\n\n", r);
-        MessagePopup("fnMain_G31 () 9876", "Re-open COM port fail.\nProgram will return to scan device");
-        return -4;
-    }
-    LogPrintf(_pgLog, "mG31.c :: re-Open COM success\n");
-    SetComTime(1, 0.2);
-    LogPrintf(_pgLog, "Set COM Time-out vTM: %f\n\n", 0.2);
-    LogPrintf(_pgLog, "mG31.c :: Try to read after re-open COM\n\n");
-    if (_fn_Modbus_Read_0x0000(idB, _pgLog) < 0) return -5;
-    return 0;
-}
+int _fn_Modbus_Recovery_IDb_BAUDb() { return ConfRecoverSavedPair(kSavedPair); }
 
 // ---- the device check -------------------------------------------------------------------------
 int _fn_Read_HW(short* words) {
@@ -160,32 +127,11 @@ int _fn_Read_HW(short* words) {
 }
 
 int _fn_if_Device_replace() {
-    LogPrintf(_pgLog, "Modbus read HW info \n\n");
-    short w[4] = {0, 0, 0, 0};
-    if (_fn_Read_HW(w) < 0) {
-        LogPrintf(_pgLog, "ev31Read() :: Modbus read HW info fail\n\n");
-        ConfStatus(3);
-        MessagePopup("button Read From Device", "Modbus read hardware information fail");
-        ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
-        return -1;
-    }
-    int file[4];
-    if (ConfReadHwFile(file) < 0) {
-        LogPrintf(_pgLog, "Read HW.txt NG\n\n");
-        MessagePopup("", "Read HW.txt NG. \nPlease re-scan device.");
-        return -2;
-    }
-    // Another module of the same model is another module: the serial number
-    // counts as well as the Mcode.
-    if (!ConfSameModule(file, w)) {
-        MessagePopup("", "Device has been changed.\n Please re-scan device.");
-        LogPrintf(_pgLog, "Device has been changed. Please re-scan device.\n\n");
-        LogPrintf(_pgLog, "Mcode = %d \t aRxW[0] = %d \n\n", file[0], static_cast<int>(w[0]));
-        ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
-        return -2;
-    }
-    _vgFW = static_cast<unsigned char>(w[0] & 0xFF);
-    ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
-    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[2], w[3]));
-    return 0;
+    static const DeviceCheckTexts kCheck = {"Modbus read HW info \n\n",
+                                            "ev31Read() :: Modbus read HW info fail\n\n",
+                                            {&_vgP1, P1_READ},
+                                            {&_vgP1, P1_FW},
+                                            {&_vgP1, P1_SERIAL},
+                                            true};
+    return ConfDeviceCheck(kCheck, _fn_Read_HW);
 }

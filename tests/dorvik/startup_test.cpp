@@ -112,10 +112,11 @@ TEST_F(StartupTest, RecoveryFollowsTheSavedPair) {
     }
 }
 
-// An address of 0 or a baud code above 3 in the saved pair is no place to
-// go: the program stays where the scanner left the module.
+// An address of 0 or above 255 (0x0105 is no address 5) or a baud code above
+// 3 in the saved pair is no place to go: the program stays where the scanner
+// left the module.
 TEST_F(StartupTest, AnImpossibleSavedPairIsNotFollowed) {
-    for (auto [id, baud] : {std::pair{0, 2}, std::pair{5, 7}}) {
+    for (auto [id, baud] : {std::pair{0, 2}, std::pair{5, 7}, std::pair{0x0105, 2}}) {
         SimModule m = Module();
         StartSim(m);
         sim->setHolding(30, static_cast<uint16_t>(id));
@@ -173,26 +174,49 @@ TEST_F(StartupTest, SilentAfterTheReopenReturnsToTheScanner) {
     for (const SimFrame& f : sim->frames()) EXPECT_NE(f.bytes, SimRequest(1, 3, 0, 32));
 }
 
-// COM.txt that cannot be read when the recovery reopens the port: -4 with
-// its popup, and back to the scanner.
-TEST_F(StartupTest, UnreadableComTxtInTheRecovery) {
-    SimModule m = Module();
-    StartSim(m);
-    WriteCom("COM9\n2");
-    WriteHwFor(m);
-    DorvikInstall();
-    DorvikResetRun();
-    DorvikRegisterCallbacks();
-    _vhgG31 = LoadPanel(0, "G31.uir", 1);
-    ASSERT_GT(_vhgG31, 0);
-    _vhgMenu = LoadMenuBar(_vhgG31, "G31.uir", 1);
-    _fn_Open_COM();
-    _fn_init();
-    ASSERT_EQ(_fn_HW_info(), 0);
-    std::remove("COM.txt");
-    mkdir("COM.txt", 0755);  // there, but not a file
-    EXPECT_EQ(_fn_Modbus_Recovery_IDb_BAUDb(), -4);
-    EXPECT_TRUE(PopupShown("Open file \"COM.txt\" fail", ""));
+// The recovery reopens the port the program opened at start, whatever
+// COM.txt says by then (gone, not a file, another port): the module is
+// followed to its saved address and speed, and no popup is shown.
+TEST_F(StartupTest, RecoveryReopensThePortOpenedAtStart) {
+    const struct {
+        const char* name;
+        const char* com;  // COM.txt at the reopen; nullptr: a folder in its place
+    } cases[] = {{"not a file", nullptr}, {"another port", "COM7\n2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimModule m = Module();
+        m.savedAddress = 5;
+        m.savedBaudCode = 3;
+        m.resetRegisters();
+        StartSim(m);
+        WriteCom("COM9\n2");
+        WriteHwFor(m);
+        DorvikInstall();
+        DorvikResetRun();
+        DorvikRegisterCallbacks();
+        _vhgG31 = LoadPanel(0, "G31.uir", 1);
+        ASSERT_GT(_vhgG31, 0);
+        _vhgMenu = LoadMenuBar(_vhgG31, "G31.uir", 1);
+        _fn_Open_COM();
+        _fn_init();
+        ASSERT_EQ(_fn_HW_info(), 0);
+        std::remove("COM.txt");
+        if (c.com)
+            WriteCom(c.com);
+        else
+            mkdir("COM.txt", 0755);
+        UiTest_ClearPopups();
+        EXPECT_EQ(_fn_Modbus_Recovery_IDb_BAUDb(), 0);
+        EXPECT_TRUE(UiTest_Popups().empty()) << UiTest_Popups().front().text;
+        EXPECT_EQ(_vgID, 5);
+        EXPECT_EQ(_vgBAUD, 3);
+        // The try read at the saved pair went over the port opened at start.
+        EXPECT_EQ(sim->frames().back().bytes, SimRequest(5, 3, 0, 1));
+        EXPECT_EQ(sim->frames().back().lineBaud, 38400);
+        EXPECT_EQ(_fn_Click_Button_Read(), 0);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(StartupTest, TabOrderAndLanguageMenu) {
