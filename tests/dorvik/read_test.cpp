@@ -112,7 +112,7 @@ TEST_F(ReadTest, AnotherModuleIsNotRead) {
         WriteFile("HW.txt", hw);
         UiTest_ClearPopups();
         // The Read button comes back usable even when something had dimmed it.
-        ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 1);
+        SetCtrlAttribute(_vgP1, P1_READ, ATTR_DIMMED, 1);
         PressRead();
         EXPECT_TRUE(PopupShown("Device has been changed.\n Please re-scan device.", ""));
         EXPECT_EQ(Dimmed(P1_WRITE), 1);
