@@ -192,15 +192,13 @@ int rangeCallback(int channel, int event) {
     _fn_Help(event, "222_input_range.htm");
     return 0;
 }
-int offsetCallback(int channel, int event) {
-    _gvCH = channel;
-    if (event == EVENT_COMMIT) _mf_32_OS__usr_OOR();
-    _fn_Help(event, "231_offset_correction.htm");
-    return 0;
-}
 }  // namespace
 
 int _ev32_1_IR(int, int, int event, void*, int, int) { return rangeCallback(1, event); }
 int _ev32_2_IR(int, int, int event, void*, int, int) { return rangeCallback(2, event); }
-int _ev32_1_OSu(int, int, int event, void*, int, int) { return offsetCallback(1, event); }
-int _ev32_2_OSu(int, int, int event, void*, int, int) { return offsetCallback(2, event); }
+int _ev32_1_OSu(int, int, int event, void*, int, int) {
+    return ConfChannelOffsetEvent(1, event, _mf_32_OS__usr_OOR, _fn_Help);
+}
+int _ev32_2_OSu(int, int, int event, void*, int, int) {
+    return ConfChannelOffsetEvent(2, event, _mf_32_OS__usr_OOR, _fn_Help);
+}

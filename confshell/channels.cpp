@@ -40,3 +40,10 @@ void ConfChannelUSChange(const TwoChannelFields& t, int source) {
     ConfChannelUSInit(t, pictures);
     for (int p : pictures) CopyPicture(*t.page, source, *t.page, p);
 }
+
+int ConfChannelOffsetEvent(int channel, int event, int (*oor)(), int (*help)(int event, const char* topic)) {
+    _gvCH = channel;
+    if (event == EVENT_COMMIT) oor();
+    help(event, "231_offset_correction.htm");
+    return 0;
+}

@@ -35,3 +35,7 @@ void ConfChannelOSInit(const TwoChannelFields& t, OS_Field* f);
 void ConfChannelUSInit(const TwoChannelFields& t, int pictures[3]);
 // The picture of `source` into the three unit pictures of the channel.
 void ConfChannelUSChange(const TwoChannelFields& t, int source);
+// The offset field callback of a channel: _gvCH = channel on every event, the
+// range check (`oor`, the program's _mf_32_OS__usr_OOR ...) on commit, then
+// the help topic of the offsets through the program's _fn_Help. Returns 0.
+int ConfChannelOffsetEvent(int channel, int event, int (*oor)(), int (*help)(int event, const char* topic));

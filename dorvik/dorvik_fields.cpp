@@ -33,45 +33,40 @@ struct MspvIds {
 const MspvIds kMspv[2] = {{P1_PV1, P1_PV1_OPEN, P2_PV1, P2_PV1_OPEN},
                           {P1_PV2, P1_PV2_OPEN, P2_PV2, P2_PV2_OPEN}};
 
+// The one control of a Type or Unit operation; none for a selector other
+// than 1 and 2.
+using Hhcc = void (*)(int* panel, int* control);
+void setLabel(Hhcc hhcc, const char* text) {
+    int panel = 0, control = 0;
+    hhcc(&panel, &control);
+    if (control) ConfSetAttr(panel, control, ATTR_LABEL_TEXT, text);
+}
+void setValue(Hhcc hhcc, int value) {
+    int panel = 0, control = 0;
+    hhcc(&panel, &control);
+    if (control) ConfSetVal(panel, control, value);
+}
+int getValue(Hhcc hhcc) {
+    int panel = 0, control = 0;
+    hhcc(&panel, &control);
+    return control ? ConfGetInt(panel, control) : 0;
+}
+
 int typeNow() { return _mf_31_Type__GV(); }
 int unitNow() { return _mf_31_Unit__GV(); }
 }  // namespace
 
 // ---- Type and Unit ---------------------------------------------------------------------------
 void _mf_31_Type__HHCC(int* panel, int* control) { ConfChannelTypeHHCC(kCh, panel, control); }
-void _ff_31_Type__lang(const char* text) {
-    int panel = 0, control = 0;
-    _mf_31_Type__HHCC(&panel, &control);
-    if (control) ConfSetAttr(panel, control, ATTR_LABEL_TEXT, text);
-}
-void _mf_31_Type__SV(int value) {
-    int panel = 0, control = 0;
-    _mf_31_Type__HHCC(&panel, &control);
-    if (control) ConfSetVal(panel, control, value);
-}
-int _mf_31_Type__GV() {
-    int panel = 0, control = 0;
-    _mf_31_Type__HHCC(&panel, &control);
-    return control ? ConfGetInt(panel, control) : 0;
-}
+void _ff_31_Type__lang(const char* text) { setLabel(_mf_31_Type__HHCC, text); }
+void _mf_31_Type__SV(int value) { setValue(_mf_31_Type__HHCC, value); }
+int _mf_31_Type__GV() { return getValue(_mf_31_Type__HHCC); }
 void _mf_31_Unit__HHCC(int* panel, int* control) {
     ConfChannelHHCC(kCh, &ChannelFieldIds::unit, panel, control);
 }
-void _ff_31_Unit__lang(const char* text) {
-    int panel = 0, control = 0;
-    _mf_31_Unit__HHCC(&panel, &control);
-    if (control) ConfSetAttr(panel, control, ATTR_LABEL_TEXT, text);
-}
-void _mf_31_Unit__SV(int value) {
-    int panel = 0, control = 0;
-    _mf_31_Unit__HHCC(&panel, &control);
-    if (control) ConfSetVal(panel, control, value);
-}
-int _mf_31_Unit__GV() {
-    int panel = 0, control = 0;
-    _mf_31_Unit__HHCC(&panel, &control);
-    return control ? ConfGetInt(panel, control) : 0;
-}
+void _ff_31_Unit__lang(const char* text) { setLabel(_mf_31_Unit__HHCC, text); }
+void _mf_31_Unit__SV(int value) { setValue(_mf_31_Unit__HHCC, value); }
+int _mf_31_Unit__GV() { return getValue(_mf_31_Unit__HHCC); }
 
 int _fn_is_Pellin_300mV() { return _vgPellin == 1 && typeNow() == kPellin300mV ? 1 : 0; }
 
@@ -234,16 +229,12 @@ void _mf_31_MSPV__Set_Color_End() {
 }
 
 // ---- callbacks of the offsets and the channel switch ----------------------------------------------------
-namespace {
-int offsetCallback(int ch, int event) {
-    _gvCH = ch;
-    if (event == EVENT_COMMIT) _mf_31_OS__usr_OOR();
-    _fn_Help(event, "231_offset_correction.htm");
-    return 0;
+int _ev1_OSu(int, int, int event, void*, int, int) {
+    return ConfChannelOffsetEvent(1, event, _mf_31_OS__usr_OOR, _fn_Help);
 }
-}  // namespace
-int _ev1_OSu(int, int, int event, void*, int, int) { return offsetCallback(1, event); }
-int _ev2_OSu(int, int, int event, void*, int, int) { return offsetCallback(2, event); }
+int _ev2_OSu(int, int, int event, void*, int, int) {
+    return ConfChannelOffsetEvent(2, event, _mf_31_OS__usr_OOR, _fn_Help);
+}
 
 int _evCH(int panel, int control, int event, void*, int, int) {
     if (event == EVENT_COMMIT) _gvCH = ConfGetInt(panel, control) != 0 ? 2 : 1;

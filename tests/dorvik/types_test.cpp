@@ -170,3 +170,28 @@ TEST_F(TypesTest, MarksFollowTheSelectors) {
     Enter(P1_CH2_HI, 600);
     EXPECT_EQ(Bg(P1_CH2_HI), COLOR_WHITE);
 }
+
+// Each offset field checks its own channel on commit, whatever channel the
+// last callback selected, and its right click shows the offsets' help.
+TEST_F(TypesTest, OffsetFieldsCheckTheirOwnChannel) {
+    StartDorvik(Module());
+    const struct {
+        int field, channel, other;
+    } cases[] = {{P1_PV2_OS, 2, 1}, {P1_PV1_OS, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        _gvCH = c.other;
+        Enter(c.field, 3000);
+        EXPECT_EQ(_gvCH, c.channel);
+        EXPECT_EQ(Bg(c.field), COLOR_RED);
+        _gvCH = c.other;
+        Enter(c.field, 0);
+        EXPECT_EQ(_gvCH, c.channel);
+        EXPECT_EQ(Bg(c.field), COLOR_WHITE);
+        UiTest_RightClick(_vgP1, P1_READ);
+        UiTest_RightClick(_vgP1, c.field);
+        const std::string topic = "Dorvik_E/231_offset_correction.htm";
+        const std::string shown = UiTest_LastHelpFile();
+        EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), topic.size())), topic) << shown;
+    }
+}
