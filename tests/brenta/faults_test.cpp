@@ -8,6 +8,7 @@
 #include <random>
 
 #include "brenta_fixture.h"
+#include "../support/immutable_file.h"
 
 using namespace bt;
 
@@ -124,18 +125,20 @@ TEST_F(BrentaTest, WriteStopsWhenItsRegisterFileCannotBeWritten) {
     SetInt(P1_DIR, 1);
     struct Case {
         const char* what;
-        bool asRootToo;
+        bool folder;
     } cases[] = {{"a read-only file of an earlier write", false}, {"a folder", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.asRootToo && geteuid() == 0) continue;  // root may write any file
         std::filesystem::remove_all("Para_W_tmp.txt");
-        if (c.asRootToo) {
+        // Root may write a read-only file, not an immutable one.
+        testsupport::ImmutableFile guard;
+        if (c.folder) {
             ASSERT_EQ(mkdir("Para_W_tmp.txt", 0755), 0);
         } else {
             // An address change and a speed the module does not run at.
             WriteFile("Para_W_tmp.txt", "0008\t0\n0013\t99\n0014\t0\n");
             ASSERT_EQ(chmod("Para_W_tmp.txt", 0444), 0);
+            if (access("Para_W_tmp.txt", W_OK) == 0 && !guard.Set("Para_W_tmp.txt")) continue;
         }
         const size_t frames = sim->frameCount();
         UiTest_ClearPopups();

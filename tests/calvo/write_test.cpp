@@ -1,52 +1,13 @@
 // Write To Device: the order of Para_W_tmp.txt, the function codes, fields
 // left out, the ID and the baud register, and the failures.
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include "calvo_fixture.h"
+#include "../support/immutable_file.h"
 
 using namespace cv;
 
 namespace {
-// A file made immutable (which even root cannot write) for as long as it
-// lives; Set is false where the file system or the account cannot do it.
-class ImmutableFile {
-public:
-    bool Set(const char* path) {
-        int fd = open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        int flags = 0;
-        if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            if (ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0) {
-                fd_ = fd;
-                return access(path, W_OK) != 0 || !Writable(path);
-            }
-        }
-        close(fd);
-        return false;
-    }
-    ~ImmutableFile() {
-        if (fd_ < 0) return;
-        int flags = 0;
-        if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-        }
-        close(fd_);
-    }
-
-private:
-    static bool Writable(const char* path) {
-        int fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (fd >= 0) close(fd);
-        return fd >= 0;
-    }
-    int fd_ = -1;
-};
-
 // The registers of Para_W_tmp.txt in file order.
 std::vector<int> ParaRegisters() {
     std::vector<int> regs;
@@ -270,7 +231,7 @@ TEST_F(CalvoTest, ParaFileThatCannotBeWrittenSendsNothing) {
     for (Place place : {Place::ReadOnlyFile, Place::Folder}) {
         SCOPED_TRACE(place == Place::Folder ? "a folder" : "an older read-only file");
         std::filesystem::remove_all("Para_W_tmp.txt");
-        ImmutableFile guard;
+        testsupport::ImmutableFile guard;
         if (place == Place::Folder) {
             ASSERT_EQ(mkdir("Para_W_tmp.txt", 0755), 0);
         } else {
