@@ -56,6 +56,23 @@ TEST_F(ConfTest, ListItemsArePrunedByFirmwareOncePerRun) {
     EXPECT_FALSE(ConfShowChoice(_vgP1, MODE, 3, false));
 }
 
+// A rule whose item is still in the list after its pruning (the second item
+// of three) takes it once: a second read leaves the third item in place.
+TEST_F(ConfTest, AnItemInsideTheListIsPrunedOnce) {
+    const PruneRule rules[] = {{&_vgP1, FAULT, 4, 1, 1, 0}};
+    int n = 0;
+    GetNumListItems(_vgP1, FAULT, &n);
+    ASSERT_EQ(n, 3);
+    char third[64] = "";
+    GetLabelFromIndex(_vgP1, FAULT, 2, third);
+    for (int read = 0; read < 3; read++) ConfPruneByFirmware(rules, 1, 3);
+    GetNumListItems(_vgP1, FAULT, &n);
+    EXPECT_EQ(n, 2);
+    char second[64] = "";
+    GetLabelFromIndex(_vgP1, FAULT, 1, second);
+    EXPECT_STREQ(second, third);
+}
+
 TEST_F(ConfTest, ModbusControlsDimAndUndimTogether) {
     const CtrlRef controls[] = {{&_vgP1, READ}, {&_vgP1, WRITE}, {&_vgP2, TOGGLE_HI}};
     const ModbusControls l = {controls, 3, nullptr};
