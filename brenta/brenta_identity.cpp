@@ -7,6 +7,7 @@
 #include "log.h"
 #include "rs232.h"
 #include "savedpair.h"
+#include "startup.h"
 #include "ctrlset.h"
 #include "userint.h"
 
@@ -50,12 +51,7 @@ const char* modelName(int modelByte) {
 
 unsigned char _fn_HW_info() {
     int w[4];
-    if (ConfReadHwFile(w) < 0) {
-        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION
-                  " fn_HW_info () :: open file \"HW.txt\" fail");
-        MessagePopup("", "Open file \"HW.txt\" fail");
-        return 255;
-    }
+    if (ConfHwInfoFile(w) < 0) return 255;
     int mcode = w[0] & 0xFFFF;
     _vgFW = static_cast<unsigned char>(mcode % 256);
     const char* name = modelName(mcode / 256);

@@ -100,7 +100,6 @@ const ConfStartupSteps kStartup = {
     .recoveryEndLog = "END FW version >= 8 \n\n",
     .readLog = "mG20.c :: simulate click button read. Check dump_EEPROM.txt\n\n",
     .read = _fn_Click_Button_Read,
-    .show = ConfShowPanel::BeforeIdentity,
 };
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "ctrlset.h"
 #include "log.h"
 #include "savedpair.h"
+#include "startup.h"
 #include "userint.h"
 
 namespace {
@@ -50,11 +51,7 @@ void showFirmwareAndSerial(int word0, int word2, int word3) {
 
 unsigned char _fn_HW_info() {
     int w[4];
-    if (ConfReadHwFile(w) < 0) {
-        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " fn_HW_info () :: open file \"HW.txt\" fail");
-        MessagePopup("", "Open file \"HW.txt\" fail");
-        return 255;
-    }
+    if (ConfHwInfoFile(w) < 0) return 255;
     ConfSetVal(_vgP1, P1_MODEL, modelName((w[0] & 0xFFFF) / 256));
     showFirmwareAndSerial(w[0], w[2], w[3]);
     return 0;

@@ -37,7 +37,7 @@ void ConfStartup(const ConfStartupSteps& s) {
 
     ConfInstall(s.program);
     if (s.reset) s.reset();
-    s.registerCallbacks();
+    if (s.registerCallbacks) s.registerCallbacks();
 
     int& panel = *s.program->shell.mainPanel;
     panel = LoadPanel(0, s.panelFile, 1);
@@ -49,7 +49,7 @@ void ConfStartup(const ConfStartupSteps& s) {
     }
     *s.program->menuBar = LoadMenuBar(panel, s.panelFile, 1);
     _fn_Open_COM();
-    s.init();
+    if (s.init) s.init();
 
     if (s.show == ConfShowPanel::BeforeIdentity) DisplayPanel(panel);
     identityAndRecovery(s);
@@ -85,4 +85,11 @@ void ConfScanStart(const char* sourceName) {
     LogPrintf(_pgLog, MARK_ACTION " user click menu Scan \\ Start \n");
     LogPrintf(_pgLog, "%s :: evM31 () \n\n", sourceName);
     _fn_To_G1();
+}
+
+int ConfHwInfoFile(int words[4]) {
+    if (ConfReadHwFile(words) == 0) return 0;
+    LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " fn_HW_info () :: open file \"HW.txt\" fail");
+    MessagePopup("", "Open file \"HW.txt\" fail");
+    return -1;
 }

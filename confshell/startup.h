@@ -18,24 +18,25 @@ enum class ConfIdentityFail {
     NonZero,  // anything but 0 fails
 };
 
+// A program's table fills what it has; the rest stays as given here.
 struct ConfStartupSteps {
-    const ConfProgram* program;  // installed first; gives the panel and menu-bar handles
-    bool openLog;                // log.txt appended to at start; false: the log stays closed
-    const char* activateLine;    // "mG31.c main () :: Dorvik activate", between two rules
-    void (*reset)();             // the program's run state before the panel loads (nullptr: none)
-    void (*registerCallbacks)();
-    const char* panelFile;       // "G31.uir": panel 1 and menu bar 1
-    const char* sourceName;      // "mG31.c": title of the popup when the panel cannot load
-    void (*init)();              // _fn_init
-    int (*identity)();           // _fn_HW_info ...
-    ConfIdentityFail identityFail;
-    int (*recovery)();           // the saved address and speed; nullptr: none
-    int recoveryFromFirmware;    // the recovery runs when _vgFW is at least this
-    const char* recoveryBeginLog;  // log lines around the recovery (nullptr: none)
-    const char* recoveryEndLog;
-    const char* readLog;         // log line before the first read (nullptr: none)
-    int (*read)();               // _fn_Click_Button_Read
-    ConfShowPanel show;
+    const ConfProgram* program = nullptr;  // installed first; gives the panel and menu-bar handles
+    bool openLog = false;                  // log.txt appended to at start; false: the log stays closed
+    const char* activateLine = "";         // "mG31.c main () :: Dorvik activate", between two rules
+    void (*reset)() = nullptr;             // the program's run state before the panel loads
+    void (*registerCallbacks)() = nullptr;
+    const char* panelFile = "";            // "G31.uir": panel 1 and menu bar 1
+    const char* sourceName = "";           // "mG31.c": title of the popup when the panel cannot load
+    void (*init)() = nullptr;              // _fn_init
+    int (*identity)() = nullptr;           // _fn_HW_info ...
+    ConfIdentityFail identityFail = ConfIdentityFail::Is255;
+    int (*recovery)() = nullptr;           // the saved address and speed; nullptr: none
+    int recoveryFromFirmware = 0;          // the recovery runs when _vgFW is at least this
+    const char* recoveryBeginLog = nullptr;  // log lines around the recovery (nullptr: none)
+    const char* recoveryEndLog = nullptr;
+    const char* readLog = nullptr;         // log line before the first read (nullptr: none)
+    int (*read)() = nullptr;               // _fn_Click_Button_Read
+    ConfShowPanel show = ConfShowPanel::BeforeIdentity;
 };
 
 // The start-up up to the event loop:
@@ -64,3 +65,7 @@ int ConfFitPanelToTab(int panel, int tab);
 // Scan \ Start (_evM31): the log lines, with the source name ("mG32.c"),
 // and the way back to the scanner.
 [[noreturn]] void ConfScanStart(const char* sourceName);
+
+// HW.txt as the identity step reads it: 0 with the four words, or -1 after the
+// log line and the popup "Open file \"HW.txt\" fail" when it cannot be read.
+int ConfHwInfoFile(int words[4]);

@@ -91,14 +91,8 @@ const ConfStartupSteps kStartup = {
     .sourceName = "mG31.c",
     .init = [] { _fn_init(); },
     .identity = [] { return int{_fn_HW_info()}; },
-    .identityFail = ConfIdentityFail::Is255,
     .recovery = _fn_Modbus_Recovery_IDb_BAUDb,
-    .recoveryFromFirmware = 0,
-    .recoveryBeginLog = nullptr,
-    .recoveryEndLog = nullptr,
-    .readLog = nullptr,
     .read = _fn_Click_Button_Read,
-    .show = ConfShowPanel::BeforeIdentity,
 };
 }  // namespace
 

@@ -99,11 +99,6 @@ const ConfStartupSteps kStartup = {
     .init = _fn_init_G02,
     .identity = [] { return int{_fn_HW_info_from_File()}; },
     .identityFail = ConfIdentityFail::NonZero,
-    .recovery = nullptr,
-    .recoveryFromFirmware = 0,
-    .recoveryBeginLog = nullptr,
-    .recoveryEndLog = nullptr,
-    .readLog = nullptr,
     .read = _fn_Click_Button_Read,
     .show = ConfShowPanel::BeforeRead,
 };
@@ -141,12 +136,7 @@ void _fn_init_G02() {
 
 unsigned char _fn_HW_info_from_File() {
     int w[4];
-    if (ConfReadHwFile(w) < 0) {
-        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION
-                  " fn_HW_info () :: open file \"HW.txt\" fail");
-        MessagePopup("", "Open file \"HW.txt\" fail");
-        return 255;
-    }
+    if (ConfHwInfoFile(w) < 0) return 255;
     const int mcode = w[0] & 0xFFFF;
     _vgFW = static_cast<unsigned char>(mcode & 0xFF);
     const int model = mcode >> 8;

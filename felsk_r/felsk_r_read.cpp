@@ -10,6 +10,7 @@
 #include "felsk_r.h"
 #include "log.h"
 #include "panel.h"
+#include "startup.h"
 #include "userint.h"
 #include "utility.h"
 
@@ -121,11 +122,7 @@ int _fn_Modbus_Read_HW(short* words) {
 
 unsigned char _fn_HW_info_G03() {
     int w[4];
-    if (ConfReadHwFile(w) < 0) {
-        LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " fn_HW_info () :: open file \"HW.txt\" fail");
-        MessagePopup("", "Open file \"HW.txt\" fail");
-        return 255;
-    }
+    if (ConfHwInfoFile(w) < 0) return 255;
     const int mcode = w[0] & 0xFFFF;
     _vgFW = static_cast<unsigned char>(older::FirmwareOf(mcode));
     showIdentity(mcode, w[2], w[3]);

@@ -99,12 +99,6 @@ const ConfStartupSteps kStartup = {
     .sourceName = "mG03.c",
     .init = [] { _fn_init(); },
     .identity = [] { return int{_fn_HW_info_G03()}; },
-    .identityFail = ConfIdentityFail::Is255,
-    .recovery = nullptr,
-    .recoveryFromFirmware = 0,
-    .recoveryBeginLog = nullptr,
-    .recoveryEndLog = nullptr,
-    .readLog = nullptr,
     .read = _fn_Click_Button_Read,
     // The first read before the panel is shown; a failure leaves the panel
     // as loaded, with the read's own messages.

@@ -331,3 +331,18 @@ TEST_F(StartupTest, ScanStartLogsAndHandsBackToTheScanner) {
               std::string::npos)
         << log;
 }
+
+TEST_F(StartupTest, HwFileOfTheIdentityStep) {
+    WriteFile("log.txt", "");
+    _pgLog = std::fopen("log.txt", "a");
+    WriteFile("HW.txt", "8459 0 1 57920\n");
+    int w[4] = {0, 0, 0, 0};
+    ASSERT_EQ(ConfHwInfoFile(w), 0);
+    EXPECT_EQ(w[0], 8459);
+    EXPECT_EQ(w[3], 57920);
+    EXPECT_TRUE(UiTest_Popups().empty());
+    unlink("HW.txt");
+    EXPECT_EQ(ConfHwInfoFile(w), -1);
+    EXPECT_TRUE(PopupShown("Open file \"HW.txt\" fail", ""));
+    EXPECT_EQ(Log(), MARK_ACTION MARK_ACTION MARK_ACTION " fn_HW_info () :: open file \"HW.txt\" fail");
+}
