@@ -876,6 +876,35 @@ void ApplyTabOrder(Panel& p) {
     }
 }
 
+// The user switched a toggle, lever or radio button on or off; `show` puts
+// the new state on the control's face too.
+static void UserSwitched(int panel, int id, bool on, bool show) {
+    Panel* pp = nullptr;
+    Ctrl* cc = FindCtrl(panel, id, &pp);
+    if (!cc) return;
+    cc->value.i = on ? 1 : 0;
+    cc->value.d = cc->value.i;
+    if (show) ApplyCtrl(*pp, *cc);
+    UserChanged(panel, id);
+}
+
+// The user picked entry `index` of a ring or list box.
+static void UserPicked(int panel, int id, int index) {
+    Ctrl* cc = FindCtrl(panel, id);
+    if (!cc) return;
+    cc->index = index;
+    UserChanged(panel, id);
+}
+
+// The user typed in a string control or text box: the text so far, not yet committed.
+static void UserTyped(int panel, int id, const QString& text) {
+    Ctrl* cc = FindCtrl(panel, id);
+    if (!cc) return;
+    cc->value.s = text;
+    cc->dirty = true;
+    Dispatch(panel, id, EVENT_VAL_CHANGED);
+}
+
 static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     const int panel = p.handle, id = c.id;
     QWidget* w = nullptr;
@@ -897,13 +926,7 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     }
     case Kind::String: {
         auto* le = new QLineEdit(canvas);
-        QObject::connect(le, &QLineEdit::textEdited, le, [panel, id](const QString& t) {
-            Ctrl* cc = FindCtrl(panel, id);
-            if (!cc) return;
-            cc->value.s = t;
-            cc->dirty = true;
-            Dispatch(panel, id, EVENT_VAL_CHANGED);
-        });
+        QObject::connect(le, &QLineEdit::textEdited, le, [panel, id](const QString& t) { UserTyped(panel, id, t); });
         QObject::connect(le, &QLineEdit::editingFinished, le, [panel, id]() {
             Ctrl* cc = FindCtrl(panel, id);
             if (!cc || !cc->dirty) return;
@@ -922,13 +945,8 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     }
     case Kind::TextBox: {
         auto* te = new TextBox(panel, id, canvas);
-        QObject::connect(te, &QPlainTextEdit::textChanged, te, [panel, id, te]() {
-            Ctrl* cc = FindCtrl(panel, id);
-            if (!cc) return;
-            cc->value.s = te->toPlainText();
-            cc->dirty = true;
-            Dispatch(panel, id, EVENT_VAL_CHANGED);
-        });
+        QObject::connect(te, &QPlainTextEdit::textChanged, te,
+                         [panel, id, te]() { UserTyped(panel, id, te->toPlainText()); });
         w = te;
         break;
     }
@@ -941,15 +959,8 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     case Kind::Toggle: {
         auto* b = new QPushButton(canvas);
         b->setCheckable(true);
-        QObject::connect(b, &QPushButton::clicked, b, [panel, id](bool on) {
-            Panel* pp = nullptr;
-            Ctrl* cc = FindCtrl(panel, id, &pp);
-            if (!cc) return;
-            cc->value.i = on ? 1 : 0;
-            cc->value.d = cc->value.i;
-            ApplyCtrl(*pp, *cc);
-            UserChanged(panel, id);
-        });
+        QObject::connect(b, &QPushButton::clicked, b,
+                         [panel, id](bool on) { UserSwitched(panel, id, on, true); });
         w = b;
         break;
     }
@@ -986,16 +997,8 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
             lay->addStretch(1);
         }
         box->setFocusProxy(slider);
-        QObject::connect(slider, &QSlider::valueChanged, slider, [panel, id](int v) {
-            const bool on = v != 0;
-            Panel* pp = nullptr;
-            Ctrl* cc = FindCtrl(panel, id, &pp);
-            if (!cc) return;
-            cc->value.i = on ? 1 : 0;
-            cc->value.d = cc->value.i;
-            ApplyCtrl(*pp, *cc);
-            UserChanged(panel, id);
-        });
+        QObject::connect(slider, &QSlider::valueChanged, slider,
+                         [panel, id](int v) { UserSwitched(panel, id, v != 0, true); });
         w = box;
         break;
     }
@@ -1006,24 +1009,14 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     case Kind::Radio: {
         auto* rb = new QRadioButton(canvas);
         rb->setAutoExclusive(false);
-        QObject::connect(rb, &QRadioButton::clicked, rb, [panel, id](bool on) {
-            Ctrl* cc = FindCtrl(panel, id);
-            if (!cc) return;
-            cc->value.i = on ? 1 : 0;
-            cc->value.d = cc->value.i;
-            UserChanged(panel, id);
-        });
+        QObject::connect(rb, &QRadioButton::clicked, rb,
+                         [panel, id](bool on) { UserSwitched(panel, id, on, false); });
         w = rb;
         break;
     }
     case Kind::Ring: {
         auto* cb = new QComboBox(canvas);
-        QObject::connect(cb, &QComboBox::activated, cb, [panel, id](int i) {
-            Ctrl* cc = FindCtrl(panel, id);
-            if (!cc) return;
-            cc->index = i;
-            UserChanged(panel, id);
-        });
+        QObject::connect(cb, &QComboBox::activated, cb, [panel, id](int i) { UserPicked(panel, id, i); });
         w = cb;
         break;
     }
@@ -1034,12 +1027,7 @@ static QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
         lw->setItemDelegate(new FixedRowDelegate(lw));
         lw->setUniformItemSizes(true);
         lw->setSpacing(0);
-        QObject::connect(lw, &QListWidget::currentRowChanged, lw, [panel, id](int i) {
-            Ctrl* cc = FindCtrl(panel, id);
-            if (!cc) return;
-            cc->index = i;
-            UserChanged(panel, id);
-        });
+        QObject::connect(lw, &QListWidget::currentRowChanged, lw, [panel, id](int i) { UserPicked(panel, id, i); });
         w = lw;
         break;
     }
