@@ -151,17 +151,9 @@ void BenchUiCalls() {
 
 // 1. Read From Device in-process.
 void BenchRead(const std::string& dir, int rounds) {
-    SimModule m = BenchModule();
-    SimServer sim(m);
-    if (sim.start() != 0) {
-        std::printf("simulator did not start\n");
-        return;
-    }
-    PrepareFolder(dir, m);
-    if (!bench::StartInProcess(sim.devicePath(), dir, _fn_Startup)) {
-        std::printf("Brenta ended during the start-up\n");
-        return;
-    }
+    const SimModule m = BenchModule();
+    bench::InProcess run(m, &_vhgG20, &_vhgMenu20);
+    if (!run.Start("Brenta", dir, PrepareFolder, _fn_Startup)) return;
     int ok = 0;
     std::vector<double> times = bench::PressRounds(_vgP1, P1_READ, rounds, _vgP1, P1_STATUS, "Read Success", &ok);
     // Where the time goes: the two exchanges alone, and the panel work alone.
@@ -215,8 +207,6 @@ void BenchRead(const std::string& dir, int rounds) {
                 "block read into the panel: %.1f ms\n",
                 Median(tEvents) * 1000, Median(tDelay) * 1000, Median(tToggle) * 1000,
                 Median(tDump) * 1000);
-    bench::EndInProcess(&_vhgG20, &_vhgMenu20);
-    sim.stop();
 }
 
 // 2 and 3. The program as a process.

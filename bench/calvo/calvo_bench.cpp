@@ -38,17 +38,9 @@ void PrepareFolder(const std::string& dir, const SimModule& m) {
 }
 
 void BenchRead(const std::string& dir, int rounds) {
-    SimModule m = BenchModule();
-    SimServer sim(m);
-    if (sim.start() != 0) {
-        std::printf("simulator did not start\n");
-        return;
-    }
-    PrepareFolder(dir, m);
-    if (!bench::StartInProcess(sim.devicePath(), dir, _fn_Startup)) {
-        std::printf("Calvo ended during the start-up\n");
-        return;
-    }
+    const SimModule m = BenchModule();
+    bench::InProcess run(m, &_vhgG32, &_vhgMenu);
+    if (!run.Start("Calvo", dir, PrepareFolder, _fn_Startup)) return;
     int ok = 0;
     std::vector<double> times = bench::PressRounds(_vgP1, P1_READ, rounds, _vgP1, P1_STATUS, "Read Success", &ok);
     // The floor: the 0.1 s pause, the wire time of both requests (8 bytes
@@ -56,8 +48,6 @@ void BenchRead(const std::string& dir, int rounds) {
     // byte, and the simulator's turnaround before each of its two replies.
     bench::PrintReadRounds("Calvo Read From Device at 9600 bit/s", times, ok,
                            bench::ReadFromDeviceFloor(9600, 8 + 13 + 8 + 69, m.turnaroundMs), "at most 1.05");
-    bench::EndInProcess(&_vhgG32, &_vhgMenu);
-    sim.stop();
 }
 
 void BenchProcess(const std::string& dir) {

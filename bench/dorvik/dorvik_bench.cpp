@@ -45,17 +45,9 @@ void PrepareFolder(const std::string& dir, const SimModule& m) {
 
 // 1. Read From Device in-process, round after round.
 void BenchRead(const std::string& dir, int rounds) {
-    SimModule m = BenchModule();
-    SimServer sim(m);
-    if (sim.start() != 0) {
-        std::printf("simulator did not start\n");
-        return;
-    }
-    PrepareFolder(dir, m);
-    if (!bench::StartInProcess(sim.devicePath(), dir, _fn_Startup)) {
-        std::printf("Dorvik ended during the start-up\n");
-        return;
-    }
+    const SimModule m = BenchModule();
+    bench::InProcess run(m, &_vhgG31, &_vhgMenu);
+    if (!run.Start("Dorvik", dir, PrepareFolder, _fn_Startup)) return;
     std::vector<double> times, tIdent, tBlock, tPanel, tReport;
     int ok = 0;
     for (int i = 0; i < rounds; i++) {
@@ -95,8 +87,6 @@ void BenchRead(const std::string& dir, int rounds) {
                 kBlockBytes * kBitTime * 1000);
     std::printf("  panel work of a read (refresh, checks): median %.2f ms; settings report: median %.2f ms\n",
                 Median(tPanel) * 1000, Median(tReport) * 1000);
-    bench::EndInProcess(&_vhgG31, &_vhgMenu);
-    sim.stop();
 }
 
 // 2 and 3. The program as a process.

@@ -47,17 +47,9 @@ void PrepareFolder(const std::string& dir, const SimModule& m) {
 
 // 1. Read From Device in-process.
 void BenchInProcess(const std::string& dir, int rounds) {
-    SimModule m = BenchModule();
-    SimServer sim(m);
-    if (sim.start() != 0) {
-        std::printf("simulator did not start\n");
-        return;
-    }
-    PrepareFolder(dir, m);
-    if (!bench::StartInProcess(sim.devicePath(), dir, _fn_Startup)) {
-        std::printf("Felsk_M ended during the start-up\n");
-        return;
-    }
+    const SimModule m = BenchModule();
+    bench::InProcess run(m, &_vhgG02, &_vhgMenu);
+    if (!run.Start("Felsk_M", dir, PrepareFolder, _fn_Startup)) return;
     int ok = 0;
     std::vector<double> times = bench::PressRounds(_vgP1, P1_READ, rounds, _vgP1, P1_STATUS, "Read Success", &ok);
     // Where the time goes: the two exchanges alone.
@@ -76,8 +68,6 @@ void BenchInProcess(const std::string& dir, int rounds) {
                            "at most 1.05");
     std::printf("  identity exchange alone: median %.1f ms; block exchange alone: median %.1f ms\n",
                 Median(tIdent) * 1000, Median(tBlock) * 1000);
-    bench::EndInProcess(&_vhgG02, &_vhgMenu);
-    sim.stop();
 }
 
 // 2. The program as a process.

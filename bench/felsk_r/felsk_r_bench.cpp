@@ -40,17 +40,9 @@ void PrepareFolder(const std::string& dir, const SimModule& m) {
 
 // 1 and 2, in-process.
 void BenchInProcess(const std::string& dir, int rounds) {
-    SimModule m = BenchModule(0x07);
-    SimServer sim(m);
-    if (sim.start() != 0) {
-        std::printf("simulator did not start\n");
-        return;
-    }
-    PrepareFolder(dir, m);
-    if (!bench::StartInProcess(sim.devicePath(), dir, FelskRStartup)) {
-        std::printf("Felsk_R ended during the start-up\n");
-        return;
-    }
+    const SimModule m = BenchModule(0x07);
+    bench::InProcess run(m, &_vhgG03, &_vhgMenu);
+    if (!run.Start("Felsk_R", dir, PrepareFolder, FelskRStartup)) return;
     // 1. Read From Device.
     int ok = 0;
     std::vector<double> times = bench::PressRounds(_vgP1, P1_READ, rounds, _vgP1, P1_STATUS, "Read Success", &ok);
@@ -92,8 +84,6 @@ void BenchInProcess(const std::string& dir, int rounds) {
                 Median(wall) * 1000, modeFloor * 1000, modeWire * 1000, (Median(wall) - modeFloor) * 1000);
     std::printf("  the table layout alone: median %.2f ms\n", Median(layout) * 1000);
 
-    bench::EndInProcess(&_vhgG03, &_vhgMenu);
-    sim.stop();
 }
 
 // 3. The program as a process.

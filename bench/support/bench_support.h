@@ -22,6 +22,7 @@
 #include "log.h"
 #include "measure.h"
 #include "rs232.h"
+#include "sim.h"
 #include "uitest.h"
 #include "userint.h"
 
@@ -131,6 +132,42 @@ inline void EndInProcess(int* mainPanel, int* menuBar) {
     }
     ConfSetEndHook(nullptr);
 }
+
+// A program started in-process against its module on a simulator, for the
+// in-process part of a benchmark; when it goes, the program ends and the
+// simulator stops.
+class InProcess {
+public:
+    InProcess(const SimModule& m, int* mainPanel, int* menuBar) : sim(m), module_(m), panel_(mainPanel), menu_(menuBar) {}
+    ~InProcess() {
+        if (started_) EndInProcess(panel_, menu_);
+        sim.stop();
+    }
+    // Starts the simulator, then the program (`name` in messages) in `dir`
+    // made ready by `prepare`; false, and said, when either does not start.
+    bool Start(const char* name, const std::string& dir, void (*prepare)(const std::string&, const SimModule&),
+               void (*startup)()) {
+        if (sim.start() != 0) {
+            std::printf("simulator did not start\n");
+            return false;
+        }
+        prepare(dir, module_);
+        if (!StartInProcess(sim.devicePath(), dir, startup)) {
+            std::printf("%s ended during the start-up\n", name);
+            return false;
+        }
+        started_ = true;
+        return true;
+    }
+
+    SimServer sim;
+
+private:
+    SimModule module_;
+    int* panel_;
+    int* menu_;
+    bool started_ = false;
+};
 
 // Presses a button `rounds` times: the wall time of each press, and in *ok
 // how many ended with the text `success` in the status control.
