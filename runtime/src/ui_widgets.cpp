@@ -409,6 +409,18 @@ template <typename W, typename TextAt> bool SameItems(const Ctrl& c, W* w, TextA
 
 }  // namespace
 
+// An attribute the control keeps without drawing it, set to 0.
+static bool KeptZero(const Ctrl& c, int attribute) {
+    const auto it = c.kept.find(attribute);
+    return it != c.kept.end() && it->second == 0;
+}
+
+// The colours of a field the user types or picks in: its text and its ground.
+static void SetFieldColours(QWidget* w, const QColor& fg, int bgColor) {
+    SetColor(w, QPalette::Text, fg);
+    SetBackground(w, QPalette::Base, bgColor);
+}
+
 // Pushes the model of a control to its widgets. Only what differs from what
 // the widgets show is touched, so setting a value or colour to what it already
 // is costs nothing and a change costs only that change.
@@ -432,19 +444,17 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
         const double v = c.dataType == DT_DOUBLE ? c.value.d : static_cast<double>(c.value.i);
         if (sb->value() != v) sb->setValue(v);
         if (sb->isReadOnly() != c.indicator) sb->setReadOnly(c.indicator);
-        const auto symbols = c.indicator || (c.kept.count(742) && c.kept[742] == 0) ? QAbstractSpinBox::NoButtons
-                                                                                    : QAbstractSpinBox::UpDownArrows;
+        const auto symbols =
+            c.indicator || KeptZero(c, 742) ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows;
         if (sb->buttonSymbols() != symbols) sb->setButtonSymbols(symbols);
-        SetColor(sb, QPalette::Text, fg);
-        SetBackground(sb, QPalette::Base, c.bgColor);
+        SetFieldColours(sb, fg, c.bgColor);
         break;
     }
     case Kind::String: {
         auto* le = static_cast<QLineEdit*>(w);
         if (le->text() != c.value.s) le->setText(c.value.s);
         SetReadOnly(le, c.indicator);
-        SetColor(le, QPalette::Text, fg);
-        SetBackground(le, QPalette::Base, c.bgColor);
+        SetFieldColours(le, fg, c.bgColor);
         break;
     }
     case Kind::TextMsg: {
@@ -458,8 +468,7 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
         auto* te = static_cast<QPlainTextEdit*>(w);
         if (te->toPlainText() != c.value.s) te->setPlainText(c.value.s);
         if (te->isReadOnly() != c.indicator) te->setReadOnly(c.indicator);
-        SetColor(te, QPalette::Text, fg);
-        SetBackground(te, QPalette::Base, c.bgColor);
+        SetFieldColours(te, fg, c.bgColor);
         break;
     }
     case Kind::Command: {
@@ -510,7 +519,7 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
             for (const auto& it : c.items) cb->addItem(it.label);
         }
         if (cb->currentIndex() != c.index) cb->setCurrentIndex(c.index);
-        const bool arrows = !(c.kept.count(742) && c.kept[742] == 0);
+        const bool arrows = !KeptZero(c, 742);
         SetStyle(c, cb, arrows ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: 0px; }"));
         SetColors(cb, QPalette::Text, fg, QPalette::ButtonText, fg);
         break;
@@ -522,8 +531,7 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
             for (const auto& it : c.items) lw->addItem(it.label);
         }
         if (lw->currentRow() != c.index) lw->setCurrentRow(c.index);
-        SetColor(lw, QPalette::Text, fg);
-        SetBackground(lw, QPalette::Base, c.bgColor);
+        SetFieldColours(lw, fg, c.bgColor);
         break;
     }
     case Kind::Table: {
@@ -532,13 +540,11 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
         if (c.active.y >= 1 && c.active.y <= tw->rowCount() && c.active.x >= 1 && c.active.x <= tw->columnCount() &&
             (tw->currentRow() != c.active.y - 1 || tw->currentColumn() != c.active.x - 1))
             tw->setCurrentCell(c.active.y - 1, c.active.x - 1);
-        const bool grid = !(c.kept.count(1524) && c.kept[1524] == 0);
+        const bool grid = !KeptZero(c, 1524);
         if (tw->showGrid() != grid) tw->setShowGrid(grid);
-        const auto sel = c.kept.count(1919) && c.kept[1919] == 0 ? QAbstractItemView::NoSelection
-                                                                  : QAbstractItemView::SingleSelection;
+        const auto sel = KeptZero(c, 1919) ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection;
         if (tw->selectionMode() != sel) tw->setSelectionMode(sel);
-        Qt::ScrollBarPolicy sp =
-            c.kept.count(1522) && c.kept[1522] == 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+        Qt::ScrollBarPolicy sp = KeptZero(c, 1522) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
         if (tw->horizontalScrollBarPolicy() != sp) tw->setHorizontalScrollBarPolicy(sp);
         if (tw->verticalScrollBarPolicy() != sp) tw->setVerticalScrollBarPolicy(sp);
         int back = c.kept.count(1513) ? static_cast<int>(c.kept[1513]) : c.bgColor;
@@ -577,7 +583,7 @@ void ApplyCtrl(Panel& p, Ctrl& c) {
     }
     case Kind::Tab: {
         auto* tw = static_cast<QTabWidget*>(w);
-        bool access = !(c.kept.count(ATTR_TAB_ACCESS) && c.kept[ATTR_TAB_ACCESS] == 0);
+        bool access = !KeptZero(c, ATTR_TAB_ACCESS);
         for (int i = 0; i < static_cast<int>(c.pages.size()) && i < tw->count(); ++i) {
             const TabPage& pg = c.pages[static_cast<std::size_t>(i)];
             const QString text = AccessText(pg.label);
