@@ -89,6 +89,7 @@ int _fn_if_Device_replace() {
                                             "ev001BT() :: Modbus read HW info fail\n\n",
                                             {&_vgP1, P1_READ},
                                             {&_vgP1, P1_FW},
-                                            {&_vgP1, P1_SERIAL}};
+                                            {&_vgP1, P1_SERIAL},
+                                            true};
     return ConfDeviceCheck(kCheck, _fn_Modbus_Read_HW);
 }

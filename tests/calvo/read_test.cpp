@@ -252,6 +252,8 @@ TEST_F(CalvoTest, ChangedModuleIsNotRead) {
     // Another firmware byte is another module.
     sim->setInput(0x1F00, static_cast<uint16_t>(m.mcode() + 1));
     sim->setHolding(2, 1234);
+    // The Read button comes back usable even when something had dimmed it.
+    SetCtrlAttribute(_vgP1, P1_READ, ATTR_DIMMED, 1);
     PressRead();
     EXPECT_TRUE(PopupShown("Device has been changed.\n Please re-scan device.", ""));
     EXPECT_DOUBLE_EQ(Num(P1_IRNG1_LO), 0.0);
