@@ -288,7 +288,7 @@ int ConfDeviceCheck(const DeviceCheckTexts& t, int (*readHw)(short words[4])) {
     if (readHw(w) < 0) {
         LogPrintf(_pgLog, "%s", t.readFailLog);
         ConfStatus(3);
-        MessagePopup("button Read From Device", "Modbus read hardware information fail");
+        MessagePopup("button Read From Device", t.readFailText);
         if (t.readButton.panel) ConfSetAttr(*t.readButton.panel, t.readButton.control, ATTR_DIMMED, 0);
         return -1;
     }
@@ -299,13 +299,17 @@ int ConfDeviceCheck(const DeviceCheckTexts& t, int (*readHw)(short words[4])) {
         return -2;
     }
     // Another module of the same model is another module: the serial number
-    // counts as well as the Mcode.
-    if (!ConfSameModule(file, w)) {
+    // counts as well as the Mcode (the older family: the Mcode alone).
+    const bool same = t.mcodeOnly
+                          ? static_cast<unsigned short>(file[0]) == static_cast<unsigned short>(w[0])
+                          : ConfSameModule(file, w);
+    if (!same) {
         MessagePopup("", "Device has been changed.\n Please re-scan device.");
         LogPrintf(_pgLog, "Device has been changed. Please re-scan device.\n\n");
         LogPrintf(_pgLog, "Mcode = %d \t aRxW[0] = %d \n\n", file[0], static_cast<int>(w[0]));
-        LogPrintf(_pgLog, "SN = %s \t aRxW[2,3] = %s \n\n", ConfSerialText(file[2], file[3]).c_str(),
-                  ConfSerialText(w[2], w[3]).c_str());
+        if (!t.mcodeOnly)
+            LogPrintf(_pgLog, "SN = %s \t aRxW[2,3] = %s \n\n",
+                      ConfSerialText(file[2], file[3]).c_str(), ConfSerialText(w[2], w[3]).c_str());
         if (t.changedUndimsRead && t.readButton.panel)
             ConfSetAttr(*t.readButton.panel, t.readButton.control, ATTR_DIMMED, 0);
         return -2;

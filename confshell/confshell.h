@@ -169,6 +169,10 @@ struct DeviceCheckTexts {
     CtrlRef readButton, firmware, serial;
     // Another module found: the Read button is undimmed too (Dorvik).
     bool changedUndimsRead = false;
+    // The popup when the module does not answer.
+    const char* readFailText = "Modbus read hardware information fail";
+    // The older family (Felsk_M) knows its module by the Mcode alone.
+    bool mcodeOnly = false;
 };
 int ConfDeviceCheck(const DeviceCheckTexts& t, int (*readHw)(short words[4]));
 std::string ConfFirmwareText(unsigned char firmware);   // "V08", "V38", "V123"

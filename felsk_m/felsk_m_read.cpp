@@ -51,32 +51,16 @@ int _fn_Modbus_Read_HW(short* words) {
 }
 
 int _fn_if_Device_replace_G02() {
-    LogPrintf(_pgLog, "\tModbus read HW info\n");
-    short w[4] = {0, 0, 0, 0};
-    if (_fn_Modbus_Read_HW(w) < 0) {
-        ConfStatus(3);
-        LogPrintf(_pgLog, "ev02Read() :: Modbus read HW info fail, Device maybe changed.\n\n");
-        MessagePopup("button Read From Device",
-                     "Modbus read hardware information fail, Device maybe changed.");
-        ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
-        return -1;
-    }
-    int file[4];
-    if (ConfReadHwFile(file) < 0) {
-        LogPrintf(_pgLog, "Read HW.txt NG\n\n");
-        MessagePopup("", "Read HW.txt NG. \nPlease re-scan device.");
-        return -2;
-    }
-    if (static_cast<unsigned short>(file[0]) != static_cast<unsigned short>(w[0])) {
-        MessagePopup("", "Device has been changed.\n Please re-scan device.");
-        LogPrintf(_pgLog, "Device has been changed. Please re-scan device.\n\n");
-        LogPrintf(_pgLog, "Mcode = %d \t aRxW[0] = %d \n\n", file[0], static_cast<int>(w[0]));
-        return -2;
-    }
-    _vgFW = static_cast<unsigned char>(older::FirmwareOf(w[0]));
-    ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
-    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[2], w[3]));
-    return 0;
+    static const DeviceCheckTexts kCheck = {
+        .startLog = "\tModbus read HW info\n",
+        .readFailLog = "ev02Read() :: Modbus read HW info fail, Device maybe changed.\n\n",
+        .readButton = {&_vgP1, P1_READ},
+        .firmware = {&_vgP1, P1_FW},
+        .serial = {&_vgP1, P1_SERIAL},
+        .readFailText = "Modbus read hardware information fail, Device maybe changed.",
+        .mcodeOnly = true,
+    };
+    return ConfDeviceCheck(kCheck, _fn_Modbus_Read_HW);
 }
 
 // ---- the read -----------------------------------------------------------------------------------
