@@ -459,8 +459,11 @@ struct SimServer::Impl {
     bool sleepMs(long ms) {
         auto until = Clock::now() + std::chrono::milliseconds(ms);
         while (!stopFlag && !hangUpFlag) {
-            long left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (left <= 0) return true;
+            // The whole time, never a part of a millisecond less: what is left
+            // is rounded up for poll.
+            long long leftUs = std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now()).count();
+            if (leftUs <= 0) return true;
+            long left = static_cast<long>((leftUs + 999) / 1000);
             pollfd p{wake[0], POLLIN, 0};
             int r = ::poll(&p, 1, static_cast<int>(std::min<long>(left, 1000)));
             if (r > 0) drainWake();
