@@ -113,14 +113,7 @@ int _fn_init() {
     GetPanelHandleFromTabPage(_vhgG31, kTab, 0, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG31, kTab, 1, &_vgP2);
     SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
-    int lang = ConfReadLanguage();
-    if (lang == 0) {
-        LogPrintf(_pgLog, "Open file \"lanugage.txt\" fail \n\n");
-        MessagePopup("", "Open file \"language.txt\" fail");
-        lang = 1;
-    }
-    _vgLGG = static_cast<unsigned char>(lang);
-    _fn_Language();
+    ConfStartLanguage();
     _fn_Set_Tab_Position();
     SetPanelAttribute(_vhgG31, ATTR_WIDTH, 969);
     SetPanelAttribute(_vhgG31, ATTR_HEIGHT, 684);
@@ -149,9 +142,7 @@ void _evM21(int, int, void*, int) { ShellSetLanguage(1); }
 void _evM22(int, int, void*, int) { ShellSetLanguage(2); }
 void _evM23(int, int, void*, int) { ShellSetLanguage(3); }
 void _evM31(int, int, void*, int) {
-    LogPrintf(_pgLog, MARK_ACTION " user click menu Scan \\ Start \n");
-    LogPrintf(_pgLog, "mG31.c :: evM31 () \n\n");
-    _fn_To_G1();
+    ConfScanStart("mG31.c");
 }
 int _evT99(int panel, int control, int event, void* data, int e1, int e2) {
     return Shell_evT99(panel, control, event, data, e1, e2);
