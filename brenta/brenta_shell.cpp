@@ -38,22 +38,15 @@ void clickMenuLanguage() {
 }
 
 const ConfProgram kBrenta = {
-    .shell =
-        {
-            .helpFiles = {"rsc\\Brenta_E.chm::", "rsc\\Brenta_T.chm::", "rsc\\Brenta_S.chm::"},
-            .language = &_vgLGG,
-            .exitByte = nullptr,
-            .exitInt = &_vgExit,
-            .mainPanel = &_vhgG20,
-            .escTimer = 3,
-            .armedColour = 0xFF00FF,
-            .idleColour = 0xECE9D8,
-            .exitProgram = exitFromShell,
-            .loadTexts = loadTexts,
-            .beforeLanguage = _fn_Change_Type_Label,
-            .exitMenu = exitMenu,
-            .clickMenuLanguage = clickMenuLanguage,
-        },
+    .shell = ConfShell({
+        .helpFiles = {"rsc\\Brenta_E.chm::", "rsc\\Brenta_T.chm::", "rsc\\Brenta_S.chm::"},
+        .mainPanel = &_vhgG20,
+        .exitProgram = exitFromShell,
+        .loadTexts = loadTexts,
+        .beforeLanguage = _fn_Change_Type_Label,
+        .exitMenu = exitMenu,
+        .clickMenuLanguage = clickMenuLanguage,
+    }),
     .menuBar = &_vhgMenu20,
     .statusControl = P1_STATUS,
     .noticeControl = P1_NOTICE,

@@ -29,22 +29,12 @@ const std::vector<int> kTabP1 = {68,  67,  65,  4,   8,   93,  50,  49,  2,   6,
 const std::vector<int> kTabP2 = {48, 49, 50, 51, 52, 53, 54, 55, 56, 58, 60, 62, 64, 66, 57, 59, 61, 63};
 
 const ConfProgram kCalvo = {
-    .shell =
-        {
-            .helpFiles = {"rsc\\Calvo_E.chm::", "rsc\\Calvo_T.chm::", "rsc\\Calvo_S.chm::"},
-            .language = &_vgLGG,
-            .exitByte = nullptr,
-            .exitInt = &_vgExit,
-            .mainPanel = &_vhgG32,
-            .escTimer = 3,
-            .armedColour = 0xFF00FF,
-            .idleColour = 0xECE9D8,
-            .exitProgram = exitFromShell,
-            .loadTexts = loadTexts,
-            .beforeLanguage = nullptr,
-            .exitMenu = nullptr,
-            .clickMenuLanguage = nullptr,
-        },
+    .shell = ConfShell({
+        .helpFiles = {"rsc\\Calvo_E.chm::", "rsc\\Calvo_T.chm::", "rsc\\Calvo_S.chm::"},
+        .mainPanel = &_vhgG32,
+        .exitProgram = exitFromShell,
+        .loadTexts = loadTexts,
+    }),
     .menuBar = &_vhgMenu,
     .statusControl = P1_STATUS,
     .noticeControl = 0,  // no notice timer

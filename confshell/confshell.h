@@ -62,6 +62,19 @@ struct ConfProgram {
     // Further keys of the main panel (Felsk_R's Ctrl+Shift+U); 1 when handled.
     int (*extraKey)(int keyCode);
 };
+// The shell of a configuration program: the program's own fields (help
+// files, main panel, exit routine, text loader, optional hooks) with what all
+// of them have alike: _vgLGG, _vgExit kept as an int, Esc timer 3, magenta
+// after the first Esc and the panel colour restored by the timer.
+constexpr ProgShell ConfShell(ProgShell own) {
+    own.language = &_vgLGG;
+    own.exitByte = nullptr;
+    own.exitInt = &_vgExit;
+    own.escTimer = 3;
+    own.armedColour = 0xFF00FF;
+    own.idleColour = 0xECE9D8;
+    return own;
+}
 // Installs the program's literals and its shell (ShellInstall).
 void ConfInstall(const ConfProgram* program);
 const ConfProgram* ConfInstalled();

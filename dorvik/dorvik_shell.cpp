@@ -27,22 +27,14 @@ void exitMenu() {
 void loadTexts() { _fn_Language(); }
 
 const ConfProgram kDorvik = {
-    .shell =
-        {
-            .helpFiles = {"rsc\\Dorvik_E.chm::", "rsc\\Dorvik_T.chm::", "rsc\\Dorvik_S.chm::"},
-            .language = &_vgLGG,
-            .exitByte = nullptr,
-            .exitInt = &_vgExit,
-            .mainPanel = &_vhgG31,
-            .escTimer = 3,
-            .armedColour = 0xFF00FF,
-            .idleColour = 0xECE9D8,
-            .exitProgram = exitFromShell,
-            .loadTexts = loadTexts,
-            .beforeLanguage = nullptr,
-            .exitMenu = exitMenu,
-            .clickMenuLanguage = _fn_click_menu_language,
-        },
+    .shell = ConfShell({
+        .helpFiles = {"rsc\\Dorvik_E.chm::", "rsc\\Dorvik_T.chm::", "rsc\\Dorvik_S.chm::"},
+        .mainPanel = &_vhgG31,
+        .exitProgram = exitFromShell,
+        .loadTexts = loadTexts,
+        .exitMenu = exitMenu,
+        .clickMenuLanguage = _fn_click_menu_language,
+    }),
     .menuBar = &_vhgMenu,
     .statusControl = P1_STATUS,
     .noticeControl = P1_NOTICE,

@@ -24,23 +24,14 @@ void exitFromShell() { _fn_Exit_G02(); }
 void loadTexts() { _fn_Language_G02(); }
 
 const ConfProgram kFelskM = {
-    .shell =
-        {
-            .helpFiles = {"rsc\\Felsk_M_E.chm::", "rsc\\Felsk_M_T.chm::",
-                          "rsc\\Felsk_M_S.chm::"},
-            .language = &_vgLGG,
-            .exitByte = nullptr,
-            .exitInt = &_vgExit,
-            .mainPanel = &_vhgG02,
-            .escTimer = 3,
-            .armedColour = 0xFF00FF,
-            .idleColour = 0xECE9D8,
-            .exitProgram = exitFromShell,
-            .loadTexts = loadTexts,
-            .beforeLanguage = _fn_Change_Type_Label,
-            .exitMenu = nullptr,
-            .clickMenuLanguage = nullptr,
-        },
+    .shell = ConfShell({
+        .helpFiles = {"rsc\\Felsk_M_E.chm::", "rsc\\Felsk_M_T.chm::",
+                      "rsc\\Felsk_M_S.chm::"},
+        .mainPanel = &_vhgG02,
+        .exitProgram = exitFromShell,
+        .loadTexts = loadTexts,
+        .beforeLanguage = _fn_Change_Type_Label,
+    }),
     .menuBar = &_vhgMenu,
     .statusControl = P1_STATUS,
     .noticeControl = P1_NOTICE,

@@ -34,22 +34,13 @@ int extraKey(int keyCode) {
 }
 
 const ConfProgram kFelskR = {
-    .shell =
-        {
-            .helpFiles = {"rsc\\Felsk_R_E.chm::", "rsc\\Felsk_R_T.chm::", "rsc\\Felsk_R_S.chm::"},
-            .language = &_vgLGG,
-            .exitByte = nullptr,
-            .exitInt = &_vgExit,
-            .mainPanel = &_vhgG03,
-            .escTimer = 3,
-            .armedColour = 0xFF00FF,
-            .idleColour = 0xECE9D8,
-            .exitProgram = exitFromShell,
-            .loadTexts = loadTexts,
-            .beforeLanguage = nullptr,
-            .exitMenu = nullptr,
-            .clickMenuLanguage = clickMenuLanguage,
-        },
+    .shell = ConfShell({
+        .helpFiles = {"rsc\\Felsk_R_E.chm::", "rsc\\Felsk_R_T.chm::", "rsc\\Felsk_R_S.chm::"},
+        .mainPanel = &_vhgG03,
+        .exitProgram = exitFromShell,
+        .loadTexts = loadTexts,
+        .clickMenuLanguage = clickMenuLanguage,
+    }),
     .menuBar = &_vhgMenu,
     .statusControl = P1_STATUS,
     .noticeControl = P1_NOTICE,

@@ -31,21 +31,21 @@ struct ProgShell {
     // Help file prefixes by language 1, 2, 3 ("rsc\\SCAN_E.chm::" ...); the
     // topic file name is appended.
     const char* helpFiles[3];
-    unsigned char* language;   // the program's _vgLGG (1 English, 2 Big5, 3 GB2312)
+    unsigned char* language = nullptr;      // the program's _vgLGG (1 English, 2 Big5, 3 GB2312)
     // The program's _vgExit double-Esc countdown (2 idle, 1 armed, 0 exit):
     // exactly one of the two is set, as the program keeps it as a byte or an int.
-    unsigned char* exitByte;
-    int* exitInt;
-    int* mainPanel;            // the program's main-panel handle (_vhgG1, _vhgG20 ...)
-    int escTimer;              // timer control of the main panel that closes the Esc window
-    int armedColour;           // background after the first Esc (Sondrel 0xECE9C0, others 0xFF00FF)
-    int idleColour;            // background restored by the timer (0xECE9D8)
-    void (*exitProgram)();     // _fn_Exit_G1, _fn_Exit_G20(0) ...: second Esc, File > Exit
-    void (*loadTexts)();       // _fnLanguage1, _fnLanguageG20, _fn_Language ...
+    unsigned char* exitByte = nullptr;
+    int* exitInt = nullptr;
+    int* mainPanel = nullptr;               // the program's main-panel handle (_vhgG1, _vhgG20 ...)
+    int escTimer = 0;                       // timer control of the main panel that closes the Esc window
+    int armedColour = 0;                    // background after the first Esc (Sondrel 0xECE9C0, others 0xFF00FF)
+    int idleColour = 0;                     // background restored by the timer (0xECE9D8)
+    void (*exitProgram)() = nullptr;        // _fn_Exit_G1, _fn_Exit_G20(0) ...: second Esc, File > Exit
+    void (*loadTexts)() = nullptr;          // _fnLanguage1, _fnLanguageG20, _fn_Language ...
     // Optional hooks (nullptr: not used):
-    void (*beforeLanguage)();     // run by the language items before the language is stored
-    void (*exitMenu)();           // File > Exit in place of exitProgram (own log lines first)
-    void (*clickMenuLanguage)();  // the program's own form of _fn_click_menu_language
+    void (*beforeLanguage)() = nullptr;     // run by the language items before the language is stored
+    void (*exitMenu)() = nullptr;           // File > Exit in place of exitProgram (own log lines first)
+    void (*clickMenuLanguage)() = nullptr;  // the program's own form of _fn_click_menu_language
 };
 
 void ShellInstall(const ProgShell* shell);  // nullptr uninstalls
