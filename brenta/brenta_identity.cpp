@@ -30,7 +30,7 @@ const ReopenTexts kReopen = {
     "Set COM Time-out vTM2: %f\n\n",
 };
 int reopen() { return ConfReopenPort(kReopen); }
-const SavedPairRecovery kSavedPair = {&kRecovery, "mG20.c", &_vgP1, P1_ID, reopen, -1};
+const SavedPairRecovery kSavedPair = {&kRecovery, "mG20.c", &_vgP1, P1_ID, reopen, -1, true};
 
 const char* modelName(int modelByte) {
     switch (modelByte) {
@@ -70,7 +70,9 @@ unsigned char _fn_HW_info() {
 
 int _fn_Modbus_Read_ID_b_BAUD_b(short* words, FILE*) {
     if (ConfReadSavedPair(kRecovery, words) < 0) return -1;
-    _vgID = static_cast<unsigned char>(words[0] & 0xFF);
+    // The address is the low byte of the word; 0 is no module's address.
+    const int idB = static_cast<unsigned short>(words[0]) & 0xFF;
+    if (idB != 0) _vgID = static_cast<unsigned char>(idB);
     return 0;
 }
 int _fn_Modbus_Write_ID(int idB, FILE*) { return ConfWriteSavedId(kRecovery, idB); }

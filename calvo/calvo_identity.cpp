@@ -30,7 +30,7 @@ const ReopenTexts kReopen = {
     "mG32.c :: re-Open COM success\n",
     "Set COM Time-out vTM: %f\n\n",
 };
-const SavedPairRecovery kSavedPair = {&kRecovery, "mG32.c", nullptr, 0, _fn_Re_open_COM, -5};
+const SavedPairRecovery kSavedPair = {&kRecovery, "mG32.c", nullptr, 0, _fn_Re_open_COM, -5, false};
 
 const char* modelName(int modelByte) {
     switch (modelByte) {
@@ -61,8 +61,9 @@ int _fn_Modbus_Recovery_ID_BAUD() { return ConfRecoverSavedPair(kSavedPair); }
 
 int _fn_Modbus_Read_ID_b_BAUD_b(short* words, FILE*) {
     if (ConfReadSavedPair(kRecovery, words) < 0) return -1;
-    int idB = static_cast<unsigned short>(words[0]);
-    if (idB >= 1 && idB <= 255) _vgID = static_cast<unsigned char>(idB);
+    // The address is the low byte of the word; 0 is no module's address.
+    const int idB = static_cast<unsigned short>(words[0]) & 0xFF;
+    if (idB != 0) _vgID = static_cast<unsigned char>(idB);
     return 0;
 }
 int _fn_Modbus_Write_ID(int idB, FILE*) { return ConfWriteSavedId(kRecovery, idB); }

@@ -36,11 +36,15 @@ int ConfReopenPort(const ReopenTexts& t) {
 int ConfRecoverSavedPair(const SavedPairRecovery& r) {
     short pair[2] = {0, 0};
     if (ConfReadSavedPair(*r.texts, pair) < 0) return -1;
-    int idB = static_cast<unsigned short>(pair[0]);
-    int baudB = static_cast<unsigned short>(pair[1]);
+    // The address is the low byte of the saved ID word; the speed code the
+    // low byte of the saved BAUD word, or the whole word where the module
+    // keeps it so. The high bytes carry nothing for the program.
+    const int idB = static_cast<unsigned short>(pair[0]) & 0xFF;
+    const int baudB = r.wholeSpeedWord ? static_cast<unsigned short>(pair[1])
+                                       : static_cast<unsigned short>(pair[1]) & 0xFF;
     // A saved pair that cannot be a module's address and speed is not
     // followed: no broadcast address, no speed beyond 38400 bit/s.
-    if (idB < 1 || idB > 255 || baudB > 3) {
+    if (idB == 0 || baudB > 3) {
         LogPrintf(_pgLog, "%s :: saved ID_b %d, BAUD_b %d out of range, recovery skipped\n\n",
                   r.source, idB, baudB);
         return 0;

@@ -95,14 +95,15 @@ const ReopenTexts kReopen = {
 // The port opened at start, at the saved baud code: never a port that
 // COM.txt names by now.
 int reopen() { return ConfReopenPort(kReopen); }
-const SavedPairRecovery kSavedPair = {&kRecovery, "mG31.c", &_vgP1, P1_ID, reopen, -5};
+const SavedPairRecovery kSavedPair = {&kRecovery, "mG31.c", &_vgP1, P1_ID, reopen, -5, false};
 }  // namespace
 
 int _fn_Modbus_Read_ID_b_BAUD_b(short* words, FILE*) {
     if (ConfReadSavedPair(kRecovery, words) < 0) return -1;
-    // The program goes to the saved address only when a module can be there.
-    const int idB = static_cast<unsigned short>(words[0]);
-    if (idB >= 1 && idB <= 255) _vgID = static_cast<unsigned char>(idB);
+    // The address is the low byte of the word; the program goes there only
+    // when a module can be there (0 is no module's address).
+    const int idB = static_cast<unsigned short>(words[0]) & 0xFF;
+    if (idB != 0) _vgID = static_cast<unsigned char>(idB);
     return 0;
 }
 

@@ -58,11 +58,43 @@ TEST_F(BrentaTest, Firmware7SkipsTheRecovery) {
     EXPECT_EQ(_vgID, 1);
 }
 
+// The address is the low byte of the saved ID word; the speed word is the
+// code as it stands.
+TEST_F(BrentaTest, TheLowByteOfTheSavedIdIsFollowed) {
+    for (int idWord : {0x0105, 0xFF05}) {
+        SCOPED_TRACE(idWord);
+        SimModule m = Module(8);
+        StartSim(m);
+        sim->setHolding(24, static_cast<uint16_t>(idWord));
+        sim->setHolding(25, 0x0003);
+        WriteCom("COM9\n2");
+        WriteHwFor(m);
+        ASSERT_EQ(Startup(), -1);
+        std::vector<SimFrame> f = sim->frames();
+        ASSERT_EQ(f.size(), 5u) << sim->dumpFrames();
+        EXPECT_EQ(f[0].bytes, SimRequest(1, 3, 24, 2));   // ID_b, BAUD_b
+        EXPECT_EQ(f[1].bytes, SimRequest(1, 5, 19, 5));   // ID 5 at slave 1
+        EXPECT_EQ(f[2].bytes, SimRequest(5, 6, 20, 3));   // code 3 at slave 5
+        EXPECT_EQ(f[3].bytes, SimRequest(5, 3, 0, 1));    // probe at 38400 bit/s
+        EXPECT_EQ(f[4].bytes, SimRequest(5, 3, 0, 26));   // the automatic read
+        EXPECT_EQ(f[3].lineBaud, 38400);
+        EXPECT_EQ(f[4].lineBaud, 38400);
+        EXPECT_EQ(sim->address(), 5);
+        EXPECT_EQ(sim->baudCode(), 3);
+        EXPECT_EQ(_vgID, 5);
+        EXPECT_EQ(Int(P1_ID), 5);
+        EXPECT_EQ(Status(), "Read Success");
+        TearDown();
+        SetUp();
+    }
+}
+
+// An address byte of 0 or a speed word above 3 is not followed.
 TEST_F(BrentaTest, SavedPairOutOfRangeIsNotFollowed) {
     struct Case {
         int idB, baudB;
     };
-    for (Case c : {Case{0, 1}, Case{256, 1}, Case{7, 4}}) {
+    for (Case c : {Case{0, 1}, Case{256, 1}, Case{7, 4}, Case{7, 0x0103}, Case{0x0105, 0x0103}}) {
         SCOPED_TRACE(std::to_string(c.idB) + "/" + std::to_string(c.baudB));
         SimModule m = Module(8);
         StartSim(m);

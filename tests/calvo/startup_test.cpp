@@ -89,11 +89,56 @@ TEST_F(CalvoTest, SilentBaudWriteStillReopensAtTheSavedSpeed) {
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); }));
 }
 
-// A saved pair that cannot be an address and a speed is not followed.
-TEST_F(CalvoTest, SavedPairOutOfRangeIsNotFollowed) {
+// Only the low byte of each saved word counts: a high byte in the words
+// still brings the module back to its address and speed.
+TEST_F(CalvoTest, TheLowBytesOfTheSavedWordsAreFollowed) {
     struct Case {
         int id, baud;
-    } cases[] = {{0, 2}, {256, 2}, {7, 4}, {7, 255}};
+    } cases[] = {{0x0105, 0x0103}, {0xFF05, 0x8003}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.baud));
+        TearDown();
+        SetUp();
+        SimModule m = Module(3);
+        StartSim(m);
+        sim->setHolding(30, static_cast<uint16_t>(c.id));
+        sim->setHolding(31, static_cast<uint16_t>(c.baud));
+        WriteFile("COM.txt", "COM9\n2");
+        WriteHwFor(m);
+        ASSERT_EQ(Startup(), -1) << Log();
+        EXPECT_EQ(Status(), "Read Success");
+        EXPECT_EQ(_vgID, 5);
+        EXPECT_EQ(_vgBR, 3);
+        EXPECT_EQ(sim->address(), 5);
+        EXPECT_EQ(sim->baudCode(), 3);
+        EXPECT_EQ(sim->lineBaud(), 38400);
+        EXPECT_NE(Log().find("Baud = 38400 bps \n\n"), std::string::npos) << Log();
+        // ID 5 to register 19 at slave 1, code 3 to register 20 at slave 5,
+        // then the reads at slave 5 and 38400 bit/s.
+        std::vector<SimFrame> f = sim->frames();
+        ASSERT_GE(f.size(), 4u) << sim->dumpFrames();
+        EXPECT_EQ(f[0].bytes, SimRequest(1, 3, 30, 2));
+        EXPECT_EQ(f[1].bytes, SimRequest(1, 5, 19, 5));
+        size_t i = 2;
+        for (; i < f.size() && Fn(f[i]) == 6; i++) EXPECT_EQ(f[i].bytes, SimRequest(5, 6, 20, 3)) << i;
+        EXPECT_GT(i, 2u) << "no baud write";
+        ASSERT_LT(i, f.size()) << sim->dumpFrames();
+        EXPECT_EQ(f[i].bytes, SimRequest(5, 3, 0, 1)) << "the try read";
+        for (; i < f.size(); i++) {
+            EXPECT_EQ(Slave(f[i]), 5) << i;
+            EXPECT_TRUE(Fn(f[i]) == 3 || Fn(f[i]) == 4) << i;
+            EXPECT_EQ(f[i].lineBaud, 38400) << i;
+        }
+    }
+}
+
+// A saved pair that cannot be an address and a speed (address byte 0, speed
+// code above 3) is not followed.
+TEST_F(CalvoTest, SavedPairOutOfRangeIsNotFollowed) {
+    struct Case {
+        int id, baud;          // the saved words
+        int idByte, baudCode;  // what the log line names
+    } cases[] = {{0, 2, 0, 2}, {256, 2, 0, 2}, {7, 4, 7, 4}, {7, 255, 7, 255}, {7, 0x0104, 7, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id * 1000 + c.baud);
         TearDown();
@@ -112,7 +157,7 @@ TEST_F(CalvoTest, SavedPairOutOfRangeIsNotFollowed) {
         EXPECT_EQ(Status(), "Read Success");
         char line[96];
         std::snprintf(line, sizeof line, "mG32.c :: saved ID_b %d, BAUD_b %d out of range, recovery skipped\n\n",
-                      c.id, c.baud);
+                      c.idByte, c.baudCode);
         EXPECT_NE(Log().find(line), std::string::npos) << Log();
         for (const SimFrame& f : sim->frames()) {
             EXPECT_NE(Slave(f), 0) << "a broadcast";

@@ -112,23 +112,75 @@ TEST_F(StartupTest, RecoveryFollowsTheSavedPair) {
     }
 }
 
-// An address of 0 or above 255 (0x0105 is no address 5) or a baud code above
-// 3 in the saved pair is no place to go: the program stays where the scanner
-// left the module.
-TEST_F(StartupTest, AnImpossibleSavedPairIsNotFollowed) {
-    for (auto [id, baud] : {std::pair{0, 2}, std::pair{5, 7}, std::pair{0x0105, 2}}) {
+// Only the low byte of each saved word counts: a high byte in the words
+// still brings the module back to its address and speed.
+TEST_F(StartupTest, TheLowBytesOfTheSavedWordsAreFollowed) {
+    for (auto [id, baud] : {std::pair{0x0105, 0x0103}, std::pair{0xFF05, 0x8003}}) {
+        SCOPED_TRACE(std::to_string(id) + "/" + std::to_string(baud));
         SimModule m = Module();
         StartSim(m);
         sim->setHolding(30, static_cast<uint16_t>(id));
         sim->setHolding(31, static_cast<uint16_t>(baud));
         WriteCom("COM9\n2");
         WriteHwFor(m);
+        ASSERT_EQ(Startup(), -1) << Log();
+        EXPECT_EQ(Status(), "Read Success");
+        EXPECT_EQ(_vgID, 5);
+        EXPECT_EQ(_vgBAUD, 3);
+        EXPECT_EQ(Int(P1_ID), 5);
+        EXPECT_EQ(sim->address(), 5);
+        EXPECT_EQ(sim->baudCode(), 3);
+        EXPECT_EQ(sim->lineBaud(), 38400);
+        // ID 5 to register 19 at slave 1, code 3 to register 20 at slave 5,
+        // then the reads at slave 5 and 38400 bit/s.
+        std::vector<SimFrame> f = sim->frames();
+        ASSERT_GE(f.size(), 4u) << sim->dumpFrames();
+        EXPECT_EQ(f[0].bytes, SimRequest(1, 3, 30, 2));
+        EXPECT_EQ(f[1].bytes, SimRequest(1, 5, 19, 5));
+        size_t i = 2;
+        for (; i < f.size() && f[i].bytes.size() > 1 && f[i].bytes[1] == 6; i++)
+            EXPECT_EQ(f[i].bytes, SimRequest(5, 6, 20, 3)) << i;
+        EXPECT_GT(i, 2u) << "no baud write";
+        ASSERT_LT(i, f.size()) << sim->dumpFrames();
+        EXPECT_EQ(f[i].bytes, SimRequest(5, 3, 0, 1)) << "the try read";
+        for (; i < f.size(); i++) {
+            EXPECT_EQ(f[i].bytes[0], 5) << i;
+            EXPECT_TRUE(f[i].bytes[1] == 3 || f[i].bytes[1] == 4) << i;
+            EXPECT_EQ(f[i].lineBaud, 38400) << i;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// An address byte of 0 or a baud code above 3 in the saved pair is no place
+// to go: the program stays where the scanner left the module.
+TEST_F(StartupTest, AnImpossibleSavedPairIsNotFollowed) {
+    const struct {
+        int id, baud;          // the saved words
+        int idByte, baudCode;  // what the log line names
+    } cases[] = {{0, 2, 0, 2}, {5, 7, 5, 7}, {0x0100, 2, 0, 2}, {5, 0x0104, 5, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.baud));
+        SimModule m = Module();
+        StartSim(m);
+        sim->setHolding(30, static_cast<uint16_t>(c.id));
+        sim->setHolding(31, static_cast<uint16_t>(c.baud));
+        WriteCom("COM9\n2");
+        WriteHwFor(m);
         ASSERT_EQ(Startup(), -1);
-        EXPECT_EQ(Status(), "Read Success") << id << " " << baud;
+        EXPECT_EQ(Status(), "Read Success");
         EXPECT_EQ(_vgID, 1);
         EXPECT_EQ(sim->address(), 1);
         EXPECT_EQ(sim->baudCode(), 2);
-        for (const Write& w : Writes(0)) EXPECT_NE(std::get<1>(w), 19) << Text(Writes(0));
+        for (const Write& w : Writes(0)) {
+            EXPECT_NE(std::get<1>(w), 19) << Text(Writes(0));
+            EXPECT_NE(std::get<1>(w), 20) << Text(Writes(0));
+        }
+        char line[96];
+        std::snprintf(line, sizeof line, "mG31.c :: saved ID_b %d, BAUD_b %d out of range, recovery skipped\n\n",
+                      c.idByte, c.baudCode);
+        EXPECT_NE(Log().find(line), std::string::npos) << Log();
         TearDown();
         SetUp();
     }
