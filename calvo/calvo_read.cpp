@@ -109,10 +109,11 @@ int _fn_Dump_EEPROM() {
     _mf_32_SQRT__SV(w[18]);
     ConfSetVal(_vgP1, P1_ID, static_cast<int>(w[19]));
     ConfShowChoice(_vgP1, P1_BAUD, w[20], false);
-    if (_vgFW >= 3) {
-        ConfSetAttr(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
-        ConfShowChoice(_vgP1, P1_FILTER, w[29], false);
-    }
+    // The filter ring is shown from firmware 3 on. From firmware 2 on it holds
+    // the module's own value, shown or not, since the write sends it back as
+    // register 29 from firmware 2 on.
+    if (_vgFW >= 3) ConfSetAttr(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
+    if (_vgFW >= 2) ConfShowChoice(_vgP1, P1_FILTER, w[29], false);
     return 0;
 }
 

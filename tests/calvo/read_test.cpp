@@ -233,6 +233,8 @@ TEST_F(CalvoTest, ValuesThePanelCannotShowAreMarkedAndNotWritten) {
     }
 }
 
+// Firmware 3 shows the filter ring; firmware 2 keeps it hidden, holding the
+// module's value for the write.
 TEST_F(CalvoTest, FirmwareDecidesTheFilter) {
     for (int fw : {2, 3}) {
         SCOPED_TRACE(fw);
@@ -242,7 +244,7 @@ TEST_F(CalvoTest, FirmwareDecidesTheFilter) {
         m.holding[29] = 4;
         StartCalvo(m);
         EXPECT_EQ(Attr(P1_FILTER, ATTR_VISIBLE), fw >= 3 ? 1 : 0);
-        EXPECT_EQ(Int(P1_FILTER), fw >= 3 ? 4 : 0);
+        EXPECT_EQ(Int(P1_FILTER), 4);
     }
 }
 

@@ -47,6 +47,36 @@ TEST_F(CalvoTest, RegistersGoOutInOrderWithTheBaudLast) {
     }
 }
 
+// Firmware 2 writes register 29 although the filter is not shown: Read then
+// Write with nothing changed gives the module its own filter back.
+TEST_F(CalvoTest, Firmware2WritesTheModulesOwnFilterBack) {
+    for (int filter : {5, 9}) {
+        SCOPED_TRACE(filter);
+        TearDown();
+        SetUp();
+        SimModule m = Module(2);
+        m.holding[29] = static_cast<uint16_t>(filter);
+        StartCalvo(m);
+        PressRead();
+        ASSERT_EQ(Status(), "Read Success");
+        EXPECT_EQ(Attr(P1_FILTER, ATTR_VISIBLE), 0);
+        size_t from = sim->frameCount();
+        ASSERT_EQ(PressWrite(), 0);
+        EXPECT_EQ(Status(), "Write Success");
+        int sent = 0;
+        for (const SimFrame& f : FramesFrom(from)) {
+            if (Reg(f) != 29 || (Fn(f) != 5 && Fn(f) != 6)) continue;
+            sent++;
+            EXPECT_EQ(Fn(f), 5);
+            EXPECT_EQ(Value(f), filter);
+        }
+        EXPECT_EQ(sent, 1);
+        EXPECT_EQ(sim->holding(29), filter);
+        // Register 29 is still the first line.
+        EXPECT_EQ(ReadFile("Para_W_tmp.txt").rfind("001d\t" + std::to_string(filter) + "\n", 0), 0u);
+    }
+}
+
 TEST_F(CalvoTest, PanelChangesReachTheModule) {
     StartCalvo(Module());
     SetNum(P1_IRNG1_LO, -100.0);
