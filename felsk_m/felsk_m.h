@@ -41,7 +41,7 @@ enum : int {
     P2_PV = 73, P2_OPEN = 74,
 };
 
-// ---- start-up and shell (7.101) ------------------------------------------------------------
+// ---- start-up, identity from HW.txt, exit, menus and the main panel's keys ----------------------
 int _main();
 // The start-up up to the event loop; _main runs it, then the loop.
 void _fn_Startup();
@@ -65,7 +65,7 @@ void FelskMInstall();
 // A new run: no marks, no removed items, no calibration point (start-up, tests).
 void FelskMResetRun();
 
-// ---- read and write (7.102) -------------------------------------------------------------------
+// ---- Read From Device (identity check, register block, dump) and Write To Device ----------------
 CtrlCb _ev02Read;
 CtrlCb _ev02Write;
 int _fn_if_Device_replace_G02();
@@ -78,7 +78,7 @@ void _fn_Log_Dump_EEPROM_G02(const short* words);
 void _fn_Collect_Data_G02(short* words, bool* skip = nullptr);
 int _fn_Write_Parameters_G02(const short* words, const bool* skip = nullptr);
 
-// ---- parameter page and field helpers (7.103) ----------------------------------------------------
+// ---- parameter page: type and unit, field helpers, range checks, marks, tab order, dimming ------
 CtrlCb _ev02Type, _ev02Unit, _ev02IRng, _ev02_1_OSu, _ev02dir, _ev02err, _TEST;
 CtrlCb _evTB10, _evTB40, _ev401TM, _ev411TM, _evTAB;
 void _fn_Highlight_Active_Type();
@@ -139,7 +139,7 @@ int _mf_02_OS__usr_fr_FILE_to_GUI(short word);
 void _mf_02_US__init(int pictures[3]);
 void _mf_02_US__Change_Unit_Symbol();
 
-// ---- measuring (7.104) -----------------------------------------------------------------------------
+// ---- measuring: command 40, the measured value on both pages ------------------------------------
 extern int _gaDecoder[1];
 const MeasureLiterals& FelskMMeasure();
 CtrlCb _ev02Measure, _ev02_T1;
@@ -154,7 +154,7 @@ void _mf_02_MSPV__Open_or_Not(MSPV_Field f, int open);
 void _mf_02_MSPV__fr_FILE_to_GUI(const short* words);
 void _mf_02_MSPV__Set_Color_End();
 
-// ---- 4/20 mA output trim (7.105) --------------------------------------------------------------------
+// ---- 4/20 mA output trim: radios, count fields, trim timer --------------------------------------
 const OcalLiterals& FelskMOcal();
 CtrlCb _ev02OC11RB, _ev02OC12RB, _ev02OC13RB, _ev02OC11NS, _ev02OC12NS, _evT2;
 int _fn_Ouput_Calibration_G02(int panel, int control);
@@ -163,13 +163,13 @@ void _fn_HotKey_for_Output(int panel, int control, int event, int keyCode);
 int _fn_OCC_Limit(int panel, int control);
 int _fn_OCNS(int panel, int control, int event, int eventData1, int eventData2);
 
-// ---- input calibration by sensor group (7.106) --------------------------------------------------------
+// ---- input calibration by sensor group: nine point toggles, raw readings ------------------------
 const IcalLiterals& FelskMIcal();
 CtrlCb _evTG11, _evTG12, _evTG13, _evTG14, _evTG15, _evTG16, _evTG17, _evTG18, _evTG19;
 CtrlCb _evT3;
 int _fn_Modbus_write_Type_Unit(int panel, int control);
 int _fn_Input_Calibration_G02(int panel, int control);
 
-// ---- texts, menus and settings report (7.107) -----------------------------------------------------------
+// ---- texts in the current language and the settings report --------------------------------------
 int _fn_Language_G02();
 int _fn_FelskM_info__gen();
