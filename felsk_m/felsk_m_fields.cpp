@@ -209,23 +209,31 @@ void _fnModbus_Button_Toggle_G02(int flag) {
 }
 
 // ---- tab order --------------------------------------------------------------------------------------
-// The focus lists of the two pages (the program's literals) as tab positions.
+namespace {
+// The tab order of the parameter page. It is not the Enter key's focus list:
+// the measuring switch comes after the output trim here.
+const int kTabP1[] = {P1_TYPE, P1_UNIT,  P1_IRNG_LO,   P1_IRNG_HI, P1_OS,   P1_FAULT, P1_DIR,
+                      P1_RB_4, P1_RB_20, P1_RB_NORMAL, P1_MEASURE, P1_READ, P1_WRITE};
+}  // namespace
+
+// The tab control first, then each page's controls at tab positions 0, 1, 2
+// ...: the parameter page by its tab order, the calibration page by its focus
+// list (the two are the same there).
 int _TEST(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     const ConfProgram& p = FelskMProgram();
     SetCtrlAttribute(_vhgG02, 2, ATTR_CTRL_TAB_POSITION, 0);
-    for (std::size_t i = 0; i < p.focusP1.size(); i++)
-        SetCtrlAttribute(_vgP1, p.focusP1[i], ATTR_CTRL_TAB_POSITION, static_cast<int>(i));
+    for (std::size_t i = 0; i < std::size(kTabP1); i++)
+        SetCtrlAttribute(_vgP1, kTabP1[i], ATTR_CTRL_TAB_POSITION, static_cast<int>(i));
     for (std::size_t i = 0; i < p.focusP2.size(); i++)
         SetCtrlAttribute(_vgP2, p.focusP2[i], ATTR_CTRL_TAB_POSITION, static_cast<int>(i));
     return 0;
 }
 
 int _fn_Query_Tab_Position() {
-    const ConfProgram& p = FelskMProgram();
     FILE* f = std::fopen("tab_order.txt", "w");
     if (f) {
-        for (int id : p.focusP1) std::fprintf(f, "%d ", id);
+        for (int id : kTabP1) std::fprintf(f, "%d ", id);
         std::fclose(f);
     }
     FILE* back = std::fopen("tab_order.txt", "r");

@@ -1,5 +1,6 @@
 // Felsk_M's parameter page: decimals and rated limits by type and unit, the
-// type keys, the labels in front, the focus lists and the selection marks.
+// type keys, the labels in front, the focus lists, the tab order and the
+// selection marks.
 #include "felsk_m_fixture.h"
 
 namespace fm {
@@ -112,11 +113,32 @@ TEST_F(FelskMTest, EnterMovesAlongTheFocusLists) {
     SetActiveCtrl(_vgP1, P1_OS);
     _fn_Tab_Next_Ctrl(EVENT_KEYPRESS, KEY_ENTER, _vgP1, P1_IRNG_RMIN);
     EXPECT_EQ(GetActiveCtrl(_vgP1), P1_OS);
-    // _TEST gives the lists as tab positions.
+}
+
+// _TEST sets the tab order of both pages, which on the parameter page is not
+// the focus list: the measuring switch comes after the output trim.
+// _fn_Query_Tab_Position lists the parameter page's order.
+TEST_F(FelskMTest, TabOrderOfBothPages) {
+    Start();
+    const int p1[] = {46, 40, 4, 3, 27, 20, 21, 30, 29, 26, 44, 42, 41};
+    const int p2[] = {53, 55, 57, 59, 61, 63, 65, 67, 69, 2, 4, 3, 11};
+    // Another event changes nothing.
+    std::vector<int> before;
+    for (int c : p1) before.push_back(Attr(c, ATTR_CTRL_TAB_POSITION));
+    _TEST(_vgP1, 0, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    for (size_t i = 0; i < std::size(p1); i++) EXPECT_EQ(Attr(p1[i], ATTR_CTRL_TAB_POSITION), before[i]);
     _TEST(_vgP1, 0, EVENT_COMMIT, nullptr, 0, 0);
-    for (size_t i = 0; i < std::size(p1); i++) EXPECT_EQ(Attr(p1[i], ATTR_CTRL_TAB_POSITION), static_cast<int>(i));
+    EXPECT_EQ(Attr(2, ATTR_CTRL_TAB_POSITION, _vhgG02), 0);
+    for (size_t i = 0; i < std::size(p1); i++)
+        EXPECT_EQ(Attr(p1[i], ATTR_CTRL_TAB_POSITION), static_cast<int>(i)) << p1[i];
     for (size_t i = 0; i < std::size(p2); i++)
-        EXPECT_EQ(Attr(p2[i], ATTR_CTRL_TAB_POSITION, _vgP2), static_cast<int>(i));
+        EXPECT_EQ(Attr(p2[i], ATTR_CTRL_TAB_POSITION, _vgP2), static_cast<int>(i)) << p2[i];
+    EXPECT_EQ(_fn_Query_Tab_Position(), 0);
+    EXPECT_EQ(ReadFile("tab_order.txt"), "46 40 4 3 27 20 21 30 29 26 44 42 41 ");
+    struct stat st{};
+    ASSERT_EQ(stat("tmp33.txt", &st), 0) << "tmp33.txt is created";
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_TRUE(UiTest_Popups().empty());
 }
 
 TEST_F(FelskMTest, SelectionMarksOfFaultAndDirection) {
