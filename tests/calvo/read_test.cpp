@@ -46,13 +46,15 @@ TEST_F(CalvoTest, TheEighteenRangesDecode) {
         for (int channel : {1, 2}) {
             SCOPED_TRACE(std::string(c.caption) + (channel == 1 ? " channel 1" : " channel 2"));
             const int typeReg = channel == 1 ? 0 : 23, loReg = channel == 1 ? 2 : 25, hiReg = channel == 1 ? 3 : 26;
-            const int osReg = channel == 1 ? 6 : 7;
             const int scale = c.decimals == 1 ? 10 : 100;
             sim->setHolding(static_cast<uint16_t>(typeReg), static_cast<uint16_t>(c.code));
-            // The limits at the rated range, the offset at minus the limit.
+            // The limits at the rated range.
             sim->setHolding(static_cast<uint16_t>(loReg), static_cast<uint16_t>(static_cast<int16_t>(c.min * scale)));
             sim->setHolding(static_cast<uint16_t>(hiReg), static_cast<uint16_t>(static_cast<int16_t>(c.max * scale)));
-            sim->setHolding(static_cast<uint16_t>(osReg), static_cast<uint16_t>(static_cast<int16_t>(-scale / 100)));
+            // Each channel's offset register a word of its own: -7 for PV1,
+            // 9 for PV2 (within every range's offset limit).
+            sim->setHolding(6, static_cast<uint16_t>(-7));
+            sim->setHolding(7, 9);
             PressRead();
             ASSERT_EQ(Status(), "Read Success");
             const int caption = channel == 1 ? P1_CAPTION1 : P1_CAPTION2;
@@ -73,9 +75,104 @@ TEST_F(CalvoTest, TheEighteenRangesDecode) {
             EXPECT_NEAR(Num(hi), c.max, 1e-6);
             EXPECT_EQ(Attr(lo, ATTR_PRECISION), c.decimals);
             EXPECT_EQ(Attr(os, ATTR_PRECISION), c.decimals);
+            EXPECT_NEAR(Num(os), (channel == 1 ? -7.0 : 9.0) / scale, 1e-6);
             EXPECT_EQ(Text(osText), c.offsetText);
             EXPECT_EQ(Bg(lo), COLOR_WHITE);
             EXPECT_EQ(Bg(hi), COLOR_WHITE);
+        }
+    }
+}
+
+// Every register of the block holds a value of its own (two blocks, so that
+// also the few-valued selectors differ pairwise in one of them): a field read
+// from a wrong or swapped register shows the wrong value.
+TEST_F(CalvoTest, EveryRegisterReachesItsOwnField) {
+    struct Block {
+        const char* name;
+        int savedId, savedBaud;   // the module's address and baud code (registers 19, 20)
+        int16_t words[32];
+        // What the panel shows.
+        int type1;
+        const char* caption1;
+        double lo1, hi1, outLo, outHi, os1, os2;
+        int dir1;
+        const char *dirCover1, *errCover1;
+        int err1, cnt1_4, cnt1_20, cnt2_4, cnt2_20, a, b, c, mode, sqrt, id, baud;
+        int type2;
+        const char* caption2;
+        double lo2, hi2;
+        int dir2;
+        const char *dirCover2, *errCover2;
+        int err2, filter;
+    };
+    const Block blocks[] = {
+        {"first", 37, 3,
+         {4, 101, -2345, 2876, 40, 205, 123, -177, 0, 2, 1111, 2222, 3333, 4444, 7, -5, 9, 1, 1, 37, 3, 606, 707, 14,
+          808, 456, 3210, 1, 0, 5, 9001, 9002},
+         4, "-30~30mV", -23.45, 28.76, 4.0, 20.5, 1.23, -1.77, 0, "0/4mA~20mA", "Cut", 2, 1111, 2222, 3333, 4444, 7, -5,
+         9, 1, 1, 37, 3, 14, "0~44mA", 4.56, 32.10, 1, "20mA~0/4mA", "Down Scale", 0, 5},
+        {"second", 201, 1,
+         {0, -101, -4123, 3987, -155, 1234, -321, 89, 1, 1, 5555, 6666, 7777, 8888, -11, 13, 3, 2, 0, 201, 1, 616, 717,
+          9, 818, -987, 1056, 1, 0, 8, 9101, 9102},
+         0, "-480~480mV", -412.3, 398.7, -15.5, 123.4, -32.1, 0.89, 1, "20mA~0/4mA", "Up Scale", 1, 5555, 6666, 7777,
+         8888, -11, 13, 3, 2, 0, 201, 1, 9, "-12~12V", -9.87, 10.56, 1, "20mA~0/4mA", "Down Scale", 0, 8},
+    };
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.name);
+        TearDown();
+        SetUp();
+        StartCalvo(Module(3, b.savedId, b.savedBaud));
+        ASSERT_EQ(sim->address(), b.savedId);
+        for (int r = 0; r < 32; r++)
+            if (r != 19 && r != 20) sim->setHolding(static_cast<uint16_t>(r), static_cast<uint16_t>(b.words[r]));
+        ASSERT_EQ(sim->holding(19), b.words[19]);
+        ASSERT_EQ(sim->holding(20), b.words[20]);
+        PressRead();
+        ASSERT_EQ(Status(), "Read Success");
+        EXPECT_EQ(Int(P1_TYPE1), b.type1);
+        EXPECT_EQ(Text(P1_CAPTION1), b.caption1);
+        EXPECT_NEAR(Num(P1_IRNG1_LO), b.lo1, 1e-4);
+        EXPECT_NEAR(Num(P1_IRNG1_HI), b.hi1, 1e-4);
+        EXPECT_NEAR(Num(P1_ORNG_LO), b.outLo, 1e-4);
+        EXPECT_NEAR(Num(P1_ORNG_HI), b.outHi, 1e-4);
+        EXPECT_NEAR(Num(P1_PV1_OS), b.os1, 1e-4);
+        EXPECT_NEAR(Num(P1_PV2_OS), b.os2, 1e-4);
+        EXPECT_EQ(Int(P1_DIR1), b.dir1);
+        EXPECT_EQ(Text(P1_DIR1_COVER), b.dirCover1);
+        EXPECT_EQ(Int(P1_ERR1), b.err1);
+        EXPECT_EQ(Text(P1_ERR1_COVER), b.errCover1);
+        EXPECT_EQ(Int(P1_CNT1_4), b.cnt1_4);
+        EXPECT_EQ(Int(P1_CNT1_20), b.cnt1_20);
+        EXPECT_EQ(Int(P1_CNT2_4), b.cnt2_4);
+        EXPECT_EQ(Int(P1_CNT2_20), b.cnt2_20);
+        EXPECT_EQ(Int(P1_A), b.a);
+        EXPECT_EQ(Int(P1_B), b.b);
+        EXPECT_EQ(Int(P1_C), b.c);
+        EXPECT_EQ(Int(P1_MODE), b.mode);
+        EXPECT_EQ(Int(P1_SQRT), b.sqrt);
+        EXPECT_EQ(Int(P1_ID), b.id);
+        EXPECT_EQ(Int(P1_BAUD), b.baud);
+        EXPECT_EQ(Int(P1_TYPE2), b.type2);
+        EXPECT_EQ(Text(P1_CAPTION2), b.caption2);
+        EXPECT_NEAR(Num(P1_IRNG2_LO), b.lo2, 1e-4);
+        EXPECT_NEAR(Num(P1_IRNG2_HI), b.hi2, 1e-4);
+        EXPECT_EQ(Int(P1_DIR2), b.dir2);
+        EXPECT_EQ(Text(P1_DIR2_COVER), b.dirCover2);
+        EXPECT_EQ(Int(P1_ERR2), b.err2);
+        EXPECT_EQ(Text(P1_ERR2_COVER), b.errCover2);
+        EXPECT_EQ(Int(P1_FILTER), b.filter);
+        // A selector set from a register it cannot show keeps its old item
+        // and turns red: none did.
+        for (int ring : {P1_TYPE1, P1_TYPE2, P1_DIR1, P1_DIR2, P1_ERR1, P1_ERR2, P1_MODE, P1_SQRT, P1_BAUD, P1_FILTER})
+            EXPECT_NE(Bg(ring), COLOR_RED) << ring;
+        // The dump of this read names each word at its own address.
+        const std::string dump = ReadFile("dump_EEPROM.txt");
+        const size_t head = dump.rfind("addr 0x0000 ~ 0x001f \n");
+        ASSERT_NE(head, std::string::npos);
+        for (int r = 0; r < 32; r++) {
+            char line[32];
+            std::snprintf(line, sizeof line, "0x00%02x \t%6d \t\t", r, b.words[r]);
+            EXPECT_NE(dump.find(line, head), std::string::npos) << line;
         }
     }
 }
