@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "brenta2_fixture.h"
+#include "../support/dimming.h"
 
 using namespace b2;
 
@@ -139,6 +140,65 @@ TEST_F(Brenta2Test, ModbusControlsAndCalibrationTogglesDimTogether) {
     }
     // The routines no road calls.
     EXPECT_EQ(_fn_Toggle_Dimmed_Output_Funcion(), 0);
+}
+
+// The controls that start Modbus traffic are dimmed while a road that talks
+// to the module runs, but for the ones the road itself needs, and usable
+// again when it is done. The list: on page 0 Read From Device, Write To
+// Device, the measuring button and the six output-calibration selectors; on
+// page 1 the measuring button and the six output-calibration selectors.
+TEST_F(Brenta2Test, ModbusControlsAreDimmedWhileARoadRuns) {
+    using testsupport::PageCtrl;
+    const std::vector<PageCtrl> list = {
+        {&_vgP1, 62}, {&_vgP1, 61}, {&_vgP1, 95}, {&_vgP1, 54}, {&_vgP1, 53}, {&_vgP1, 52},
+        {&_vgP1, 51}, {&_vgP1, 50}, {&_vgP1, 49}, {&_vgP2, 8},  {&_vgP2, 26}, {&_vgP2, 25},
+        {&_vgP2, 24}, {&_vgP2, 12}, {&_vgP2, 13}, {&_vgP2, 14},
+    };
+    const std::vector<int*> pages = {&_vgP1, &_vgP2};
+    struct Road {
+        const char* name;
+        std::vector<PageCtrl> usable;       // of the list, what the road leaves usable
+        std::function<void()> start, end;   // a road that runs on after its click
+        std::function<void()> run;          // a road that runs within its click
+        std::function<bool()> inside;       // that road under way
+    };
+    const Road roads[] = {
+        {"measuring", {{&_vgP1, 95}, {&_vgP2, 8}}, [&] { Click(_vgP1, 95, 1); }, [&] { Click(_vgP1, 95, 0); },
+         nullptr, nullptr},
+        {"output 1 at 0/4 mA",
+         {{&_vgP1, 54}, {&_vgP1, 53}, {&_vgP1, 52}, {&_vgP2, 26}, {&_vgP2, 25}, {&_vgP2, 24}},
+         [&] { Click(_vgP1, 54, 1); }, [&] { Click(_vgP1, 52, 1); }, nullptr, nullptr},
+        {"output 2 at 20 mA, second page",
+         {{&_vgP1, 51}, {&_vgP1, 50}, {&_vgP1, 49}, {&_vgP2, 12}, {&_vgP2, 13}, {&_vgP2, 14}},
+         [&] { Click(_vgP2, 13, 1); }, [&] { Click(_vgP2, 14, 1); }, nullptr, nullptr},
+        {"input point CH1 RTD LO", {}, [&] { Click(_vgP2, 89, 1); }, [&] { Click(_vgP2, 89, 0); }, nullptr,
+         nullptr},
+        // A late answer holds the road long enough for the panels to be drawn.
+        {"read", {}, nullptr, nullptr,
+         [&] {
+             sim->injectFault({SimFaultKind::Delay, 1, 100, 1});
+             PressRead();
+         },
+         [&] { return Status() == "Reading"; }},
+    };
+    Start();
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::vector<int>> during;
+        if (r.run) {
+            during = testsupport::DimmedDuring(list, r.inside, r.run);
+        } else {
+            r.start();
+            during.push_back(testsupport::DimmedStates(list));
+        }
+        ASSERT_FALSE(during.empty()) << "the panels were not drawn while the road ran";
+        for (const std::vector<int>& states : during)
+            EXPECT_EQ(testsupport::DimMismatch(list, states, r.usable, pages), "");
+        if (r.end) r.end();
+        EXPECT_EQ(testsupport::DimMismatch(list, testsupport::DimmedStates(list), list, pages), "") << "afterwards";
+    }
+    EXPECT_EQ(UiTest_Popups().size(), 0u) << "no popup on any road";
+    EXPECT_EQ(Status(), "Read Success");
 }
 
 TEST_F(Brenta2Test, CalibrationPageNeedsAccessLevel1) {

@@ -1,5 +1,6 @@
 // Measuring, the output calibration and the input and zero calibration.
 #include "calvo_fixture.h"
+#include "../support/dimming.h"
 
 using namespace cv;
 
@@ -289,4 +290,79 @@ TEST_F(CalvoTest, MeasuringCommandFails) {
     EXPECT_EQ(UiTest_TickTimer(_vgP1, P1_T_MEASURE), 0);
     EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
     EXPECT_TRUE(std::filesystem::exists("Measure.txt"));
+}
+
+// The controls that start Modbus traffic are dimmed while a road that talks
+// to the module runs, but for the ones the road itself needs, and usable
+// again when it is done. The list: on the configuration page the two device
+// buttons, the measuring switch and the six output-calibration radios; on
+// the calibration page the measuring switch and the 18 calibration switches.
+TEST_F(CalvoTest, ModbusControlsAreDimmedWhileARoadRuns) {
+    using testsupport::PageCtrl;
+    const std::vector<PageCtrl> list = {
+        {&_vgP1, 140}, {&_vgP1, 139}, {&_vgP1, 32}, {&_vgP1, 126}, {&_vgP1, 125}, {&_vgP1, 124}, {&_vgP1, 131},
+        {&_vgP1, 128}, {&_vgP1, 127}, {&_vgP2, 8},  {&_vgP2, 48},  {&_vgP2, 49},  {&_vgP2, 50},  {&_vgP2, 51},
+        {&_vgP2, 52},  {&_vgP2, 53},  {&_vgP2, 54}, {&_vgP2, 55},  {&_vgP2, 56},  {&_vgP2, 58},  {&_vgP2, 60},
+        {&_vgP2, 62},  {&_vgP2, 64},  {&_vgP2, 66}, {&_vgP2, 57},  {&_vgP2, 59},  {&_vgP2, 61},  {&_vgP2, 63},
+    };
+    const std::vector<int*> pages = {&_vgP1, &_vgP2};
+    size_t from = 0;
+    struct Road {
+        const char* name;
+        std::vector<PageCtrl> usable;       // of the list, what the road leaves usable
+        std::function<void()> start, end;   // a road that runs on after its click
+        std::function<void()> run;          // a road that runs within its click
+        std::function<bool()> inside;       // that road under way
+    };
+    const Road roads[] = {
+        {"measuring", {{&_vgP1, 32}, {&_vgP2, 8}}, [&] { Click(_vgP1, P1_MEASURE, 1); },
+         [&] { Click(_vgP1, P1_MEASURE, 0); }, nullptr, nullptr},
+        {"output 1 at 0/4 mA", {{&_vgP1, 126}, {&_vgP1, 125}, {&_vgP1, 124}}, [&] { Click(_vgP1, 126, 1); },
+         [&] { Click(_vgP1, 124, 1); }, nullptr, nullptr},
+        {"output 2 at 20 mA", {{&_vgP1, 131}, {&_vgP1, 128}, {&_vgP1, 127}}, [&] { Click(_vgP1, 128, 1); },
+         [&] { Click(_vgP1, 127, 1); }, nullptr, nullptr},
+        {"input point CH2 120mV", {{&_vgP2, 64}}, [&] { Click(_vgP2, 64, 1); }, [&] { Click(_vgP2, 64, 0); },
+         nullptr, nullptr},
+        {"zero calibration CH1", {}, [&] { Click(_vgP2, 48, 1); },
+         [&] {
+             for (int i = 0; i < 101; i++) UiTest_TickTimer(_vgP2, P2_T_ZERO);
+         },
+         nullptr, nullptr},
+        // A late answer holds the road long enough for the panels to be drawn.
+        {"write",
+         {},
+         nullptr,
+         nullptr,
+         [&] {
+             from = sim->frameCount();
+             sim->injectFault({SimFaultKind::Delay, 1, 100, 1});
+             PressWrite();
+         },
+         [&] { return Status() == "Writing" && sim->frameCount() > from; }},
+        {"read", {}, nullptr, nullptr,
+         [&] {
+             sim->injectFault({SimFaultKind::Delay, 1, 100, 1});
+             PressRead();
+         },
+         [&] { return Status() == "Reading"; }},
+    };
+    StartCalvo(Module());
+    SetComTime(1, 1.0);  // a slow answer on a loaded machine stays an answer
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::vector<int>> during;
+        if (r.run) {
+            during = testsupport::DimmedDuring(list, r.inside, r.run);
+        } else {
+            r.start();
+            during.push_back(testsupport::DimmedStates(list));
+        }
+        ASSERT_FALSE(during.empty()) << "the panels were not drawn while the road ran";
+        for (const std::vector<int>& states : during)
+            EXPECT_EQ(testsupport::DimMismatch(list, states, r.usable, pages), "");
+        if (r.end) r.end();
+        EXPECT_EQ(testsupport::DimMismatch(list, testsupport::DimmedStates(list), list, pages), "") << "afterwards";
+    }
+    EXPECT_EQ(UiTest_Popups().size(), 0u) << "no popup on any road";
+    EXPECT_EQ(Status(), "Read Success");
 }
