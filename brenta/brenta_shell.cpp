@@ -50,6 +50,7 @@ const ConfProgram kBrenta = {
     .menuBar = &_vhgMenu20,
     .statusControl = P1_STATUS,
     .noticeControl = P1_NOTICE,
+    .noticeTimer = 4,  // timer control 4 of the main panel
     .quitCode = 20,
     .comMissingPopup = "Open file \"COM.txt\" fail",
     .portFailException = "20.1001",

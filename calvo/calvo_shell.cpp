@@ -38,6 +38,7 @@ const ConfProgram kCalvo = {
     .menuBar = &_vhgMenu,
     .statusControl = P1_STATUS,
     .noticeControl = 0,  // no notice timer
+    .noticeTimer = 0,
     .quitCode = 32,
     .comMissingPopup = "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
     .portFailException = "32.1001",

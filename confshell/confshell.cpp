@@ -159,9 +159,35 @@ int ConfMainPanelEvent(int /*panel*/, int event, int keyCode) {
 int _evT88(int panel, int control, int event, void*, int, int) {
     const ConfProgram* p = g_program;
     if (event != EVENT_TIMER_TICK || !p) return 0;
-    if (p->noticeControl) SetCtrlAttribute(_vgP1, p->noticeControl, ATTR_VISIBLE, 0);
+    ConfNoticeHide();
     SetCtrlAttribute(panel, control, ATTR_ENABLED, 0);
     return 0;
+}
+
+namespace {
+int noticeTimerPanel(const ConfProgram* p) {
+    return p->noticeTimer && p->shell.mainPanel ? *p->shell.mainPanel : 0;
+}
+}  // namespace
+
+void ConfNoticeShow() {
+    const ConfProgram* p = g_program;
+    if (!p || !p->noticeControl) return;
+    SetCtrlAttribute(_vgP1, p->noticeControl, ATTR_VISIBLE, 1);
+    // The timer stopped itself after its last tick: started again, with a
+    // fresh interval, it hides the notice once more.
+    if (const int panel = noticeTimerPanel(p); panel > 0) {
+        SetCtrlAttribute(panel, p->noticeTimer, ATTR_ENABLED, 0);
+        SetCtrlAttribute(panel, p->noticeTimer, ATTR_ENABLED, 1);
+    }
+}
+
+void ConfNoticeHide() {
+    const ConfProgram* p = g_program;
+    if (!p || !p->noticeControl) return;
+    SetCtrlAttribute(_vgP1, p->noticeControl, ATTR_VISIBLE, 0);
+    if (const int panel = noticeTimerPanel(p); panel > 0)
+        SetCtrlAttribute(panel, p->noticeTimer, ATTR_ENABLED, 0);
 }
 
 void _evM41(int, int, void*, int) {}
@@ -217,7 +243,13 @@ int ConfReadLanguage() {
 }
 
 void ConfStatus(int state) {
-    if (g_program) _fn_Status_TEXT(state, _vgP1, g_program->statusControl);
+    if (!g_program) return;
+    _fn_Status_TEXT(state, _vgP1, g_program->statusControl);
+    // "Reading the device, please wait ..." goes as soon as a result shows:
+    // "Read Success", "Read Fail", "Write Success", "Write Fail". The states
+    // of an operation under way keep it, and so does "Configuration", which
+    // the texts show at start before the first read.
+    if (state == 2 || state == 3 || state == 5 || state == 6) ConfNoticeHide();
 }
 
 void ConfShowReading() {

@@ -50,6 +50,7 @@ struct ConfProgram {
     int* menuBar;                   // the program's _vhgMenu20 ...
     int statusControl;              // status text on page 0 (74)
     int noticeControl;              // notice hidden by _evT88 (112), 0: none
+    int noticeTimer;                // the main panel's timer that hides it (4), 0: none
     int quitCode;                   // QuitUserInterface code of the exit (20)
     const char* comMissingPopup;    // popup when COM.txt cannot be read
     const char* portFailException;  // "20.1001"
@@ -121,6 +122,11 @@ int ConfMainPanelEvent(int panel, int event, int keyCode);
 // Notice timer: hides the notice on the first tick and stops itself.
 int _evT88(int panel, int control, int event, void* callbackData, int eventData1,
            int eventData2);
+// Shows the notice on page 0 again and starts the notice timer afresh, so
+// that its next tick hides it again. Nothing when the program has no notice.
+void ConfNoticeShow();
+// Hides the notice and stops the notice timer.
+void ConfNoticeHide();
 // Empty menu item shared by the configuration programs.
 void _evM41(int menuBar, int menuItem, void* callbackData, int panel);
 // The log switch of the log page.
@@ -137,7 +143,9 @@ int ConfSetTabPosition(int panel1, const std::vector<int>& order1, int panel2,
 // language.txt as the configuration programs read it at start: 1..3, or 0
 // when the file cannot be opened (anything but 1, 2, 3 counts as 1).
 int ConfReadLanguage();
-// Status text of the installed program's status control on page 0.
+// Status text of the installed program's status control on page 0. The
+// result of an operation ("Read Success", "Read Fail", "Write Success",
+// "Write Fail") hides the notice: it never stands beside a result.
 void ConfStatus(int state);
 // Status state 1 ("Reading"), shown for 0.1 s before a read blocks the loop.
 void ConfShowReading();

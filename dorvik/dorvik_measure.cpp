@@ -5,8 +5,6 @@
 #include "userint.h"
 
 namespace {
-constexpr int kNoticeTimer = 4;  // main-panel timer that hides the notice again
-
 void prepareDisplay() {
     _ff_31_MSPV__Set_Precision();
     _ff_31_MSPV__Decoder();
@@ -43,8 +41,12 @@ int _ev324TG(int panel, int control, int event, void*, int, int) {
     if (event == EVENT_COMMIT) {
         _fn_Read_PV_31(panel, control);
         SetActiveCtrl(panel, control);
-        SetCtrlAttribute(panel, P1_NOTICE, ATTR_VISIBLE, 1);
-        if (panel == _vgP1) SetCtrlAttribute(_vhgG31, kNoticeTimer, ATTR_ENABLED, 1);
+        // Control 68 of the toggle's page: on page 0 the notice, which the
+        // notice timer hides again; on page 1 the first calibration toggle.
+        if (panel == _vgP1)
+            ConfNoticeShow();
+        else
+            SetCtrlAttribute(panel, P1_NOTICE, ATTR_VISIBLE, 1);
     }
     _fn_Help(event, "232_measuring_value.htm");
     return 0;

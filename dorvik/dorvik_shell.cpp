@@ -38,6 +38,7 @@ const ConfProgram kDorvik = {
     .menuBar = &_vhgMenu,
     .statusControl = P1_STATUS,
     .noticeControl = P1_NOTICE,
+    .noticeTimer = 4,  // timer control 4 of the main panel
     .quitCode = 31,
     .comMissingPopup = "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
     .portFailException = "31.1001",

@@ -35,6 +35,7 @@ const ConfProgram kFelskM = {
     .menuBar = &_vhgMenu,
     .statusControl = P1_STATUS,
     .noticeControl = P1_NOTICE,
+    .noticeTimer = 4,  // timer control 4 of the main panel
     .quitCode = 2,
     .comMissingPopup = "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
     .portFailException = "02.1001",

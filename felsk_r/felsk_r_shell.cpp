@@ -44,6 +44,7 @@ const ConfProgram kFelskR = {
     .menuBar = &_vhgMenu,
     .statusControl = P1_STATUS,
     .noticeControl = P1_NOTICE,
+    .noticeTimer = 4,  // timer control 4 of the main panel
     .quitCode = 3,
     .comMissingPopup = "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
     .portFailException = "03.1001",

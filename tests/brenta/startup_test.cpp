@@ -230,10 +230,16 @@ TEST_F(BrentaTest, FocusKeyFollowsThePageLists) {
 
 TEST_F(BrentaTest, NoticeTimerHidesTheNoticeOnce) {
     StartBrenta(Module(7));
-    int visible = 0;
+    int visible = -1;
+    // The first read's "Read Success" took the notice away, and with it the
+    // notice timer's work (control 4 of the main panel).
+    GetCtrlAttribute(_vgP1, P1_NOTICE, ATTR_VISIBLE, &visible);
+    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(UiTest_TickTimer(_vhgG20, 4), 0);
+    // Shown again, the notice goes with the timer's next tick.
+    ConfNoticeShow();
     GetCtrlAttribute(_vgP1, P1_NOTICE, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 1);
-    // The notice timer is control 4 of the main panel.
     EXPECT_EQ(UiTest_TickTimer(_vhgG20, 4), 1);
     GetCtrlAttribute(_vgP1, P1_NOTICE, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 0);

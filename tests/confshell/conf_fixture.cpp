@@ -25,6 +25,7 @@ const ConfProgram kProgram = {
     .menuBar = &gMenu,
     .statusControl = STATUS,
     .noticeControl = NOTICE,
+    .noticeTimer = NOTICE_TIMER,
     .quitCode = 42,
     .comMissingPopup = "Open file \"COM.txt\" NG",
     .portFailException = "99.1001",

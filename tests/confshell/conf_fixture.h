@@ -28,7 +28,7 @@ namespace ct {
 
 // Controls of panels/Conf.json.
 enum : int {
-    TAB = 2, ESC_TIMER = 3,
+    TAB = 2, ESC_TIMER = 3, NOTICE_TIMER = 4,
     // page 0
     HEAD_DEVICE = 2, SERIAL = 3, MODEL = 4, OFFSET = 5, COEFF = 6, FILTER = 7, DIR = 8, ROOT = 9,
     TYPE = 10, UNIT = 11, HEAD_OUTPUT = 12, STATUS = 13, NOTICE = 14, FAULT = 18,
@@ -75,6 +75,7 @@ protected:
         ConfIcalReset();
         ClearCallbacks();
         RegisterCallbacks(ShellCallbackEntries());
+        RegisterCallbacks({{"_evT88", _evT88}});
         ConfInstall(&TestProgram());
         gMain = LoadPanel(0, "Conf.uir", 1);
         ASSERT_GT(gMain, 0) << UILastError();

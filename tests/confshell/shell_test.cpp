@@ -61,3 +61,51 @@ TEST_F(ConfTest, ExitQuitsWithTheProgramsCodeAndReleasesEverything) {
     EXPECT_EQ(gMain, 0);  // discarded
     EXPECT_EQ(gMenu, 0);
 }
+
+// ---- the notice ---------------------------------------------------------------------------------
+
+// The notice timer hides the notice on its tick and stops; each time the
+// notice is shown again, the timer runs again and hides it again.
+TEST_F(ConfTest, NoticeTimerHidesTheNoticeEachTimeItIsShown) {
+    EXPECT_EQ(Attr(_vgP1, NOTICE, ATTR_VISIBLE), 1) << "visible when the panel loads";
+    EXPECT_EQ(Attr(gMain, NOTICE_TIMER, ATTR_ENABLED), 1);
+    ASSERT_EQ(UiTest_TickTimer(gMain, NOTICE_TIMER), 1);
+    EXPECT_EQ(Attr(_vgP1, NOTICE, ATTR_VISIBLE), 0);
+    EXPECT_EQ(UiTest_TickTimer(gMain, NOTICE_TIMER), 0) << "the timer stopped itself";
+    for (int shown = 1; shown <= 2; shown++) {
+        ConfNoticeShow();
+        EXPECT_EQ(Attr(_vgP1, NOTICE, ATTR_VISIBLE), 1) << shown;
+        ASSERT_EQ(UiTest_TickTimer(gMain, NOTICE_TIMER), 1) << shown;
+        EXPECT_EQ(Attr(_vgP1, NOTICE, ATTR_VISIBLE), 0) << shown;
+        EXPECT_EQ(UiTest_TickTimer(gMain, NOTICE_TIMER), 0) << shown;
+    }
+}
+
+// The notice never stands beside the result of an operation: a result
+// hides it (and its timer has nothing left to do); the states of an
+// operation under way, and "Configuration", leave it where it is.
+TEST_F(ConfTest, NoticeGoesWhenTheStatusShowsAResult) {
+    struct Case {
+        int state;
+        const char* text;
+        bool noticeStays;
+    };
+    const Case cases[] = {
+        {0, "Configuration", true},      {1, "Reading", true},
+        {2, "Read Success", false},      {3, "Read Fail", false},
+        {4, "Writing", true},            {5, "Write Success", false},
+        {6, "Write Fail", false},        {7, "Transmission (Read)", true},
+        {8, "Transmission (Write)", true},
+    };
+    for (const Case& c : cases) {
+        ConfNoticeShow();
+        ConfStatus(c.state);
+        EXPECT_EQ(Text(_vgP1, STATUS), c.text);
+        EXPECT_EQ(Attr(_vgP1, NOTICE, ATTR_VISIBLE), c.noticeStays ? 1 : 0) << c.text;
+        EXPECT_EQ(Attr(gMain, NOTICE_TIMER, ATTR_ENABLED), c.noticeStays ? 1 : 0) << c.text;
+    }
+    // A state outside 0..8 changes nothing.
+    ConfNoticeShow();
+    ConfStatus(9);
+    EXPECT_EQ(Attr(_vgP1, NOTICE, ATTR_VISIBLE), 1);
+}

@@ -44,6 +44,7 @@ ConfStartupSteps Steps() {
         .registerCallbacks =
             [] {
                 RegisterCallbacks(ShellCallbackEntries());
+                RegisterCallbacks({{"_evT88", _evT88}});
                 step("callbacks");
             },
         .panelFile = "Conf.uir",
