@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -266,7 +267,8 @@ Res WaitFor(const Step& st, bool cond, double timeout, const std::string& what) 
     return Res::Wait;
 }
 
-Res Run(const Step& st) {
+// Steps that wait for a state to come: wait_*, sleep.
+std::optional<Res> RunWaitStep(const Step& st) {
     const std::string& cmd = st.args[0];
     if (cmd == "wait_text" || cmd == "wait_contains") {
         Need(st, 4, "wait_text <panel> <control> <text> [timeout]");
@@ -318,6 +320,13 @@ Res Run(const Step& st) {
         }
         return Clock::now() >= r.deadline ? Res::Done : Res::Wait;
     }
+    return std::nullopt;
+}
+
+// Steps on the program as a whole: popups, log, quit, menus, closing and
+// pictures of panels.
+std::optional<Res> RunProgramStep(const Step& st) {
+    const std::string& cmd = st.args[0];
     if (cmd == "popup_answer") return Res::Done;  // popups are answered as they come
     if (cmd == "log") {
         Need(st, 2, "log <text>");
@@ -357,40 +366,14 @@ Res Run(const Step& st) {
         if (!p || UiTest_SavePanelImage(p, st.args[2].c_str()) < 0) Fail(st, "cannot save the panel image");
         return Res::Done;
     }
-    // Steps on one control.
-    Need(st, 3, "<command> <panel> <control> ...");
-    int p = PanelArg(st, 1);
-    int c = CtrlArg(st, 2);
-    if (cmd == "key") {
-        Need(st, 4, "key <panel> <control or 0> <code>");
-        long long code = 0;
-        if (!ToInt(st.args[3], &code)) Fail(st, "bad key code");
-        if (WaitFor(st, p && (c == 0 || FindCtrl(p, c)), 10, "panel " + st.args[1]) == Res::Wait) return Res::Wait;
-        UiTest_PressKey(p, c, static_cast<int>(code));
-        return Res::Done;
-    }
-    if (cmd == "set") {
-        Need(st, 4, "set <panel> <control> <value>");
-        if (WaitFor(st, p && FindCtrl(p, c), 10, "control " + st.args[2]) == Res::Wait) return Res::Wait;
-        if (SetCtrlVal(p, c, st.args[3].c_str()) < 0) Fail(st, "the control does not take \"" + Escape(st.args[3]) + "\"");
-        return Res::Done;
-    }
-    if (cmd == "tick") {
-        if (WaitFor(st, p && FindCtrl(p, c), 10, "timer " + st.args[2]) == Res::Wait) return Res::Wait;
-        UiTest_TickTimer(p, c);
-        return Res::Done;
-    }
-    if (cmd == "event") {
-        Need(st, 4, "event <panel> <control> <event> [data1 data2]");
-        long long ev = 0, d1 = 0, d2 = 0;
-        if (!ToInt(st.args[3], &ev) || (st.args.size() > 4 && !ToInt(st.args[4], &d1)) ||
-            (st.args.size() > 5 && !ToInt(st.args[5], &d2)))
-            Fail(st, "bad event numbers");
-        if (WaitFor(st, p && (c == 0 || FindCtrl(p, c)), 10, "control " + st.args[2]) == Res::Wait) return Res::Wait;
-        UiTest_FireEvent(p, c, static_cast<int>(ev), static_cast<int>(d1), static_cast<int>(d2));
-        return Res::Done;
-    }
-    // The rest act as the user's hand: the control must be reachable.
+    return std::nullopt;
+}
+
+// Steps that act as the user's hand on control c of panel p, once it is
+// reachable.
+Res RunHandStep(const Step& st, int p, int c) {
+    const std::string& cmd = st.args[0];
+    // The control must be reachable.
     const bool timed = cmd == "commit" || cmd == "rightclick";
     if (WaitFor(st, p && Reachable(p, c), timed ? TimeoutArg(st, 3, 10) : 10,
                 "control " + st.args[2] + " of " + st.args[1] + " to be usable") == Res::Wait)
@@ -425,6 +408,50 @@ Res Run(const Step& st) {
         Fail(st, "unknown command \"" + cmd + "\"");
     }
     return Res::Done;
+}
+
+// Steps on one control.
+Res RunCtrlStep(const Step& st) {
+    const std::string& cmd = st.args[0];
+    Need(st, 3, "<command> <panel> <control> ...");
+    int p = PanelArg(st, 1);
+    int c = CtrlArg(st, 2);
+    if (cmd == "key") {
+        Need(st, 4, "key <panel> <control or 0> <code>");
+        long long code = 0;
+        if (!ToInt(st.args[3], &code)) Fail(st, "bad key code");
+        if (WaitFor(st, p && (c == 0 || FindCtrl(p, c)), 10, "panel " + st.args[1]) == Res::Wait) return Res::Wait;
+        UiTest_PressKey(p, c, static_cast<int>(code));
+        return Res::Done;
+    }
+    if (cmd == "set") {
+        Need(st, 4, "set <panel> <control> <value>");
+        if (WaitFor(st, p && FindCtrl(p, c), 10, "control " + st.args[2]) == Res::Wait) return Res::Wait;
+        if (SetCtrlVal(p, c, st.args[3].c_str()) < 0) Fail(st, "the control does not take \"" + Escape(st.args[3]) + "\"");
+        return Res::Done;
+    }
+    if (cmd == "tick") {
+        if (WaitFor(st, p && FindCtrl(p, c), 10, "timer " + st.args[2]) == Res::Wait) return Res::Wait;
+        UiTest_TickTimer(p, c);
+        return Res::Done;
+    }
+    if (cmd == "event") {
+        Need(st, 4, "event <panel> <control> <event> [data1 data2]");
+        long long ev = 0, d1 = 0, d2 = 0;
+        if (!ToInt(st.args[3], &ev) || (st.args.size() > 4 && !ToInt(st.args[4], &d1)) ||
+            (st.args.size() > 5 && !ToInt(st.args[5], &d2)))
+            Fail(st, "bad event numbers");
+        if (WaitFor(st, p && (c == 0 || FindCtrl(p, c)), 10, "control " + st.args[2]) == Res::Wait) return Res::Wait;
+        UiTest_FireEvent(p, c, static_cast<int>(ev), static_cast<int>(d1), static_cast<int>(d2));
+        return Res::Done;
+    }
+    return RunHandStep(st, p, c);
+}
+
+Res Run(const Step& st) {
+    if (std::optional<Res> r = RunWaitStep(st)) return *r;
+    if (std::optional<Res> r = RunProgramStep(st)) return *r;
+    return RunCtrlStep(st);
 }
 
 void Tick() {
