@@ -200,20 +200,24 @@ struct LineReader {
     }
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line.
+struct Options {
     std::string familyName, registerAs, mapDir, fifoPath;
     long model = -1, firmware = -1, serial = -1, word1 = -1, address = -1, baud = -1, savedAddress = -1, savedBaud = -1;
     long jitter = -1, turnaround = -1;
     bool lineTiming = false, printEnv = false;
     std::vector<std::string> sets, faults;
     std::vector<int> opens;
+};
 
-    auto fail = [](const std::string& e) {
-        std::fprintf(stderr, "kelmora_sim: %s\n", e.c_str());
-        return 2;
-    };
+int fail(const std::string& e) {
+    std::fprintf(stderr, "kelmora_sim: %s\n", e.c_str());
+    return 2;
+}
+
+// -1 when the program goes on; else its exit code (after --help, or 2 with
+// the message on stderr).
+int parseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string* out) {
@@ -231,106 +235,173 @@ int main(int argc, char** argv) {
             usage(stdout);
             return 0;
         } else if (a == "--family") {
-            if (!value(&familyName)) return fail("--family needs a name");
+            if (!value(&o.familyName)) return fail("--family needs a name");
         } else if (a == "--model") {
-            if (!number(&model, 0, 255)) return fail("--model needs a byte 0..255");
+            if (!number(&o.model, 0, 255)) return fail("--model needs a byte 0..255");
         } else if (a == "--firmware") {
-            if (!number(&firmware, 0, 255)) return fail("--firmware needs a byte 0..255");
+            if (!number(&o.firmware, 0, 255)) return fail("--firmware needs a byte 0..255");
         } else if (a == "--serial") {
-            if (!number(&serial, 0, 0xFFFFFFFFL)) return fail("--serial needs 0..4294967295");
+            if (!number(&o.serial, 0, 0xFFFFFFFFL)) return fail("--serial needs 0..4294967295");
         } else if (a == "--word1") {
-            if (!number(&word1, 0, 0xFFFF)) return fail("--word1 needs 0..65535");
+            if (!number(&o.word1, 0, 0xFFFF)) return fail("--word1 needs 0..65535");
         } else if (a == "--address") {
-            if (!number(&address, 1, 255)) return fail("--address needs 1..255");
+            if (!number(&o.address, 1, 255)) return fail("--address needs 1..255");
         } else if (a == "--baud") {
-            if (!number(&baud, 0, 38400)) return fail("--baud needs a code 0..3 or a rate");
-            if (baud > 3) baud = SimCodeOfBaud(baud);
-            if (baud < 0) return fail("--baud: only 4800, 9600, 19200 and 38400 bit/s");
+            if (!number(&o.baud, 0, 38400)) return fail("--baud needs a code 0..3 or a rate");
+            if (o.baud > 3) o.baud = SimCodeOfBaud(o.baud);
+            if (o.baud < 0) return fail("--baud: only 4800, 9600, 19200 and 38400 bit/s");
         } else if (a == "--saved-address") {
-            if (!number(&savedAddress, 0, 0xFFFF)) return fail("--saved-address needs 0..65535");
+            if (!number(&o.savedAddress, 0, 0xFFFF)) return fail("--saved-address needs 0..65535");
         } else if (a == "--saved-baud") {
-            if (!number(&savedBaud, 0, 0xFFFF)) return fail("--saved-baud needs 0..65535");
+            if (!number(&o.savedBaud, 0, 0xFFFF)) return fail("--saved-baud needs 0..65535");
         } else if (a == "--set") {
             if (!value(&v)) return fail("--set needs HR:REG=VAL");
-            sets.push_back(v);
+            o.sets.push_back(v);
         } else if (a == "--open") {
             long n = 0;
             if (!number(&n, 1, 3)) return fail("--open needs 1..3");
-            opens.push_back(static_cast<int>(n));
+            o.opens.push_back(static_cast<int>(n));
         } else if (a == "--jitter") {
-            if (!number(&jitter, 0, 1000)) return fail("--jitter needs 0..1000");
+            if (!number(&o.jitter, 0, 1000)) return fail("--jitter needs 0..1000");
         } else if (a == "--line-timing") {
-            lineTiming = true;
+            o.lineTiming = true;
         } else if (a == "--turnaround") {
-            if (!number(&turnaround, 0, 10000)) return fail("--turnaround needs 0..10000 ms");
+            if (!number(&o.turnaround, 0, 10000)) return fail("--turnaround needs 0..10000 ms");
         } else if (a == "--fault") {
             if (!value(&v)) return fail("--fault needs KIND[:COUNT[:ARG]]");
-            faults.push_back(v);
+            o.faults.push_back(v);
         } else if (a == "--register-as") {
-            if (!value(&registerAs) || portNumber(registerAs) == 0) return fail("--register-as needs COM1..COM256");
+            if (!value(&o.registerAs) || portNumber(o.registerAs) == 0) return fail("--register-as needs COM1..COM256");
         } else if (a == "--map-dir") {
-            if (!value(&mapDir)) return fail("--map-dir needs a folder");
+            if (!value(&o.mapDir)) return fail("--map-dir needs a folder");
         } else if (a == "--print-env") {
-            printEnv = true;
+            o.printEnv = true;
         } else if (a == "--control-fifo") {
-            if (!value(&fifoPath)) return fail("--control-fifo needs a path");
+            if (!value(&o.fifoPath)) return fail("--control-fifo needs a path");
         } else {
             usage(stderr);
             return fail("unknown option \"" + a + "\"");
         }
     }
-    if (printEnv && registerAs.empty()) return fail("--print-env needs --register-as COMn");
+    if (o.printEnv && o.registerAs.empty()) return fail("--print-env needs --register-as COMn");
+    return -1;
+}
 
-    // The module.
+// The module the options describe; 0, or the exit code after a message.
+int buildModule(const Options& o, SimModule* out) {
     SimFamily family = SimFamily::Brenta;
     uint8_t familyModel = 0;
-    bool haveFamily = !familyName.empty();
-    if (haveFamily && !SimFamilyFromName(familyName, &family, &familyModel))
-        return fail("unknown family \"" + familyName + "\"");
-    SimModule m;
-    if (model >= 0) {
+    bool haveFamily = !o.familyName.empty();
+    if (haveFamily && !SimFamilyFromName(o.familyName, &family, &familyModel))
+        return fail("unknown family \"" + o.familyName + "\"");
+    SimModule& m = *out;
+    if (o.model >= 0) {
         SimFamily of;
-        if (SimFamilyOfModel(static_cast<uint8_t>(model), &of) && haveFamily && of != family)
+        if (SimFamilyOfModel(static_cast<uint8_t>(o.model), &of) && haveFamily && of != family)
             return fail("model byte does not belong to the family");
-        m = SimModule::ForModel(static_cast<uint8_t>(model), static_cast<int>(firmware));
-        if (haveFamily && !SimFamilyOfModel(static_cast<uint8_t>(model), &of)) {
+        m = SimModule::ForModel(static_cast<uint8_t>(o.model), static_cast<int>(o.firmware));
+        if (haveFamily && !SimFamilyOfModel(static_cast<uint8_t>(o.model), &of)) {
             // A model byte no program serves, on the given family's registers.
             SimModule base = SimModule::Make(family);
-            base.model = static_cast<uint8_t>(model);
-            if (firmware >= 0) base.firmware = static_cast<uint8_t>(firmware);
+            base.model = static_cast<uint8_t>(o.model);
+            if (o.firmware >= 0) base.firmware = static_cast<uint8_t>(o.firmware);
             base.resetRegisters();
             m = base;
         }
     } else {
         m = SimModule::Make(family);
         if (familyModel) m.model = familyModel;
-        if (firmware >= 0) m.firmware = static_cast<uint8_t>(firmware);
+        if (o.firmware >= 0) m.firmware = static_cast<uint8_t>(o.firmware);
         m.resetRegisters();
     }
     bool felsk = SimLayoutOf(m.family).regId < 0;
-    if (felsk && ((address >= 0 && address != 1) || (baud >= 0 && baud != 0)))
+    if (felsk && ((o.address >= 0 && o.address != 1) || (o.baud >= 0 && o.baud != 0)))
         return fail("the Felsk family answers at address 1 and 4800 bit/s only");
-    if (serial >= 0) m.serial = static_cast<uint32_t>(serial);
-    if (word1 >= 0) m.word1 = static_cast<uint16_t>(word1);
+    if (o.serial >= 0) m.serial = static_cast<uint32_t>(o.serial);
+    if (o.word1 >= 0) m.word1 = static_cast<uint16_t>(o.word1);
     if (!felsk) {
-        if (address >= 0) m.address = static_cast<uint8_t>(address);
-        if (baud >= 0) m.baudCode = static_cast<int>(baud);
-        if (savedAddress >= 0) m.savedAddress = static_cast<int>(savedAddress);
-        if (savedBaud >= 0) m.savedBaudCode = static_cast<int>(savedBaud);
-    } else if (savedAddress >= 0 || savedBaud >= 0) {
+        if (o.address >= 0) m.address = static_cast<uint8_t>(o.address);
+        if (o.baud >= 0) m.baudCode = static_cast<int>(o.baud);
+        if (o.savedAddress >= 0) m.savedAddress = static_cast<int>(o.savedAddress);
+        if (o.savedBaud >= 0) m.savedBaudCode = static_cast<int>(o.savedBaud);
+    } else if (o.savedAddress >= 0 || o.savedBaud >= 0) {
         return fail("the Felsk family has no saved address and speed");
     }
-    for (const std::string& s : sets) {
+    for (const std::string& s : o.sets) {
         std::string e;
         if (!SimApplySet(&m, s, &e)) return fail(e);
     }
-    for (int o : opens) m.open[o - 1] = true;
-    if (jitter >= 0) m.jitter = static_cast<int>(jitter);
-    if (turnaround >= 0) m.turnaroundMs = static_cast<int>(turnaround);
-    m.lineTiming = lineTiming;
+    for (int n : o.opens) m.open[n - 1] = true;
+    if (o.jitter >= 0) m.jitter = static_cast<int>(o.jitter);
+    if (o.turnaround >= 0) m.turnaroundMs = static_cast<int>(o.turnaround);
+    m.lineTiming = o.lineTiming;
+    return 0;
+}
+
+// Makes (when it is not there) and opens the control FIFO; 0, or the exit
+// code after a message.
+int openFifo(const std::string& fifoPath, LineReader* fifo, bool* madeFifo) {
+    struct stat st {};
+    if (::stat(fifoPath.c_str(), &st) != 0) {
+        if (::mkfifo(fifoPath.c_str(), 0600) != 0)
+            return fail("cannot create the FIFO \"" + fifoPath + "\": " + std::strerror(errno));
+        *madeFifo = true;
+    } else if (!S_ISFIFO(st.st_mode)) {
+        return fail("\"" + fifoPath + "\" is not a FIFO");
+    }
+    // Opened for reading and writing, so that it never reports end of file.
+    fifo->fd = ::open(fifoPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fifo->fd < 0) {
+        int e = errno;
+        if (*madeFifo) ::unlink(fifoPath.c_str());
+        *madeFifo = false;
+        return fail("cannot open the FIFO \"" + fifoPath + "\": " + std::strerror(e));
+    }
+    return 0;
+}
+
+// Answers the commands from stdin and the FIFO until "quit", a signal or
+// the end of stdin.
+void serve(SimServer& server, LineReader& in, LineReader& fifo) {
+    bool quit = false;
+    while (!quit) {
+        pollfd fds[3] = {{gSignalPipe[0], POLLIN, 0}, {in.eof ? -1 : in.fd, POLLIN, 0}, {fifo.fd, POLLIN, 0}};
+        int r = ::poll(fds, 3, -1);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents & POLLIN) break;
+        std::vector<std::string> lines;
+        if (fds[1].revents & POLLNVAL) in.eof = true;
+        else if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) in.pump(&lines);
+        if (fds[2].revents & POLLIN) fifo.pump(&lines);
+        for (const std::string& l : lines) {
+            std::string answer;
+            if (l == "\x01too-long") {
+                say("error: line too long\nend\n");
+                continue;
+            }
+            if (!SimControlCommand(server, l, &answer)) quit = true;
+            say(answer);
+            if (quit) break;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (int rc = parseOptions(argc, argv, o); rc >= 0) return rc;
+    SimModule m;
+    if (int rc = buildModule(o, &m); rc != 0) return rc;
+    const std::string& fifoPath = o.fifoPath;
+    const std::string& mapDir = o.mapDir;
+    const std::string& registerAs = o.registerAs;
 
     SimServer server(m);
-    for (const std::string& f : faults) {
+    for (const std::string& f : o.faults) {
         SimFault fault;
         std::string e;
         if (!SimParseFault(f, &fault, &e)) return fail(e);
@@ -357,21 +428,7 @@ int main(int argc, char** argv) {
         if (madeFifo) ::unlink(fifoPath.c_str());
     };
     if (!fifoPath.empty()) {
-        struct stat st {};
-        if (::stat(fifoPath.c_str(), &st) != 0) {
-            if (::mkfifo(fifoPath.c_str(), 0600) != 0)
-                return fail("cannot create the FIFO \"" + fifoPath + "\": " + std::strerror(errno));
-            madeFifo = true;
-        } else if (!S_ISFIFO(st.st_mode)) {
-            return fail("\"" + fifoPath + "\" is not a FIFO");
-        }
-        // Opened for reading and writing, so that it never reports end of file.
-        fifo.fd = ::open(fifoPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (fifo.fd < 0) {
-            int e = errno;
-            dropFifo();
-            return fail("cannot open the FIFO \"" + fifoPath + "\": " + std::strerror(e));
-        }
+        if (int rc = openFifo(fifoPath, &fifo, &madeFifo); rc != 0) return rc;
     }
 
     int rc = server.start();
@@ -388,32 +445,9 @@ int main(int argc, char** argv) {
         return fail("cannot write ports.map in \"" + (mapDir.empty() ? std::string(".") : mapDir) + "\"");
     }
     say(device + "\n");
-    if (portNo && printEnv) say("KELMORA_PORTS=COM" + std::to_string(portNo) + "=" + device + "\n");
+    if (portNo && o.printEnv) say("KELMORA_PORTS=COM" + std::to_string(portNo) + "=" + device + "\n");
 
-    bool quit = false;
-    while (!quit) {
-        pollfd fds[3] = {{gSignalPipe[0], POLLIN, 0}, {in.eof ? -1 : in.fd, POLLIN, 0}, {fifo.fd, POLLIN, 0}};
-        int r = ::poll(fds, 3, -1);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (fds[0].revents & POLLIN) break;
-        std::vector<std::string> lines;
-        if (fds[1].revents & POLLNVAL) in.eof = true;
-        else if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) in.pump(&lines);
-        if (fds[2].revents & POLLIN) fifo.pump(&lines);
-        for (const std::string& l : lines) {
-            std::string answer;
-            if (l == "\x01too-long") {
-                say("error: line too long\nend\n");
-                continue;
-            }
-            if (!SimControlCommand(server, l, &answer)) quit = true;
-            say(answer);
-            if (quit) break;
-        }
-    }
+    serve(server, in, fifo);
 
     server.stop();
     say("=== state\n" + server.dumpState() + "=== registers\n" + server.dumpRegisters() + "=== frames\n" +

@@ -39,6 +39,45 @@ bool parseNumber(const std::string& text, long* out) {
     return true;
 }
 
+void addError(std::string* r, const std::string& e) { *r += "error: " + e + "\n"; }
+
+// "hr REG" or "ir REG": one register.
+void registerCommand(SimServer& server, const std::string& area, const std::string& reg, std::string* r) {
+    long a = 0;
+    if (!parseNumber(reg, &a) || a < 0 || a > 0xFFFF) {
+        addError(r, "bad register \"" + reg + "\"");
+        return;
+    }
+    uint16_t v = area == "hr" ? server.holding(static_cast<uint16_t>(a)) : server.input(static_cast<uint16_t>(a));
+    char buf[64];
+    if (area == "hr")
+        std::snprintf(buf, sizeof buf, "HR %ld %u %d\n", a, v, static_cast<int16_t>(v));
+    else
+        std::snprintf(buf, sizeof buf, "IR 0x%04lx %u %d\n", a, v, static_cast<int16_t>(v));
+    *r += buf;
+}
+
+// "set HR:REG=VAL" or "set IR:REG=VAL".
+void setCommand(SimServer& server, const std::string& s, std::string* r) {
+    long a = 0, b = 0;
+    size_t colon = s.find(':'), eq = s.find('=');
+    std::string area = colon == std::string::npos ? "" : s.substr(0, colon);
+    for (char& c : area) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (colon == std::string::npos || eq == std::string::npos || eq < colon ||
+        !parseNumber(s.substr(colon + 1, eq - colon - 1), &a) || !parseNumber(s.substr(eq + 1), &b) || a < 0 ||
+        a > 0xFFFF || b < -32768 || b > 65535) {
+        addError(r, "expected set HR:REG=VAL or set IR:REG=VAL");
+    } else if (area == "hr") {
+        if (!server.setHolding(static_cast<uint16_t>(a), static_cast<uint16_t>(b)))
+            addError(r, "holding register outside the block, or value refused");
+    } else if (area == "ir") {
+        if (!server.setInput(static_cast<uint16_t>(a), static_cast<uint16_t>(b)))
+            addError(r, "input register outside 0x1000..0x100F and 0x1F00..0x1F03");
+    } else {
+        addError(r, "area must be HR or IR");
+    }
+}
+
 }  // namespace
 
 bool SimControlCommand(SimServer& server, const std::string& line, std::string* out) {
@@ -47,7 +86,7 @@ bool SimControlCommand(SimServer& server, const std::string& line, std::string* 
     std::string t;
     while (in >> t && w.size() < 8) w.push_back(t);
     std::string r;
-    auto error = [&r](const std::string& e) { r += "error: " + e + "\n"; };
+    auto error = [&r](const std::string& e) { addError(&r, e); };
     bool keepGoing = true;
     long a = 0, b = 0;
     if (w.empty()) {
@@ -65,35 +104,9 @@ bool SimControlCommand(SimServer& server, const std::string& line, std::string* 
     } else if (w[0] == "cal") {
         r += server.dumpCal();
     } else if ((w[0] == "hr" || w[0] == "ir") && w.size() == 2) {
-        if (!parseNumber(w[1], &a) || a < 0 || a > 0xFFFF) {
-            error("bad register \"" + w[1] + "\"");
-        } else {
-            uint16_t v = w[0] == "hr" ? server.holding(static_cast<uint16_t>(a)) : server.input(static_cast<uint16_t>(a));
-            char buf[64];
-            if (w[0] == "hr")
-                std::snprintf(buf, sizeof buf, "HR %ld %u %d\n", a, v, static_cast<int16_t>(v));
-            else
-                std::snprintf(buf, sizeof buf, "IR 0x%04lx %u %d\n", a, v, static_cast<int16_t>(v));
-            r += buf;
-        }
+        registerCommand(server, w[0], w[1], &r);
     } else if (w[0] == "set" && w.size() == 2) {
-        const std::string& s = w[1];
-        size_t colon = s.find(':'), eq = s.find('=');
-        std::string area = colon == std::string::npos ? "" : s.substr(0, colon);
-        for (char& c : area) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (colon == std::string::npos || eq == std::string::npos || eq < colon ||
-            !parseNumber(s.substr(colon + 1, eq - colon - 1), &a) || !parseNumber(s.substr(eq + 1), &b) || a < 0 ||
-            a > 0xFFFF || b < -32768 || b > 65535) {
-            error("expected set HR:REG=VAL or set IR:REG=VAL");
-        } else if (area == "hr") {
-            if (!server.setHolding(static_cast<uint16_t>(a), static_cast<uint16_t>(b)))
-                error("holding register outside the block, or value refused");
-        } else if (area == "ir") {
-            if (!server.setInput(static_cast<uint16_t>(a), static_cast<uint16_t>(b)))
-                error("input register outside 0x1000..0x100F and 0x1F00..0x1F03");
-        } else {
-            error("area must be HR or IR");
-        }
+        setCommand(server, w[1], &r);
     } else if (w[0] == "open" && w.size() == 3) {
         if (!parseNumber(w[1], &a) || a < 1 || a > 3 || !parseNumber(w[2], &b) || (b != 0 && b != 1))
             error("expected open N 0|1 with N 1..3");

@@ -158,122 +158,138 @@ SimModule SimModule::ForModel(uint8_t model, int firmware) {
     return m;
 }
 
+namespace {
+
+void setHolding(SimModule& m, int reg, int value) { m.holding[static_cast<size_t>(reg)] = static_cast<uint16_t>(value); }
+
+// Raw calibration words 0x1003 .. 0x1007.
+void setRawWords(SimModule& m) {
+    const int words[5] = {12000, 11000, 10000, 9000, 8000};
+    for (int i = 0; i < 5; ++i) m.measured[static_cast<size_t>(3 + i)] = static_cast<uint16_t>(words[i]);
+}
+
+void setBrentaDefaults(SimModule& m) {
+    setHolding(m, 0, 1);          // thermocouple K
+    setHolding(m, 1, 0);          // deg.C
+    setHolding(m, 2, 0);          // input range 0 .. 1000 deg.C
+    setHolding(m, 3, 1000);
+    setHolding(m, 4, 0);          // output range 0.0 .. 1000.0 (x10)
+    setHolding(m, 5, 10000);
+    setHolding(m, 6, 0);          // offsets
+    setHolding(m, 7, 0);
+    setHolding(m, 8, 0);          // direction
+    setHolding(m, 9, 0);          // fault signal
+    setHolding(m, 10, kCountLow);
+    setHolding(m, 11, kCountHigh);
+    setHolding(m, 12, kCountLow);
+    setHolding(m, 13, kCountHigh);
+    setHolding(m, 14, 1);         // A, B, C: out = PV1
+    setHolding(m, 15, 0);
+    setHolding(m, 16, 1);
+    setHolding(m, 17, 0);         // output-1 mode
+    setHolding(m, 18, 0);         // no square root
+    setHolding(m, 23, 1);         // filter
+    m.measured[0] = 2500;   // PV1 250.0 deg.C
+    m.measured[1] = 2480;   // PV2 248.0 deg.C
+    m.measured[2] = 2490;
+    setRawWords(m);
+}
+
+void setCalvoDefaults(SimModule& m) {
+    setHolding(m, 0, 0);          // channel 1: -480~480mV (x10)
+    setHolding(m, 2, 0);          // 0.0 .. 480.0 mV
+    setHolding(m, 3, 4800);
+    setHolding(m, 4, 0);          // output 1 range 0.0 .. 480.0 (x10)
+    setHolding(m, 5, 4800);
+    setHolding(m, 10, kCountLow);
+    setHolding(m, 11, kCountHigh);
+    setHolding(m, 12, kCountLow);
+    setHolding(m, 13, kCountHigh);
+    setHolding(m, 14, 1);
+    setHolding(m, 15, 0);
+    setHolding(m, 16, 1);
+    setHolding(m, 17, 0);
+    setHolding(m, 18, 0);
+    setHolding(m, 23, 14);        // channel 2: 0~44mA (x100)
+    setHolding(m, 25, 400);       // 4.00 .. 20.00 mA
+    setHolding(m, 26, 2000);
+    setHolding(m, 29, 1);         // filter
+    m.measured[0] = 1234;   // 123.4 mV
+    m.measured[1] = 1200;   // 12.00 mA
+    m.measured[2] = 1234;
+    setRawWords(m);
+}
+
+void setDorvikDefaults(SimModule& m) {
+    setHolding(m, 0, 1);          // channel 1: thermocouple K, deg.C
+    setHolding(m, 1, 0);
+    setHolding(m, 2, 0);
+    setHolding(m, 3, 1000);
+    setHolding(m, 10, kCountLow);
+    setHolding(m, 11, kCountHigh);
+    setHolding(m, 12, kCountLow);
+    setHolding(m, 13, kCountHigh);
+    setHolding(m, 23, 10);        // channel 2: PT-100, deg.C
+    setHolding(m, 24, 0);
+    setHolding(m, 25, static_cast<uint16_t>(-100));
+    setHolding(m, 26, 400);
+    setHolding(m, 29, 1);         // filter
+    m.measured[0] = 2500;   // PV1 250.0 deg.C
+    m.measured[1] = 215;    // PV2 21.5 deg.C
+    if (m.model == 0x3F) {
+        // Pellin: channel 2 on its 0~300 mV range (type 11, x100), 0.00 .. 300.00.
+        setHolding(m, 23, 11);
+        setHolding(m, 24, 0);
+        setHolding(m, 25, 0);
+        setHolding(m, 26, 30000);
+        m.measured[1] = 15000;   // PV2 150.00 mV
+    }
+    setRawWords(m);
+}
+
+void setFelskRDefaults(SimModule& m) {
+    bool v05 = m.firmware >= 5;
+    setHolding(m, 2, 0);
+    setHolding(m, 3, v05 ? 30000 : 1000);
+    setHolding(m, 7, kCountLow);
+    setHolding(m, 8, kCountHigh);
+    if (v05) {
+        for (int k = 0; k < 24; ++k) setHolding(m, 11 + k, k * 1200);   // rows 1 .. 24
+        setHolding(m, 35, 30000);                                      // the last row of every mode
+    } else {
+        for (int j = 0; j < 19; ++j) setHolding(m, 11 + j, 50 * (j + 1));   // rows 2 .. 20
+    }
+    m.measured[0] = static_cast<uint16_t>(v05 ? 15000 : 500);
+    m.measured[4] = 1000;   // AD reading
+    m.measured[6] = 0;      // error word: accepted
+}
+
+void setFelskMDefaults(SimModule& m) {
+    setHolding(m, 0, 1);          // thermocouple K, deg.C, 0 .. 1000
+    setHolding(m, 1, 0);
+    setHolding(m, 2, 0);
+    setHolding(m, 3, 1000);
+    setHolding(m, 7, kCountLow);
+    setHolding(m, 8, kCountHigh);
+    m.measured[0] = 2346;   // 234.6 deg.C
+    m.measured[3] = 12000;
+    m.measured[4] = 11000;
+    m.measured[5] = 10000;
+}
+
+}  // namespace
+
 void SimModule::resetRegisters() {
     SimLayout lay = SimLayoutOf(family);
     holding.assign(static_cast<size_t>(lay.holdingCount), 0);
     measured.assign(kSimMeasuredSize, 0);
     auto h = [this](int reg, int value) { holding[static_cast<size_t>(reg)] = static_cast<uint16_t>(value); };
-    auto raw = [this]() {
-        // Raw calibration words 0x1003 .. 0x1007.
-        const int words[5] = {12000, 11000, 10000, 9000, 8000};
-        for (int i = 0; i < 5; ++i) measured[static_cast<size_t>(3 + i)] = static_cast<uint16_t>(words[i]);
-    };
     switch (family) {
-    case SimFamily::Brenta:
-        h(0, 1);          // thermocouple K
-        h(1, 0);          // deg.C
-        h(2, 0);          // input range 0 .. 1000 deg.C
-        h(3, 1000);
-        h(4, 0);          // output range 0.0 .. 1000.0 (x10)
-        h(5, 10000);
-        h(6, 0);          // offsets
-        h(7, 0);
-        h(8, 0);          // direction
-        h(9, 0);          // fault signal
-        h(10, kCountLow);
-        h(11, kCountHigh);
-        h(12, kCountLow);
-        h(13, kCountHigh);
-        h(14, 1);         // A, B, C: out = PV1
-        h(15, 0);
-        h(16, 1);
-        h(17, 0);         // output-1 mode
-        h(18, 0);         // no square root
-        h(23, 1);         // filter
-        measured[0] = 2500;   // PV1 250.0 deg.C
-        measured[1] = 2480;   // PV2 248.0 deg.C
-        measured[2] = 2490;
-        raw();
-        break;
-    case SimFamily::Calvo:
-        h(0, 0);          // channel 1: -480~480mV (x10)
-        h(2, 0);          // 0.0 .. 480.0 mV
-        h(3, 4800);
-        h(4, 0);          // output 1 range 0.0 .. 480.0 (x10)
-        h(5, 4800);
-        h(10, kCountLow);
-        h(11, kCountHigh);
-        h(12, kCountLow);
-        h(13, kCountHigh);
-        h(14, 1);
-        h(15, 0);
-        h(16, 1);
-        h(17, 0);
-        h(18, 0);
-        h(23, 14);        // channel 2: 0~44mA (x100)
-        h(25, 400);       // 4.00 .. 20.00 mA
-        h(26, 2000);
-        h(29, 1);         // filter
-        measured[0] = 1234;   // 123.4 mV
-        measured[1] = 1200;   // 12.00 mA
-        measured[2] = 1234;
-        raw();
-        break;
-    case SimFamily::Dorvik:
-        h(0, 1);          // channel 1: thermocouple K, deg.C
-        h(1, 0);
-        h(2, 0);
-        h(3, 1000);
-        h(10, kCountLow);
-        h(11, kCountHigh);
-        h(12, kCountLow);
-        h(13, kCountHigh);
-        h(23, 10);        // channel 2: PT-100, deg.C
-        h(24, 0);
-        h(25, static_cast<uint16_t>(-100));
-        h(26, 400);
-        h(29, 1);         // filter
-        measured[0] = 2500;   // PV1 250.0 deg.C
-        measured[1] = 215;    // PV2 21.5 deg.C
-        if (model == 0x3F) {
-            // Pellin: channel 2 on its 0~300 mV range (type 11, x100), 0.00 .. 300.00.
-            h(23, 11);
-            h(24, 0);
-            h(25, 0);
-            h(26, 30000);
-            measured[1] = 15000;   // PV2 150.00 mV
-        }
-        raw();
-        break;
-    case SimFamily::FelskR: {
-        bool v05 = firmware >= 5;
-        h(2, 0);
-        h(3, v05 ? 30000 : 1000);
-        h(7, kCountLow);
-        h(8, kCountHigh);
-        if (v05) {
-            for (int k = 0; k < 24; ++k) h(11 + k, k * 1200);   // rows 1 .. 24
-            h(35, 30000);                                      // the last row of every mode
-        } else {
-            for (int j = 0; j < 19; ++j) h(11 + j, 50 * (j + 1));   // rows 2 .. 20
-        }
-        measured[0] = static_cast<uint16_t>(v05 ? 15000 : 500);
-        measured[4] = 1000;   // AD reading
-        measured[6] = 0;      // error word: accepted
-        break;
-    }
-    case SimFamily::FelskM:
-        h(0, 1);          // thermocouple K, deg.C, 0 .. 1000
-        h(1, 0);
-        h(2, 0);
-        h(3, 1000);
-        h(7, kCountLow);
-        h(8, kCountHigh);
-        measured[0] = 2346;   // 234.6 deg.C
-        measured[3] = 12000;
-        measured[4] = 11000;
-        measured[5] = 10000;
-        break;
+    case SimFamily::Brenta: setBrentaDefaults(*this); break;
+    case SimFamily::Calvo: setCalvoDefaults(*this); break;
+    case SimFamily::Dorvik: setDorvikDefaults(*this); break;
+    case SimFamily::FelskR: setFelskRDefaults(*this); break;
+    case SimFamily::FelskM: setFelskMDefaults(*this); break;
     }
     SimLayout l = lay;
     if (l.regId >= 0) {

@@ -108,102 +108,97 @@ bool parseId(const std::string& digits, long* id) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: langconv SOURCE OUTPUT\n";
-        return 2;
-    }
-    gSource = argv[1];
-    const std::string outputName = argv[2];
-    std::ifstream source(gSource, std::ios::binary);
-    if (!source) {
-        std::cerr << gSource << ": cannot be read\n";
-        return 1;
-    }
-
+// The entries read so far and the text form made of them.
+struct Reader {
     std::string result;
     std::set<long> ids;
     long id = 0;
     int texts = 3;       // texts of the current entry so far (3: none open)
     int entryLine = 0;   // line of the current entry's id
     bool ended = false;  // "#-1" seen
-    std::string line;
-    int number = 0;
-    while (std::getline(source, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("//", 0) == 0) continue;
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        if (ended) {
-            fail(number, "nothing but notes may follow #-1");
-            continue;
-        }
-        if (line[0] == '#') {
-            if (texts != 3) fail(entryLine, "entry #" + std::to_string(id) + " has " +
-                                                std::to_string(texts) + " of its 3 texts");
-            if (!parseId(line.substr(1), &id) || (id < 1 && id != -1)) {
-                fail(number, "an id line is '#' and a positive number (or #-1 at the end)");
-                texts = 3;
-                continue;
-            }
-            if (id == -1) {
-                ended = true;
-                result += "#-1\n";
-                continue;
-            }
-            if (!ids.insert(id).second) fail(number, "id " + std::to_string(id) + " appears twice");
-            texts = 0;
-            entryLine = number;
-            result += "#" + std::to_string(id) + "\n";
-            continue;
-        }
-        if (line[0] == '=') {
-            if (texts >= 3) {
-                fail(number, "a text line outside an entry (or a 4th text)");
-                continue;
-            }
-            const char expected = static_cast<char>('1' + texts);
-            if (line.size() < 3 || line[1] != expected || line[2] != '\t') {
-                fail(number, std::string("expected '=") + expected + "<TAB>' and the " +
-                                 kLanguage[texts] + " text");
-                ++texts;
-                continue;
-            }
-            const std::string text = line.substr(3);
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                const unsigned char c = static_cast<unsigned char>(text[i]);
-                if (c < 0x20 || c == 0x7F) {
-                    fail(number, "control character in the text at column " +
-                                     std::to_string(i + 4));
-                    break;
-                }
-            }
-            std::string converted;
-            if (convert(text, kCharset[texts], number, kLanguage[texts], &converted)) {
-                if (converted.size() > kTextMax)
-                    fail(number, std::string(kLanguage[texts]) + " text is " +
-                                     std::to_string(converted.size()) + " bytes, at most " +
-                                     std::to_string(kTextMax));
-                result += "=";
-                result += expected;
-                result += "\t" + converted + "\n";
-            }
-            ++texts;
-            continue;
-        }
-        fail(number, "a line is a note (//), an id (#) or a text (=)");
-    }
-    if (texts != 3) fail(entryLine, "entry #" + std::to_string(id) + " has " +
-                                        std::to_string(texts) + " of its 3 texts");
-    if (!ended) fail(number, "the source does not end with #-1");
-    if (gFailed) {
-        std::remove(outputName.c_str());
-        return 1;
+
+    void checkEntryComplete() const {
+        if (texts != 3) fail(entryLine, "entry #" + std::to_string(id) + " has " +
+                                            std::to_string(texts) + " of its 3 texts");
     }
 
-    // Written beside the output and renamed, so a failed run leaves no half file.
+    // "#ID": a new entry, or the end.
+    void idLine(const std::string& line, int number) {
+        checkEntryComplete();
+        if (!parseId(line.substr(1), &id) || (id < 1 && id != -1)) {
+            fail(number, "an id line is '#' and a positive number (or #-1 at the end)");
+            texts = 3;
+            return;
+        }
+        if (id == -1) {
+            ended = true;
+            result += "#-1\n";
+            return;
+        }
+        if (!ids.insert(id).second) fail(number, "id " + std::to_string(id) + " appears twice");
+        texts = 0;
+        entryLine = number;
+        result += "#" + std::to_string(id) + "\n";
+    }
+
+    // "=N<TAB>text": the entry's next text, converted to its charset.
+    void textLine(const std::string& line, int number) {
+        if (texts >= 3) {
+            fail(number, "a text line outside an entry (or a 4th text)");
+            return;
+        }
+        const char expected = static_cast<char>('1' + texts);
+        if (line.size() < 3 || line[1] != expected || line[2] != '\t') {
+            fail(number, std::string("expected '=") + expected + "<TAB>' and the " +
+                             kLanguage[texts] + " text");
+            ++texts;
+            return;
+        }
+        const std::string text = line.substr(3);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c < 0x20 || c == 0x7F) {
+                fail(number, "control character in the text at column " +
+                                 std::to_string(i + 4));
+                break;
+            }
+        }
+        std::string converted;
+        if (convert(text, kCharset[texts], number, kLanguage[texts], &converted)) {
+            if (converted.size() > kTextMax)
+                fail(number, std::string(kLanguage[texts]) + " text is " +
+                                 std::to_string(converted.size()) + " bytes, at most " +
+                                 std::to_string(kTextMax));
+            result += "=";
+            result += expected;
+            result += "\t" + converted + "\n";
+        }
+        ++texts;
+    }
+
+    // The whole source; the number of its last line.
+    int read(std::istream& source) {
+        std::string line;
+        int number = 0;
+        while (std::getline(source, line)) {
+            ++number;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("//", 0) == 0) continue;
+            if (line.find_first_not_of(" \t") == std::string::npos) continue;
+            if (ended) {
+                fail(number, "nothing but notes may follow #-1");
+                continue;
+            }
+            if (line[0] == '#') idLine(line, number);
+            else if (line[0] == '=') textLine(line, number);
+            else fail(number, "a line is a note (//), an id (#) or a text (=)");
+        }
+        return number;
+    }
+};
+
+// Written beside the output and renamed, so a failed run leaves no half file.
+int writeOutput(const std::string& outputName, const std::string& result) {
     const std::string temporary = outputName + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -220,4 +215,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: langconv SOURCE OUTPUT\n";
+        return 2;
+    }
+    gSource = argv[1];
+    const std::string outputName = argv[2];
+    std::ifstream source(gSource, std::ios::binary);
+    if (!source) {
+        std::cerr << gSource << ": cannot be read\n";
+        return 1;
+    }
+
+    Reader reader;
+    const int number = reader.read(source);
+    reader.checkEntryComplete();
+    if (!reader.ended) fail(number, "the source does not end with #-1");
+    if (gFailed) {
+        std::remove(outputName.c_str());
+        return 1;
+    }
+    return writeOutput(outputName, reader.result);
 }
