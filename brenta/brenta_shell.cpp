@@ -7,7 +7,6 @@
 #include "brenta.h"
 #include "brenta2.h"
 #include "common_adapter.h"
-#include "datafile.h"
 #include "log.h"
 #include "progshell.h"
 #include "startup.h"
@@ -106,8 +105,8 @@ int _main() {
 }
 
 int _fn_init() {
-    _pFg_CAo = DataFileOpen("CALIBRATION_o.txt", "w");
-    _pFg_CAi = DataFileOpen("CALIBRATION_i.txt", "w");
+    _pFg_CAo = DataFileOpenOrLog("CALIBRATION_o.txt", "w");
+    _pFg_CAi = DataFileOpenOrLog("CALIBRATION_i.txt", "w");
     GetPanelHandleFromTabPage(_vhgG20, 2, 0, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG20, 2, 1, &_vgP2);
     GetPanelHandleFromTabPage(_vhgG20, 2, 2, &_vgPLOG);

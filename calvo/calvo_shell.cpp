@@ -85,9 +85,9 @@ int _main() {
 }
 
 int _fn_init() {
-    _pFg_CAi = std::fopen("CALIBRATION_i.txt", "w");
+    _pFg_CAi = DataFileOpenOrLog("CALIBRATION_i.txt", "w");
     // Created empty; the output calibration opens it again at each click.
-    if (FILE* f = std::fopen("CALIBRATION_o.txt", "w")) std::fclose(f);
+    if (FILE* f = DataFileOpenOrLog("CALIBRATION_o.txt", "w")) std::fclose(f);
     _pFg_CAo = nullptr;
     _gvUser = _fn_Key_check_Lock_1();
     SetCtrlAttribute(_vhgG32, 2, ATTR_TAB_ACCESS, _gvUser > 0 ? 1 : 0);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "datafile.h"
 #include "log.h"
 #include "userint.h"
 
@@ -29,7 +28,7 @@ void firstRead(const ConfStartupSteps& s) {
 void ConfStartup(const ConfStartupSteps& s) {
     // A FIFO or a device under the name is not waited on.
     LogClose();
-    if (s.openLog) _pgLog = DataFileOpen("log.txt", "a");
+    if (s.openLog) _pgLog = LogOpenFile("log.txt", "a");
     const std::string rule(48, '=');
     LogPrintf(_pgLog, "%s\n", rule.c_str());
     LogPrintf(_pgLog, "%s", s.activateLine);

@@ -98,9 +98,9 @@ int _main() {
 
 int _fn_init() {
     // Both calibration logs stay open for the run; one that cannot be
-    // created is never written to.
-    _pFg_CAi = std::fopen("CALIBRATION_i.txt", "w");
-    _pFg_CAo = std::fopen("CALIBRATION_o.txt", "w");
+    // created (or is no regular file) is never written to.
+    _pFg_CAi = DataFileOpenOrLog("CALIBRATION_i.txt", "w");
+    _pFg_CAo = DataFileOpenOrLog("CALIBRATION_o.txt", "w");
     _gvUser = _fn_Key_check_Lock_1();
     SetCtrlAttribute(_vhgG31, kTab, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
     GetPanelHandleFromTabPage(_vhgG31, kTab, 0, &_vgP1);

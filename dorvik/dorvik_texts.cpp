@@ -7,6 +7,7 @@
 
 #include "dorvik.h"
 #include "common_adapter.h"
+#include "log.h"
 #include "progshell.h"
 #include "texts.h"
 #include "userint.h"
@@ -118,7 +119,7 @@ int _fn_GUI_position_log(int panel, int control, FILE* stream, int kind) {
 }
 
 int _fn_GUI_position() {
-    FILE* f = std::fopen("GUI.txt", "w");
+    FILE* f = DataFileOpenOrLog("GUI.txt", "w");
     if (!f) return 0;
     bool first = true;
     for (const GuiEntry& e : kGui) {

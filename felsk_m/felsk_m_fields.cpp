@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "ctrlset.h"
+#include "datafile.h"
 #include "felsk_m.h"
+#include "log.h"
 #include "panel.h"
 #include "userint.h"
 
@@ -231,18 +233,18 @@ int _TEST(int, int, int event, void*, int, int) {
 }
 
 int _fn_Query_Tab_Position() {
-    FILE* f = std::fopen("tab_order.txt", "w");
+    FILE* f = DataFileOpenOrLog("tab_order.txt", "w");
     if (f) {
         for (int id : kTabP1) std::fprintf(f, "%d ", id);
         std::fclose(f);
     }
-    FILE* back = std::fopen("tab_order.txt", "r");
+    FILE* back = DataFileOpen("tab_order.txt", "r");
     if (!back) {
         MessagePopup("", "1188");
         return -1;
     }
     std::fclose(back);
-    if (FILE* tmp = std::fopen("tmp33.txt", "w")) std::fclose(tmp);
+    if (FILE* tmp = DataFileOpenOrLog("tmp33.txt", "w")) std::fclose(tmp);
     return 0;
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common_adapter.h"
-#include "datafile.h"
 #include "felsk_r.h"
 #include "ical.h"
 #include "panel.h"
@@ -107,8 +106,8 @@ int _main() {
 }
 
 int _fn_init() {
-    _pFg_CAi = DataFileOpen("CALIBRATION_i.txt", "w");
-    _pFg_CAo = DataFileOpen("CALIBRATION_o.txt", "w");
+    _pFg_CAi = DataFileOpenOrLog("CALIBRATION_i.txt", "w");
+    _pFg_CAo = DataFileOpenOrLog("CALIBRATION_o.txt", "w");
     _gvUser = _fn_Key_check_Lock_1();
     SetCtrlAttribute(_vhgG03, 2, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
     GetPanelHandleFromTabPage(_vhgG03, 2, 0, &_vgP1);

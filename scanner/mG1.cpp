@@ -96,9 +96,10 @@ int _fn_Startup_G1() {
     _fn_Register_G1();
 
     // log.txt in the working folder, emptied: the scanner's run replaces what
-    // the launcher or a configuration program wrote.
+    // the launcher or a configuration program wrote. A FIFO or a device under
+    // the name is not waited on: the scan then runs without a log.
     LogClose();
-    _pgLog = std::fopen("log.txt", "w");
+    _pgLog = LogOpenFile("log.txt", "w");
     Log("%s\n\n", std::string(75, '#').c_str());
 
     _vhgG1 = LoadPanel(0, "G1.uir", G1_PANEL);

@@ -18,8 +18,19 @@ extern int _gvLogYN;   // log print switch
 int LogPrintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Opens log.txt with the mode ("a" or "w") as _pgLog; closes a former one.
 // Returns 0, or -1 (and _pgLog stays absent) when it cannot be opened or the
-// mode is not one of the two.
+// mode is not one of the two. Opened as LogOpenFile does.
 int LogOpen(const char* mode);
+// Opens a program log at path with mode ("a" or "w") as a data file: a FIFO,
+// a device or a folder under the name is neither waited on nor taken. When
+// it cannot be opened the program runs without a log (nullptr) and says so
+// on its standard error:
+//   "<program>: <path> cannot be opened (<why>): this run keeps no log\n".
+FILE* LogOpenFile(const char* path, const char* mode);
+// Opens a file the program writes (or reads) beside its log, such as a
+// calibration log or a dump, as a data file. When it cannot be opened the
+// program goes on without it (nullptr) and the log says so:
+//   "Open file \"<name>\" fail (<why>): going on without it \n\n".
+FILE* DataFileOpenOrLog(const char* name, const char* mode);
 void LogClose();  // closes _pgLog when open; harmless otherwise
 
 // The six print helpers: when their switch (_gvdbgYN for _dbg*, _gvLogYN for

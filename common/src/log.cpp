@@ -1,10 +1,12 @@
 // The program log, the debug and log print switches and the log hot keys.
 #include "log.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <string>
 
+#include "datafile.h"
 #include "utility.h"
 
 FILE* _pgLog = nullptr;
@@ -51,8 +53,28 @@ int LogOpen(const char* mode) {
     LogClose();
     // Only the two modes the programs use: a log is never opened for reading.
     if (mode == nullptr || (std::string(mode) != "a" && std::string(mode) != "w")) return -1;
-    _pgLog = std::fopen(logPath().c_str(), mode);
+    _pgLog = LogOpenFile(logPath().c_str(), mode);
     return _pgLog != nullptr ? 0 : -1;
+}
+
+FILE* LogOpenFile(const char* path, const char* mode) {
+    FILE* f = DataFileOpen(path, mode);
+    if (f == nullptr) {
+        // No log to say it in: the technician who started the program sees
+        // its standard error (the terminal, or the desktop session's journal).
+        std::fprintf(stderr, "%s: %s cannot be opened (%s): this run keeps no log\n",
+                     program_invocation_short_name, path != nullptr ? path : "",
+                     DataFileFailureText(errno));
+    }
+    return f;
+}
+
+FILE* DataFileOpenOrLog(const char* name, const char* mode) {
+    FILE* f = DataFileOpen(name, mode);
+    if (f == nullptr)
+        LogPrintf(_pgLog, "Open file \"%s\" fail (%s): going on without it \n\n",
+                  name != nullptr ? name : "", DataFileFailureText(errno));
+    return f;
 }
 
 void LogClose() {

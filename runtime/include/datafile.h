@@ -44,6 +44,11 @@ bool DataFileRead(const std::string& path, std::string* out,
 // True when path names a regular file (links followed).
 bool DataFileIsRegular(const char* path);
 
+// Why DataFileOpen failed, from the errno it left, in words for a log line:
+// "not a regular file" for a FIFO, a device, a folder or a socket under the
+// name, "larger than its bound" for EFBIG, the system's text otherwise.
+const char* DataFileFailureText(int err);
+
 // Reads one word ("%s" as the programs read their files: blanks, tabs and
 // line ends separate words; a zero byte ends a word too) into out, keeping at
 // most size - 1 bytes and a terminating zero; the rest of an overlong word is

@@ -134,6 +134,19 @@ bool DataFileRead(const std::string& path, std::string* out, long long maxBytes)
     return ok;
 }
 
+const char* DataFileFailureText(int err) {
+    switch (err) {
+    case EINVAL:  // refused: not a regular file
+    case ENXIO:   // a FIFO without a reader opened for writing, a device without its hardware
+    case EISDIR:  // a folder opened for writing
+        return "not a regular file";
+    case EFBIG:
+        return "larger than its bound";
+    default:
+        return std::strerror(err);
+    }
+}
+
 bool DataFileIsRegular(const char* path) {
     struct stat st {};
     return path != nullptr && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);

@@ -119,8 +119,10 @@ std::string resolvedPath(const std::string& path) {
     return path;
 }
 
+// The start of a small sysfs file; read as a data file, so whatever else
+// stands under the name in another sysfs root is not waited on.
 std::string readSmallFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = DataFileOpen(path.c_str(), "r", 63, DataFileOver::Cut);
     if (f == nullptr) return "";
     char buffer[64];
     std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
+#include "datafile.h"
 #include "portmap.h"
 
 namespace fs = std::filesystem;
@@ -20,13 +20,16 @@ fs::path SysfsRoot() {
     return fs::path(r && *r ? r : "/sys");
 }
 
-// First line of a small sysfs file, at most 200 bytes.
+// First line of a small sysfs file, at most 200 bytes. Read as a data file
+// (a sysfs attribute is a regular file): whatever else stands under the name
+// in another sysfs root is not waited on and reads as empty.
 std::string ReadAttr(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return "";
+    FILE* f = DataFileOpen(p.c_str(), "rb", 200, DataFileOver::Cut);
+    if (!f) return "";
     char buf[201] = {};
-    in.read(buf, 200);
-    std::string s(buf, static_cast<std::size_t>(in.gcount()));
+    const std::size_t n = std::fread(buf, 1, 200, f);
+    std::fclose(f);
+    std::string s(buf, n);
     std::size_t nl = s.find('\n');
     if (nl != std::string::npos) s.resize(nl);
     return s;
@@ -167,7 +170,7 @@ void UnpackComRecord(const unsigned char in[kComRecordSize], ComListRecord* r) {
 
 int WriteComListFile(const std::string& path, const std::vector<SerialDeviceInfo>& devices) {
     std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
+    FILE* f = DataFileOpen(tmp.c_str(), "wb");
     if (!f) return -1;
     unsigned char rec[kComRecordSize];
     ComListRecord header;

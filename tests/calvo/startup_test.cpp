@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "calvo_fixture.h"
+#include "../support/fifo.h"
 
 using namespace cv;
 
@@ -307,4 +308,41 @@ TEST_F(CalvoTest, DoubleEscWithinTheIntervalEnds) {
     EXPECT_EQ(Ends([] { UiTest_PressKey(_vhgG32, 0, 0x300); }), -1);
     EXPECT_EQ(Ends([] { UiTest_PressKey(_vhgG32, 0, 0x300); }), 0);
     EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// A FIFO in place of a calibration log, with a reader (a plain open would
+// take it) or without (a plain open would wait for ever), is neither waited
+// on nor taken: Calvo starts and reads the module, its log says it goes on
+// without that file, and the other calibration file is made as ever.
+TEST_F(CalvoTest, ACalibrationFileThatIsAFifoIsNeitherWaitedOnNorTaken) {
+    const struct Case {
+        const char* file;
+        const char* other;
+        bool reader;
+    } cases[] = {
+        {"CALIBRATION_i.txt", "CALIBRATION_o.txt", false},
+        {"CALIBRATION_i.txt", "CALIBRATION_o.txt", true},
+        {"CALIBRATION_o.txt", "CALIBRATION_i.txt", false},
+        {"CALIBRATION_o.txt", "CALIBRATION_i.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.reader ? " with a reader" : " without a reader"));
+        TearDown();
+        SetUp();
+        testsupport::FifoInPlace fifo(c.file, c.reader);
+        ASSERT_TRUE(fifo.made());
+        {
+            testsupport::OpenWatchdog watchdog(20);
+            StartCalvo(Module());
+        }
+        const std::string log = Log();
+        EXPECT_NE(log.find(std::string("Open file \"") + c.file +
+                           "\" fail (not a regular file): going on without it \n\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(fifo.stillThere());
+        EXPECT_TRUE(testsupport::IsRegularFile(c.other));
+        EXPECT_EQ(_pFg_CAi == nullptr, std::string(c.file) == "CALIBRATION_i.txt");
+        EXPECT_EQ(Text(P1_MODEL), "Mardo-Calvo");
+    }
 }

@@ -2,6 +2,7 @@
 // working folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,6 +259,45 @@ TEST_F(LogTest, OnlyTheTwoWriteModesOpenTheLog) {
     }
     EXPECT_EQ(LogOpen(nullptr), -1);
     EXPECT_EQ(ReadFile(logFile()), "kept\n");
+}
+
+// Ctrl+Shift+X and Ctrl+Shift+O with a FIFO under the log's name, with a
+// reader (a plain open would take it) or without (a plain open would wait
+// for ever): the key returns at once, the program goes on without a log and
+// says so on its standard error; the FIFO stays as it was.
+TEST_F(LogTest, HotKeysNeitherWaitOnNorTakeALogThatIsAFifo) {
+    setenv("VISUAL", "/bin/true", 1);
+    ASSERT_EQ(mkfifo(logFile().c_str(), 0600), 0);
+    const struct Case {
+        const char* name;
+        int key;
+        bool reader;
+    } cases[] = {
+        {"Ctrl+Shift+X", 0x50058, false},
+        {"Ctrl+Shift+X", 0x50058, true},
+        {"Ctrl+Shift+O", 0x5004F, false},
+        {"Ctrl+Shift+O", 0x5004F, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.reader ? " with a reader" : " without a reader"));
+        const int reader = c.reader ? open(logFile().c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        ASSERT_EQ(reader >= 0, c.reader);
+        ::testing::internal::CaptureStderr();
+        alarm(20);  // a key waiting on the FIFO ends the test
+        EXPECT_EQ(LogHotKey(c.key), 1);
+        alarm(0);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(_pgLog, nullptr);
+        EXPECT_NE(err.find(logFile().string() +
+                           " cannot be opened (not a regular file): this run keeps no log\n"),
+                  std::string::npos)
+            << err;
+        if (reader >= 0) close(reader);
+        LogClose();
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(logFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

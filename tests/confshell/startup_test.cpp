@@ -193,13 +193,19 @@ TEST_F(StartupTest, AClosedLogStaysClosed) {
     EXPECT_NE(access("log.txt", F_OK), 0);
 }
 
-// A FIFO under the log's name (its reader already there) is no log file.
+// A FIFO under the log's name (its reader already there) is no log file:
+// the program runs without a log and says so on its standard error.
 TEST_F(StartupTest, ALogThatIsNoRegularFileIsNotTaken) {
     ASSERT_EQ(mkfifo("log.txt", 0644), 0);
     const int reader = open("log.txt", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Start(Steps()), -1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(_pgLog, nullptr);
+    EXPECT_NE(err.find(": log.txt cannot be opened (not a regular file): this run keeps no log\n"),
+              std::string::npos)
+        << err;
     EXPECT_EQ(gSteps, "reset callbacks init identity* recovery* read*");
     close(reader);
 }

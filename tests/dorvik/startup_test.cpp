@@ -2,6 +2,7 @@
 // panel, the recovery of the saved address and baud rate, the failures that
 // return to the scanner, the tab order, the language menu and the ends.
 #include "dorvik_fixture.h"
+#include "../support/fifo.h"
 
 using namespace dt;
 
@@ -346,4 +347,60 @@ TEST_F(StartupTest, GeometryDump) {
     EXPECT_EQ(entries, 47);
     const std::string tail = "-\tN.S(20mA)\n" + geo(_vgP1, 84) + "\n\n";
     EXPECT_EQ(gui.substr(gui.size() - tail.size()), tail);
+}
+
+// A FIFO in place of a calibration log, with a reader (a plain open would
+// take it) or without (a plain open would wait for ever), is neither waited
+// on nor taken: Dorvik starts and reads the module, its log says it goes on
+// without that file, and the other calibration log is open as ever.
+TEST_F(StartupTest, ACalibrationFileThatIsAFifoIsNeitherWaitedOnNorTaken) {
+    const struct Case {
+        const char* file;
+        bool reader;
+    } cases[] = {
+        {"CALIBRATION_i.txt", false},
+        {"CALIBRATION_i.txt", true},
+        {"CALIBRATION_o.txt", false},
+        {"CALIBRATION_o.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.reader ? " with a reader" : " without a reader"));
+        TearDown();
+        SetUp();
+        testsupport::FifoInPlace fifo(c.file, c.reader);
+        ASSERT_TRUE(fifo.made());
+        {
+            testsupport::OpenWatchdog watchdog(20);
+            StartDorvik(Module());
+        }
+        const std::string log = Log();
+        EXPECT_NE(log.find(std::string("Open file \"") + c.file +
+                           "\" fail (not a regular file): going on without it \n\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(fifo.stillThere());
+        const bool input = std::string(c.file) == "CALIBRATION_i.txt";
+        EXPECT_EQ(_pFg_CAi == nullptr, input);
+        EXPECT_EQ(_pFg_CAo == nullptr, !input);
+        EXPECT_TRUE(testsupport::IsRegularFile(input ? "CALIBRATION_o.txt" : "CALIBRATION_i.txt"));
+    }
+}
+
+// The geometry dump neither waits on nor writes into a FIFO under its name;
+// the log says it goes on without the file.
+TEST_F(StartupTest, GeometryDumpDoesNotWaitOnAFifo) {
+    StartDorvik(Module());
+    for (bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "with a reader" : "without a reader");
+        testsupport::FifoInPlace fifo("GUI.txt", reader);
+        ASSERT_TRUE(fifo.made());
+        const size_t before = Log().size();
+        {
+            testsupport::OpenWatchdog watchdog(20);
+            EXPECT_EQ(_fn_GUI_position(), 0);
+        }
+        EXPECT_EQ(Log().substr(before),
+                  "Open file \"GUI.txt\" fail (not a regular file): going on without it \n\n");
+        EXPECT_TRUE(fifo.stillThere());
+    }
 }

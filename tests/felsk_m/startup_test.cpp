@@ -1,5 +1,6 @@
 // Felsk_M's start-up, identity from HW.txt, menus and exit.
 #include "felsk_m_fixture.h"
+#include "../support/fifo.h"
 
 namespace fm {
 namespace {
@@ -146,6 +147,43 @@ TEST_F(FelskMTest, CalibrationPageNeedsAnAccessLevel) {
     WriteFile("access.key", "level=1\n");
     Start();
     EXPECT_EQ(Attr(2, ATTR_TAB_ACCESS, _vhgG02), 1);
+}
+
+// The tab-order query neither waits on nor writes into a FIFO under either
+// of its file names. tab_order.txt then cannot be read back: "1188" and -1,
+// as for a file that cannot be made. tmp33.txt is only left out. Each
+// refused file is named in the log.
+TEST_F(FelskMTest, TabOrderQueryDoesNotWaitOnAFifo) {
+    Start();
+    OpenLog();
+    const struct Case {
+        const char* file;
+        bool reader;
+        int result;
+        bool popup;
+    } cases[] = {
+        {"tab_order.txt", false, -1, true},
+        {"tab_order.txt", true, -1, true},
+        {"tmp33.txt", false, 0, false},
+        {"tmp33.txt", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.reader ? " with a reader" : " without a reader"));
+        UiTest_ClearPopups();
+        testsupport::FifoInPlace fifo(c.file, c.reader);
+        ASSERT_TRUE(fifo.made());
+        const size_t before = Log().size();
+        {
+            testsupport::OpenWatchdog watchdog(20);
+            EXPECT_EQ(_fn_Query_Tab_Position(), c.result);
+        }
+        EXPECT_EQ(Log().substr(before), std::string("Open file \"") + c.file +
+                                            "\" fail (not a regular file): going on without it \n\n");
+        EXPECT_EQ(PopupShown("1188", ""), c.popup);
+        EXPECT_TRUE(fifo.stillThere());
+        std::remove("tab_order.txt");
+        std::remove("tmp33.txt");
+    }
 }
 
 }  // namespace

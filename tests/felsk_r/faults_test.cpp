@@ -1,5 +1,6 @@
 // The faults Felsk_R mends: each test fails when its mend is taken back.
 #include "felsk_r_fixture.h"
+#include "../support/fifo.h"
 
 using namespace fr;
 
@@ -169,4 +170,41 @@ TEST_F(FelskRTest, ReportKeepsTheWorkingFolder) {
     ASSERT_NE(getcwd(after, sizeof after), nullptr);
     EXPECT_STREQ(before, after);
     EXPECT_EQ(ReadFile("info"), "a file where the folder should be");
+}
+
+// A FIFO in place of a calibration log, with a reader (a plain open would
+// take it) or without (a plain open would wait for ever), is neither waited
+// on nor taken: Felsk_R starts and reads the module, its log says it goes on
+// without that file, and the other calibration log is open as ever.
+TEST_F(FelskRTest, ACalibrationFileThatIsAFifoIsNeitherWaitedOnNorTaken) {
+    const struct Case {
+        const char* file;
+        bool reader;
+    } cases[] = {
+        {"CALIBRATION_i.txt", false},
+        {"CALIBRATION_i.txt", true},
+        {"CALIBRATION_o.txt", false},
+        {"CALIBRATION_o.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.reader ? " with a reader" : " without a reader"));
+        TearDown();
+        SetUp();
+        testsupport::FifoInPlace fifo(c.file, c.reader);
+        ASSERT_TRUE(fifo.made());
+        {
+            testsupport::OpenWatchdog watchdog(20);
+            StartFelskR(Module(0x05, 5));
+        }
+        const std::string log = Log();
+        EXPECT_NE(log.find(std::string("Open file \"") + c.file +
+                           "\" fail (not a regular file): going on without it \n\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(fifo.stillThere());
+        const bool input = std::string(c.file) == "CALIBRATION_i.txt";
+        EXPECT_EQ(_pFg_CAi == nullptr, input);
+        EXPECT_EQ(_pFg_CAo == nullptr, !input);
+        EXPECT_EQ(Status(), "Read Success");
+    }
 }

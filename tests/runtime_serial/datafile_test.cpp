@@ -160,4 +160,34 @@ TEST_F(DataFile, WordsAreBounded) {
     std::fclose(f);
 }
 
+// Why an open failed, in the words the programs log: what stands under the
+// name (a folder, a FIFO with or without a reader, a device) is "not a
+// regular file", a file over its bound is "larger than its bound", a missing
+// one has the system's text.
+TEST_F(DataFile, FailuresInWords) {
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    writeFile(dir / "big", std::string(100, 'b'));
+    const struct {
+        std::string path;
+        const char* mode;
+        const char* text;
+    } cases[] = {
+        {dir / "folder", "r", "not a regular file"},
+        {dir / "folder", "w", "not a regular file"},
+        {dir / "fifo", "r", "not a regular file"},
+        {dir / "fifo", "w", "not a regular file"},   // no reader
+        {dir / "fifo", "a", "not a regular file"},
+        {"/dev/null", "w", "not a regular file"},
+        {dir / "big", "r", "larger than its bound"},
+        {dir / "missing", "r", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + c.mode);
+        errno = 0;
+        EXPECT_EQ(DataFileOpen(c.path.c_str(), c.mode, 10), nullptr);
+        EXPECT_STREQ(DataFileFailureText(errno), c.text);
+    }
+}
+
 }  // namespace

@@ -223,6 +223,23 @@ TEST_F(FakeDeviceTree, ScanOrderAndChecks) {
     EXPECT_EQ(found[0].realPath, real);
 }
 
+// What stands under a sysfs attribute's name may be no file: a FIFO nobody
+// writes is not waited on and reads as empty. An unreadable console list
+// names no console, an unreadable console flag is no console, an unreadable
+// UART type leaves it to the driver.
+TEST_F(FakeDeviceTree, AttributesThatAreNoFilesReadAsEmpty) {
+    for (const std::string& name : {sys + "/console/active", sys + "/ttyS3/console", sys + "/ttyS2/type"}) {
+        ASSERT_EQ(unlink(name.c_str()), 0) << name;
+        ASSERT_EQ(mkfifo(name.c_str(), 0600), 0) << name;
+    }
+    alarm(20);  // a read waiting on a FIFO ends the test
+    auto found = PortMapScanDevices(dev, sys);
+    alarm(0);
+    EXPECT_EQ(devices(found), (std::vector<std::string>{"serial/by-id/usb-Prolific-if00-port0", "ttyUSB2",
+                                                        "ttyUSB7", "ttyUSB10", "ttyACM0", "ttyS0", "ttyS2",
+                                                        "ttyS3", "ttyS4"}));
+}
+
 TEST_F(FakeDeviceTree, DeviceMappedByItsByIdLinkIsNotOfferedAgain) {
     std::vector<PortMapEntry> fixed = {{2, dev + "/serial/by-id/usb-Prolific-if00-port0", "file"}};
     std::vector<PortCandidate> present = {{dev + "/ttyUSB3", ""}, {dev + "/ttyUSB2", dev + "/ttyUSB2"}};

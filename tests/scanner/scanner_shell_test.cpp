@@ -2,6 +2,8 @@
 // language menu and language.txt, File > Exit.
 #include <gtest/gtest.h>
 
+#include "../support/fifo.h"
+#include "log.h"
 #include "mG1.h"
 #include "progshell.h"
 #include "scan_fixture.h"
@@ -213,6 +215,31 @@ TEST_F(ShellTest, MainPanelKeys) {
     UiTest_PressKey(_vhgG1, 0, KEY_F7);
     EXPECT_TRUE(Exists("COM__Exist.txt"));
     EXPECT_EQ(ReadFile("Get_COM_method.txt"), "20");
+}
+
+// A FIFO under the log's name, with a reader (a plain open would take it) or
+// without (a plain open would wait for ever), is neither waited on nor
+// taken: the scanner starts without a log and says so on its standard error.
+TEST_F(ShellTest, ALogThatIsAFifoIsNeitherWaitedOnNorTaken) {
+    for (bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "with a reader" : "without a reader");
+        testsupport::FifoInPlace fifo("log.txt", reader);
+        ASSERT_TRUE(fifo.made());
+        ::testing::internal::CaptureStderr();
+        {
+            Watchdog watchdog(20);
+            StartScanner();
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(_pgLog, nullptr);
+        EXPECT_NE(err.find(": log.txt cannot be opened (not a regular file): this run keeps no log\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(_vhgG1, 0);
+        EXPECT_TRUE(fifo.stillThere());
+        _fn_Exit_G1();
+        UiTest_ResetQuit();
+    }
 }
 
 }  // namespace

@@ -160,6 +160,46 @@ TEST_F(DeviceInfoTest, HelperFileHoldsOneRecordPerPortAndTheEnd) {
     EXPECT_FALSE(Exists(std::string(kComListFile) + ".tmp"));
 }
 
+// What stands in a sysfs root under an attribute's name may be no file: a
+// FIFO nobody writes is not waited on and reads as empty. An attribute
+// larger than the 200 bytes read (sysfs shows a page for each) gives its start.
+TEST_F(DeviceInfoTest, AttributesThatAreNoFilesReadAsEmpty) {
+    MakeSysfs();
+    const std::string usb = dir_ + "/sys/devices/pci0/usb1/";
+    for (const std::string& name : {usb + "1-2/idVendor", usb + "1-3/product"}) {
+        ASSERT_TRUE(std::filesystem::remove(name));
+        ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    }
+    WriteFile(usb + "1-2/product", std::string(5000, 'P'));
+    ::setenv("KELMORA_PORTS", "COM3=/dev/ttyUSB0;COM5=/dev/ttyUSB1", 1);
+    Watchdog watchdog(20);
+    bool prolific = true;
+    EXPECT_EQ(DescribeSerialDevice("/dev/ttyUSB1", &prolific), std::string(80, 'P'));
+    EXPECT_FALSE(prolific);
+    std::vector<std::string> all;
+    EXPECT_EQ(ListDeviceFriendlyNames(&all), 0);
+    // The mouse has no name to show and is left out.
+    EXPECT_EQ(all, (std::vector<std::string>{"Prolific USB-to-Serial Comm Port (COM3)",
+                                             std::string(80, 'P') + " (COM5)"}));
+}
+
+// The helper's file is written through a temporary file; a FIFO nobody reads
+// under that name is not waited on: nothing is written, -1.
+TEST_F(DeviceInfoTest, HelperFileIsNotWrittenIntoAFifo) {
+    MakeSysfs();
+    ::setenv("KELMORA_PORTS", "COM3=/dev/ttyUSB0", 1);
+    const std::string tmp = std::string(kComListFile) + ".tmp";
+    ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0);
+    {
+        Watchdog watchdog(20);
+        EXPECT_EQ(WriteComListFile(kComListFile, ListSerialDevices()), -1);
+    }
+    EXPECT_FALSE(Exists(kComListFile));
+    struct stat st {};
+    ASSERT_EQ(::lstat(tmp.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 using HandOverFiles = TempDirTest;
 
 TEST_F(HandOverFiles, HwTxtByteExact) {
