@@ -49,6 +49,18 @@ void CloseF1() {
     _gpF1 = nullptr;
 }
 
+// The ring follows the stored method each time the page is shown: the
+// method may have changed since (the launcher's default, the fall-back of a
+// listing to the opening method), and the item in force must never be
+// offered as if it were another one. A missing file means the opening
+// method, which is what the next listing would store.
+void ShowSettingsPage() {
+    int method = 20;
+    ReadMethod(&method);
+    SetCtrlVal(_gvtpSet, SET_METHOD, MethodRingValue(method));
+    SetActiveTabPage(_vhgG1, G1_TAB, 1);
+}
+
 }  // namespace g1
 
 const ScanMarkBytes kScanMarks[6] = {
@@ -282,7 +294,7 @@ int _evG1(int, int, int event, void*, int eventData1, int) {
             case KEY_ESC: _fn_Esc_Esc_Exit(); break;
             case KEY_F5: _fn_Stop_Txxx(); break;
             case KEY_F7: _fn_Get_COM_Port(); break;
-            case KEY_MOD_CTRL | 'P': SetActiveTabPage(_vhgG1, G1_TAB, 1); break;
+            case KEY_MOD_CTRL | 'P': ShowSettingsPage(); break;
             default: break;
         }
     }
@@ -308,7 +320,7 @@ void _evM22(int, int, void*, int) { ShellSetLanguage(2); }
 void _evM23(int, int, void*, int) { ShellSetLanguage(3); }
 void _evM31(int, int, void*, int) {}
 void _evAbout(int, int, void*, int) {}
-void _evSetting(int, int, void*, int) { SetActiveTabPage(_vhgG1, G1_TAB, 1); }
+void _evSetting(int, int, void*, int) { ShowSettingsPage(); }
 void _evContent(int, int, void*, int) { ShellHelpContents(); }
 // The driver installers of the Prolific adapters do not exist on Linux: the
 // kernel carries the driver. The items start nothing.

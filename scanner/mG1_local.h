@@ -60,5 +60,14 @@ std::vector<bool> PresentPorts();
 bool ReadDevLine(FILE* f, char line[256]);
 // Get_COM_method.txt: the listing method, "%d" without newline. 0 or -1.
 int WriteMethod(int method);
+// The number in Get_COM_method.txt (20, the opening method, when it holds
+// none); false, *method untouched, when the file cannot be opened.
+bool ReadMethod(int* method);
+// The settings ring's value (20, 10 or 11) of the listing a method number
+// selects: tens digit 1 the helper's records, of them only the Prolific
+// ones when the units digit is 1; any other number the opening method.
+int MethodRingValue(int method);
+// Shows the settings page with its ring at the listing method in force.
+void ShowSettingsPage();
 
 }  // namespace g1

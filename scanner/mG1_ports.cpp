@@ -43,6 +43,19 @@ bool ReadDevLine(FILE* f, char line[256]) {
     return true;
 }
 
+bool ReadMethod(int* method) {
+    FILE* f = DataFileOpen(kMethodFile, "r");
+    if (!f) return false;
+    if (std::fscanf(f, "%d", method) != 1) *method = 20;  // no number: the opening method
+    std::fclose(f);
+    return true;
+}
+
+int MethodRingValue(int method) {
+    if (method / 10 != 1) return 20;
+    return method % 10 == 1 ? 11 : 10;
+}
+
 int WriteMethod(int method) {
     FILE* f = DataFileOpen(kMethodFile, "w");
     if (!f) return -1;
@@ -60,23 +73,17 @@ int _fn_err_Open_File(int location, const char* fileName) {
 }
 
 int _fn_err_Get_COM_Method(int location) {
-    FILE* f = DataFileOpen(kMethodFile, "r");
-    if (!f) {
-        char title[64], text[300];
-        std::snprintf(title, sizeof title, "G1.c :: %d", location);
-        std::snprintf(text, sizeof text, "open file NG :: %s", kMethodFile);
-        LogMarks(MARK_STAR, 3);
-        Log(" %s \n", title);
-        LogMarks(MARK_STAR, 3);
-        Log(" %s \n\n", text);
-        WriteMethod(20);
-        f = DataFileOpen(kMethodFile, "r");
-    }
-    int method = 20;  // a file without a number means the opening method
-    if (f) {
-        if (std::fscanf(f, "%d", &method) != 1) method = 20;
-        std::fclose(f);
-    }
+    int method = 20;
+    if (ReadMethod(&method)) return method;
+    char title[64], text[300];
+    std::snprintf(title, sizeof title, "G1.c :: %d", location);
+    std::snprintf(text, sizeof text, "open file NG :: %s", kMethodFile);
+    LogMarks(MARK_STAR, 3);
+    Log(" %s \n", title);
+    LogMarks(MARK_STAR, 3);
+    Log(" %s \n\n", text);
+    WriteMethod(20);
+    if (!ReadMethod(&method)) method = 20;
     return method;
 }
 

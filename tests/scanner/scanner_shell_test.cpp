@@ -2,6 +2,9 @@
 // language menu and language.txt, File > Exit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "../support/fifo.h"
 #include "log.h"
 #include "mG1.h"
@@ -239,6 +242,60 @@ TEST_F(ShellTest, ALogThatIsAFifoIsNeitherWaitedOnNorTaken) {
         EXPECT_TRUE(fifo.stillThere());
         _fn_Exit_G1();
         UiTest_ResetQuit();
+    }
+}
+
+// The settings page shows its ring at the listing method in force whichever
+// way it is shown (Ctrl+P on the main panel, the Settings menu item), so the
+// item in force is never offered as if it were another one. Showing the
+// page neither makes nor changes Get_COM_method.txt.
+TEST_F(ShellTest, SettingsPageShowsTheMethodInForce) {
+    const char* const kScan = "List all COM port by scan method";
+    const char* const kQuery = "List all COM port by query system device infomation";
+    const char* const kProlific = "List only Prolific USB-to-Serial Comm Port";
+    const struct Case {
+        const char* file;  // Get_COM_method.txt; nullptr: missing
+        int value;
+        const char* item;
+    } cases[] = {
+        {"11", 11, kProlific},  // the launcher's default
+        {"10", 10, kQuery},
+        {"20", 20, kScan},
+        {"15", 10, kQuery},     // tens digit 1: the helper's records, all of them
+        {"21", 20, kScan},      // any other tens digit: the opening method
+        {"x", 20, kScan},       // no number: the opening method
+        {nullptr, 20, kScan},   // missing: the opening method
+    };
+    const struct Way {
+        const char* name;
+        void (*show)();
+    } ways[] = {
+        {"Ctrl+P", [] { UiTest_PressKey(_vhgG1, 0, KEY_MOD_CTRL | 'P'); }},
+        {"menu Settings", [] { UiTest_SelectMenu(_vhgMenu1, MENU_SETTINGS); }},
+    };
+    StartScanner();
+    for (const Way& w : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ", file " + (c.file ? c.file : "missing"));
+            std::filesystem::remove("Get_COM_method.txt");
+            if (c.file) WriteFile("Get_COM_method.txt", c.file);
+            // The ring left at another item, the scan page in front.
+            SetCtrlVal(_gvtpSet, SET_METHOD, c.value == 11 ? 20 : 11);
+            SetActiveTabPage(_vhgG1, G1_TAB, 0);
+            w.show();
+            int page = -1;
+            GetActiveTabPage(_vhgG1, G1_TAB, &page);
+            EXPECT_EQ(page, 1);
+            int value = -1, index = -1;
+            GetCtrlVal(_gvtpSet, SET_METHOD, &value);
+            EXPECT_EQ(value, c.value);
+            GetCtrlIndex(_gvtpSet, SET_METHOD, &index);
+            char item[256] = "";
+            GetLabelFromIndex(_gvtpSet, SET_METHOD, index, item, sizeof item);
+            EXPECT_STREQ(item, c.item);
+            EXPECT_EQ(Exists("Get_COM_method.txt"), c.file != nullptr);
+            if (c.file) EXPECT_EQ(ReadFile("Get_COM_method.txt"), c.file);
+        }
     }
 }
 
