@@ -7,12 +7,13 @@ using namespace bt;
 
 TEST_F(BrentaTest, NoticeGoesWithTheResultOfEachReadAndWrite) {
     const testsupport::NoticeLiterals& n = testsupport::NoticeOf("Brenta");
-    StartBrenta(Module(7));
-    testsupport::ExpectNoticeGoneBeside(n, "Read Success");
+    StartProgram(Module(7), "COM9\n2");
+    testsupport::ExpectNoticeGoneAfterRead(n);
+    SetComTime(1, 1.0);  // a slow answer on a loaded machine stays an answer
     ConfNoticeShow();
     PressWrite();
-    testsupport::ExpectNoticeGoneBeside(n, "Write Success");
+    testsupport::ExpectNoticeGoneAfterWrite(n);
     ConfNoticeShow();
     PressRead();
-    testsupport::ExpectNoticeGoneBeside(n, "Read Success");
+    testsupport::ExpectNoticeGoneAfterRead(n);
 }

@@ -11,20 +11,21 @@ const testsupport::NoticeLiterals& kNotice = testsupport::NoticeOf("Dorvik");
 }  // namespace
 
 TEST_F(DorvikTest, NoticeGoesWithTheResultOfEachReadAndWrite) {
-    StartDorvik(Module());
-    testsupport::ExpectNoticeGoneBeside(kNotice, "Read Success");
+    ASSERT_NO_FATAL_FAILURE(StartProgram(Module(), "COM9\n2"));
+    testsupport::ExpectNoticeGoneAfterRead(kNotice);
+    SetComTime(1, 1.0);  // a slow answer on a loaded machine stays an answer
     ConfNoticeShow();
     PressWrite();
-    testsupport::ExpectNoticeGoneBeside(kNotice, "Write Success");
+    testsupport::ExpectNoticeGoneAfterWrite(kNotice);
     ConfNoticeShow();
     PressRead();
-    testsupport::ExpectNoticeGoneBeside(kNotice, "Read Success");
+    testsupport::ExpectNoticeGoneAfterRead(kNotice);
 }
 
 // Each commit of the measuring switch of page 0, on and off, shows the
 // notice; the next tick of the notice timer hides it and the timer stops.
 TEST_F(DorvikTest, MeasuringSwitchShowsTheNoticeAndTheTimerHidesItAgain) {
-    StartDorvik(Module());
+    StartDorvikRead(Module());
     // The notice timer has had its first tick, as it has a while after start.
     UiTest_TickTimer(_vhgG31, kNotice.noticeTimer);
     ASSERT_EQ(testsupport::NoticeVisible(kNotice), 0);

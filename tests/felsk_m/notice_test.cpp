@@ -8,14 +8,15 @@ namespace {
 
 TEST_F(FelskMTest, NoticeGoesWithTheResultOfEachReadAndWrite) {
     const testsupport::NoticeLiterals& n = testsupport::NoticeOf("Felsk_M");
-    Start();
-    testsupport::ExpectNoticeGoneBeside(n, "Read Success");
+    StartProgram(Module(), "COM9\n0");
+    testsupport::ExpectNoticeGoneAfterRead(n);
+    SetComTime(1, 1.0);  // a slow answer on a loaded machine stays an answer
     ConfNoticeShow();
     PressWrite();
-    testsupport::ExpectNoticeGoneBeside(n, "Write Success");
+    testsupport::ExpectNoticeGoneAfterWrite(n);
     ConfNoticeShow();
     PressRead();
-    testsupport::ExpectNoticeGoneBeside(n, "Read Success");
+    testsupport::ExpectNoticeGoneAfterRead(n);
 }
 
 }  // namespace

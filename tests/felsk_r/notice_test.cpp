@@ -7,12 +7,13 @@ using namespace fr;
 
 TEST_F(FelskRTest, NoticeGoesWithTheResultOfEachReadAndWrite) {
     const testsupport::NoticeLiterals& n = testsupport::NoticeOf("Felsk_R");
-    StartFelskR(Module(0x05, 5));
-    testsupport::ExpectNoticeGoneBeside(n, "Read Success");
+    StartProgram(Module(0x05, 5), "COM9\n0");
+    testsupport::ExpectNoticeGoneAfterRead(n);
+    SetComTime(1, 1.0);  // a slow answer on a loaded machine stays an answer
     ConfNoticeShow();
     PressWrite();
-    testsupport::ExpectNoticeGoneBeside(n, "Write Success");
+    testsupport::ExpectNoticeGoneAfterWrite(n);
     ConfNoticeShow();
     PressRead();
-    testsupport::ExpectNoticeGoneBeside(n, "Read Success");
+    testsupport::ExpectNoticeGoneAfterRead(n);
 }

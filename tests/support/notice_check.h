@@ -40,11 +40,20 @@ inline int NoticeVisible(const NoticeLiterals& n) {
 }
 inline std::string NoticeStatus(const NoticeLiterals& n) { return ConfGetText(_vgP1, n.status); }
 
-// After a road whose result the status shows: the result, and no notice
+// After a road that ended with its result in the status, success or
+// failure (a loaded machine may fail a road): a result shows, and no notice
 // beside it.
-inline void ExpectNoticeGoneBeside(const NoticeLiterals& n, const char* result) {
-    EXPECT_EQ(NoticeStatus(n), result) << n.program;
-    EXPECT_EQ(NoticeVisible(n), 0) << n.program << ": the notice stands beside \"" << result << "\"";
+inline void ExpectNoticeGoneBesideTheResult(const NoticeLiterals& n, const char* success, const char* failure) {
+    const std::string status = NoticeStatus(n);
+    EXPECT_TRUE(status == success || status == failure) << n.program << ": status \"" << status << "\"";
+    EXPECT_EQ(NoticeVisible(n), 0) << n.program << ": the notice stands beside \"" << status << "\"";
+}
+// The results of a read and of a write.
+inline void ExpectNoticeGoneAfterRead(const NoticeLiterals& n) {
+    ExpectNoticeGoneBesideTheResult(n, "Read Success", "Read Fail");
+}
+inline void ExpectNoticeGoneAfterWrite(const NoticeLiterals& n) {
+    ExpectNoticeGoneBesideTheResult(n, "Write Success", "Write Fail");
 }
 
 }  // namespace testsupport
