@@ -14,6 +14,7 @@
 #include <thread>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Modbus.h"
 #include "rs232.h"
@@ -243,9 +244,18 @@ TEST_F(SimMaster, FaultModesGiveTheMastersCodes) {
         int expected = c.expected == 1 ? CodeOfLastReply(57) : c.expected;
         EXPECT_LT(expected, 0) << c.fault;
         EXPECT_EQ(expected, r) << c.fault;
-        // A late reply must not be taken for the next one.
+        // A late reply must not be taken for the next one. The module records
+        // its frame before the reply's bytes go out, so a recorded reply may
+        // still be on its way: wait (bounded) until every byte of it has come
+        // in, then the next exchange starts on a quiet line.
         if (f.kind == SimFaultKind::Delay) {
-            for (int i = 0; i < 1000 && sim->frames().back().reply.empty(); ++i) ::usleep(10000);
+            const std::vector<uint8_t> late = sim->frames().back().reply;
+            ASSERT_FALSE(late.empty()) << c.fault;
+            ASSERT_EQ(0, SetComTime(1, 30.0));
+            std::vector<uint8_t> came(late.size());
+            ASSERT_EQ(static_cast<int>(late.size()), ComRd(1, came.data(), static_cast<int>(came.size())))
+                << c.fault;
+            EXPECT_EQ(late, came) << c.fault;
         }
         Open(19200);
         EXPECT_EQ(0, _fn_Modbus_R(1, 3, 0, 26, nullptr, w)) << "after " << c.fault;
