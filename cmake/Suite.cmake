@@ -17,6 +17,14 @@ function(suite_test name)
                              SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_PROPERTIES})
+  # The tests read the suite folder's data (panel files, help pages, the
+  # language text form): building a test target alone builds them too. A
+  # test that starts a program as a process adds that program in its folder.
+  foreach(data suite_data suite_lang)
+    if(TARGET ${data})
+      add_dependencies(${name} ${data})
+    endif()
+  endforeach()
 endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt.

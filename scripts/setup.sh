@@ -10,6 +10,7 @@ PACKAGES=(
   libmodbus-dev                     # independent Modbus peer for tests and benchmarks
   libudev-dev                       # serial device information
   clang libclang-rt-14-dev          # libFuzzer targets
+  lld                               # the faster linker the builds take when it is there
   fonts-wqy-zenhei                  # shows Traditional and Simplified Chinese
   xvfb xauth                        # a virtual display for the demo without a desktop
 )
