@@ -39,6 +39,58 @@ TEST_F(FelskMTest, DumpOfElevenRegistersWithTheirNames) {
     EXPECT_EQ(blockReads, 1);
 }
 
+// What the panel makes of a read, by input type: the range (registers 2, 3)
+// and the offset (register 4) decoded with their type's scale and shown with
+// its decimals against the rated range of type and unit, and the two trim
+// counts (registers 7, 8) in their fields on both pages. Every register holds
+// a value of its own, so a word that lands in another field shows.
+TEST_F(FelskMTest, ReadFillsThePanelByType) {
+    Start();
+    const struct {
+        int type, unit;
+        int lo, hi, offset, count4, count20;  // register words
+        double loShown, hiShown, offsetShown;
+        int rangeDecimals, offsetDecimals;
+        double ratedMin, ratedMax, offsetLimit;
+    } cases[] = {
+        // thermocouple K: range x 1, offset x 10
+        {1, 0, -25, 875, -37, 5123, 27611, -25, 875, -3.7, 0, 1, -50, 1370, 71.0},
+        // mV: both x 100
+        {9, 0, -4550, 5025, 125, 6007, 26005, -45.50, 50.25, 1.25, 2, 2, -60, 60, 6.0},
+        // PT-100 in deg.F: range x 1, offset x 10
+        {10, 1, -150, 450, 55, 4099, 28001, -150, 450, 5.5, 0, 1, -328, 1112, 72.0},
+        // V: both x 1000
+        {11, 0, -8250, 9125, -375, 5555, 27777, -8.250, 9.125, -0.375, 3, 3, -10, 10, 1.0},
+        // mA: both x 1000
+        {12, 1, 4000, 19500, 125, 4321, 29876, 4.000, 19.500, 0.125, 3, 3, 0, 24, 1.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type);
+        const int words[] = {c.type, c.unit, c.lo, c.hi, c.offset, 0, 0, c.count4, c.count20};
+        for (uint16_t r = 0; r < std::size(words); r++)
+            ASSERT_TRUE(sim->setHolding(r, static_cast<uint16_t>(words[r])));
+        PressRead();
+        ASSERT_EQ(Status(), "Read Success");
+        EXPECT_EQ(Int(P1_TYPE), c.type);
+        EXPECT_EQ(Int(P1_UNIT), c.unit);
+        EXPECT_NEAR(Num(P1_IRNG_LO), c.loShown, 1e-5);
+        EXPECT_NEAR(Num(P1_IRNG_HI), c.hiShown, 1e-5);
+        EXPECT_NEAR(Num(P1_OS), c.offsetShown, 1e-5);
+        for (int f : {P1_IRNG_LO, P1_IRNG_HI, P1_IRNG_RMIN, P1_IRNG_RMAX})
+            EXPECT_EQ(Precision(f), c.rangeDecimals) << f;
+        for (int f : {P1_OS, P1_OS_RAT}) EXPECT_EQ(Precision(f), c.offsetDecimals) << f;
+        EXPECT_NEAR(Num(P1_IRNG_RMIN), c.ratedMin, 1e-4);
+        EXPECT_NEAR(Num(P1_IRNG_RMAX), c.ratedMax, 1e-4);
+        EXPECT_NEAR(Num(P1_OS_RAT), c.offsetLimit, 1e-4);
+        for (int f : {P1_IRNG_LO, P1_IRNG_HI, P1_OS}) EXPECT_EQ(Bg(f), COLOR_WHITE) << f;
+        // The 4 mA count in 32 and 6, the 20 mA count in 31 and 5.
+        EXPECT_EQ(Int(P1_CNT_4), c.count4);
+        EXPECT_EQ(Int(P2_CNT_4, _vgP2), c.count4);
+        EXPECT_EQ(Int(P1_CNT_20), c.count20);
+        EXPECT_EQ(Int(P2_CNT_20, _vgP2), c.count20);
+    }
+}
+
 // A name list shorter than the block repeats its last name; names are cut
 // to 19 characters; without the list the lines carry no names.
 TEST_F(FelskMTest, DumpNamesFromShortLongOrMissingLists) {

@@ -96,6 +96,42 @@ TEST_F(FelskMTest, RedFieldsRefuseTheWrite) {
     }
 }
 
+// The trim counts on the parameter page pass from 0 to 32767: 32767 is
+// white, 32768 red, each failing count adds -1, and the write goes only when
+// both pass. The calibration page's fields take no part.
+TEST_F(FelskMTest, TrimCountCheckAtItsUpperEnd) {
+    Start();
+    const struct {
+        int count4, count20, result, bg4, bg20;
+    } cases[] = {
+        {32767, 32767, 0, COLOR_WHITE, COLOR_WHITE}, {32768, 32767, -1, COLOR_RED, COLOR_WHITE},
+        {32767, 32768, -1, COLOR_WHITE, COLOR_RED},  {32768, 32768, -2, COLOR_RED, COLOR_RED},
+        {0, 32767, 0, COLOR_WHITE, COLOR_WHITE},     {-1, 0, -1, COLOR_RED, COLOR_WHITE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.count4 << " " << c.count20);
+        SetInt(P1_CNT_4, c.count4);
+        SetInt(P1_CNT_20, c.count20);
+        SetInt(P2_CNT_4, 32768, _vgP2);
+        SetInt(P2_CNT_20, -5, _vgP2);
+        EXPECT_EQ(_fn_OOR_All(), c.result);
+        EXPECT_EQ(Bg(P1_CNT_4), c.bg4);
+        EXPECT_EQ(Bg(P1_CNT_20), c.bg20);
+        const size_t from = sim->frames().size();
+        EXPECT_EQ(PressWrite(), c.result == 0 ? 0 : -1);
+        EXPECT_EQ(Writes(from).size(), c.result == 0 ? 7u : 0u);
+    }
+    // From the module: 0x7FFF is 32767 and passes, 0x8000 is -32768 and fails.
+    sim->setHolding(7, 0x7FFF);
+    sim->setHolding(8, 0x8000);
+    PressRead();
+    ASSERT_EQ(Status(), "Read Success");
+    EXPECT_EQ(Int(P1_CNT_4), 32767);
+    EXPECT_EQ(Bg(P1_CNT_4), COLOR_WHITE);
+    EXPECT_EQ(Int(P1_CNT_20), -32768);
+    EXPECT_EQ(Bg(P1_CNT_20), COLOR_RED);
+}
+
 // A range entered upside down is written in order.
 TEST_F(FelskMTest, ReversedRangeIsWrittenInOrder) {
     Start();
