@@ -242,3 +242,72 @@ TEST_F(FelskRTest, SetPointEditChecksByFirmware) {
     UiTest_FireEvent(_vgP1, P1_TB_SP, EVENT_VAL_CHANGED, 3, 1);
     EXPECT_EQ(CellAttr(P1_TB_SP, 1, 3, ATTR_TEXT_BGCOLOR), COLOR_WHITE);
 }
+
+// Firmware 4: a store unlocks the block of rows after the stored row's block
+// of five (rows 1-5 unlock 2-6, 6-10 unlock 7-11, 11-15 unlock 12-16, 16-20
+// unlock 17-21); stored rows stay locked, and so do rows beyond the mode's
+// last row. Each case stores its rows in its order on a fresh table; the last
+// store is looked at: the writes of its two clicks and the rows usable
+// afterwards.
+TEST_F(FelskRTest, V04UnlockBlocksAtTheirBoundaries) {
+    StartFelskR(Module(0x05, 4));
+    UiTest_ClearPopups();  // the test's language database lacks texts
+    const struct {
+        uint16_t mcode;           // 0x0504: 20 points in 21 rows, 0x0404: 5 points, 0x0304: 2 points
+        std::vector<int> stores;  // rows stored, in this order
+        int setPoint;             // the set point the last row sends; -1: none
+        int code;                 // the point code it stores
+        std::vector<int> usable;  // rows usable after its store
+    } cases[] = {
+        {0x0504, {1}, -1, 20, {2, 3, 4, 5, 6}},
+        {0x0504, {1, 4}, 180, 24, {2, 3, 5, 6}},
+        {0x0504, {1, 5}, 225, 1, {2, 3, 4, 6}},
+        {0x0504, {1, 6}, 270, 2, {7, 8, 9, 10, 11}},
+        {0x0504, {1, 3, 2}, 90, 22, {4, 5, 6}},
+        {0x0504, {1, 6, 10}, 450, 6, {7, 8, 9, 11}},
+        {0x0504, {1, 6, 11}, 495, 7, {12, 13, 14, 15, 16}},
+        {0x0504, {1, 6, 9, 7}, 315, 3, {8, 10, 11}},
+        {0x0504, {1, 6, 11, 15}, 675, 11, {12, 13, 14, 16}},
+        {0x0504, {1, 6, 11, 16}, 720, 12, {17, 18, 19, 20, 21}},
+        {0x0504, {1, 6, 11, 16, 20}, 900, 16, {17, 18, 19, 21}},
+        {0x0504, {1, 6, 11, 16, 21}, -1, 21, {1}},  // the last row ends the run
+        {0x0404, {1}, -1, 20, {2, 3, 4, 5}},
+        {0x0404, {1, 2, 3, 4}, 180, 24, {5}},
+        {0x0404, {1, 5}, -1, 21, {1}},
+        {0x0304, {1}, -1, 20, {2}},
+    };
+    const int n = FelskRTableRows();
+    ASSERT_GE(n, 21);
+    uint16_t mcode = 0x0504;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode 0x" << std::hex << c.mcode << std::dec << ", last store "
+                                          << c.stores.back());
+        // A fresh table: the module's mode read again, every row idle, only row 1
+        // usable, set point 45 x row in the rows that send one.
+        _fnModbus_Button_Toggle_G03(1);
+        if (c.mcode != mcode) {
+            mcode = c.mcode;
+            sim->setInput(0x1F00, mcode);
+            ASSERT_EQ(_fn_Click_Button_Read(), 0);
+        }
+        for (int r = 1; r <= n; r++) SetCell(P1_TB_PROGRESS, TB_COL_STATE, r, 0);
+        ASSERT_EQ(FelskRLayout(_vgNOP, false), 0);
+        const int rows = FelskRRows(_vgNOP, false);
+        for (int r = 2; r < rows; r++) SetCell(P1_TB_SP, 1, r, 45 * r);
+        size_t from = 0;
+        for (int r : c.stores) {
+            ASSERT_FALSE(Locked(r)) << "row " << r;
+            from = sim->frameCount();
+            Click(r);
+            Tick(P1_T_AD);
+            Click(r);
+        }
+        std::vector<std::vector<uint8_t>> expected;
+        if (c.setPoint >= 0) expected.push_back(SimRequest(1, 5, 10, static_cast<uint16_t>(c.setPoint)));
+        expected.push_back(SimRequest(1, 5, 9, static_cast<uint16_t>(c.code)));
+        EXPECT_EQ(Writes(from), expected);
+        for (int r = 1; r <= n; r++)
+            EXPECT_EQ(Locked(r), std::find(c.usable.begin(), c.usable.end(), r) == c.usable.end()) << "row " << r;
+        EXPECT_TRUE(UiTest_Popups().empty());
+    }
+}
