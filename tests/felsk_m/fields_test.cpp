@@ -1,6 +1,9 @@
 // Felsk_M's parameter page: decimals and rated limits by type and unit, the
-// type keys, the labels in front, the focus lists, the tab order and the
-// selection marks.
+// type keys, the labels in front, the focus lists, the tab order, the
+// selection marks and the dimming.
+#include <functional>
+
+#include "../support/dimming.h"
 #include "felsk_m_fixture.h"
 
 namespace fm {
@@ -161,21 +164,75 @@ TEST_F(FelskMTest, SelectionMarksOfFaultAndDirection) {
     EXPECT_EQ(Attr(P1_DIR_MARK0, ATTR_VISIBLE), 1);
 }
 
-// The controls that start Modbus traffic dim and undim together.
-TEST_F(FelskMTest, ModbusControlsDimTogether) {
+// The controls that start Modbus traffic: on the parameter page Read, Write,
+// Measure and the three trim radios; on the calibration page the three trim
+// radios, the measuring switch and the nine input-calibration toggles. Each
+// road that talks to the module dims them all but the controls it works
+// with, and leaves them usable when it is done.
+TEST_F(FelskMTest, ModbusControlsDimmedOnEveryRoad) {
+    using testsupport::PageCtrl;
+    const std::vector<PageCtrl> list = {
+        {&_vgP1, 42}, {&_vgP1, 41}, {&_vgP1, 44}, {&_vgP1, 30}, {&_vgP1, 29}, {&_vgP1, 26}, {&_vgP2, 4},
+        {&_vgP2, 3},  {&_vgP2, 11}, {&_vgP2, 2},  {&_vgP2, 53}, {&_vgP2, 55}, {&_vgP2, 57}, {&_vgP2, 59},
+        {&_vgP2, 61}, {&_vgP2, 63}, {&_vgP2, 65}, {&_vgP2, 67}, {&_vgP2, 69},
+    };
+    const std::vector<int*> pages = {&_vgP1, &_vgP2};
+    size_t from = 0;
+    struct Road {
+        const char* name;
+        std::vector<PageCtrl> usable;      // of the list, what the road leaves usable
+        std::function<void()> start, end;  // a road that runs on after its click
+        std::function<void()> run;         // a road that runs within its click
+        std::function<bool()> inside;      // that road under way
+    };
+    const Road roads[] = {
+        // The write first: the input calibration below changes the input type,
+        // and the module's range would not pass then. One request goes
+        // unanswered and is tried again: the program waits out its time-out
+        // on a quiet line, and the panels are drawn meanwhile.
+        {"write", {}, nullptr, nullptr,
+         [&] {
+             from = sim->frames().size();
+             sim->injectFault({SimFaultKind::Silent, 1, 0, 1});
+             EXPECT_EQ(PressWrite(), 0);
+         },
+         [&] { return Status() == "Writing" && sim->frames().size() > from; }},
+        // Every wait of the read lies between its dimming and its undimming.
+        {"read", {}, nullptr, nullptr,
+         [&] {
+             sim->injectFault({SimFaultKind::Silent, 1, 0});
+             PressRead();
+         },
+         [] { return true; }},
+        {"measuring", {{&_vgP1, 44}, {&_vgP2, 2}}, [&] { Click(_vgP1, 44, 1); }, [&] { Click(_vgP2, 2, 0); },
+         nullptr, nullptr},
+        {"output trim at 4 mA",
+         {{&_vgP1, 30}, {&_vgP1, 29}, {&_vgP1, 26}, {&_vgP2, 4}, {&_vgP2, 3}, {&_vgP2, 11}},
+         [&] { Click(_vgP1, 30, 1); }, [&] { Click(_vgP2, 11, 1); }, nullptr, nullptr},
+        {"input point RTD LO", {{&_vgP2, 53}}, [&] { Click(_vgP2, 53, 1); }, [&] { Click(_vgP2, 53, 0); },
+         nullptr, nullptr},
+        {"input point V HI", {{&_vgP2, 65}}, [&] { Click(_vgP2, 65, 1); }, [&] { Click(_vgP2, 65, 0); },
+         nullptr, nullptr},
+    };
     Start();
-    const struct {
-        bool p2;
-        int control;
-    } controls[] = {{false, P1_READ},   {false, P1_WRITE}, {false, P1_MEASURE}, {false, P1_RB_4},
-                    {false, P1_RB_20},  {false, P1_RB_NORMAL}, {true, P2_RB_4},  {true, P2_RB_20},
-                    {true, P2_RB_NORMAL}, {true, P2_MEASURE}, {true, 53},        {true, 61},
-                    {true, 69}};
-    for (int flag : {0, 1}) {
-        _fnModbus_Button_Toggle_G02(flag);
-        for (const auto& c : controls)
-            EXPECT_EQ(Attr(c.control, ATTR_DIMMED, c.p2 ? _vgP2 : _vgP1), flag ? 0 : 1) << c.control;
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        const size_t before = sim->frames().size();
+        std::vector<std::vector<int>> during;
+        if (r.run) {
+            during = testsupport::DimmedDuring(list, r.inside, r.run);
+        } else {
+            r.start();
+            during.push_back(testsupport::DimmedStates(list));
+        }
+        ASSERT_FALSE(during.empty()) << "the panels were not drawn while the road ran";
+        for (const std::vector<int>& states : during)
+            EXPECT_EQ(testsupport::DimMismatch(list, states, r.usable, pages), "");
+        if (r.end) r.end();
+        EXPECT_EQ(testsupport::DimMismatch(list, testsupport::DimmedStates(list), list, pages), "") << "afterwards";
+        EXPECT_GT(sim->frames().size(), before) << "the road talked to the module";
     }
+    EXPECT_TRUE(UiTest_Popups().empty()) << "no popup on any road";
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Measuring and the user mask, the output trim, the settings report, the
-// texts and the keys of the main panel.
+// texts and the keys of the main panel, and the dimming of the controls that
+// start Modbus traffic.
+#include <functional>
+
+#include "../support/dimming.h"
 #include "felsk_r_fixture.h"
 
 using namespace fr;
@@ -223,4 +227,92 @@ TEST_F(FelskRTest, ScanStartReturnsToTheScanner) {
     StartFelskR(Module(0x05, 5));
     EXPECT_EQ(Ends([] { UiTest_SelectMenu(_vhgMenu, 11); }), 0);
     EXPECT_NE(Log().find(MARK_ACTION " user click menu Scan \\ Start \nmG03.c :: evM31 () \n\n"), std::string::npos);
+}
+
+// The controls that start Modbus traffic: on P1 Read, Write, the three trim
+// buttons, the calibration button table and the measuring switch; on P2 the
+// point-mode ring. Each road that talks to the module dims them all but the
+// controls it works with, and leaves them usable when it is done.
+TEST_F(FelskRTest, ModbusControlsDimmedOnEveryRoad) {
+    using testsupport::PageCtrl;
+    const std::vector<PageCtrl> list = {{&_vgP1, 36}, {&_vgP1, 35}, {&_vgP1, 16}, {&_vgP1, 15},
+                                        {&_vgP1, 14}, {&_vgP1, 54}, {&_vgP1, 3},  {&_vgP2, 2}};
+    const std::vector<int*> pages = {&_vgP1, &_vgP2};
+    auto turn = [](int control, int value) {
+        SetCtrlVal(_vgP1, control, value);
+        UiTest_Commit(_vgP1, control);
+    };
+    // A click on a calibration row's button, then a reading.
+    auto row = [&](int r) {
+        Click(r);
+        Tick(P1_T_AD);
+    };
+    size_t from = 0;
+    struct Road {
+        const char* name;
+        std::vector<PageCtrl> usable;      // of the list, what the road leaves usable
+        std::function<void()> start, end;  // a road that runs on after its click
+        std::function<void()> run;         // a road that runs within its click
+        std::function<bool()> inside;      // that road under way
+    };
+    const Road roads[] = {
+        // One request goes unanswered and is tried again: the program waits out
+        // its time-out on a quiet line, and the panels are drawn meanwhile.
+        {"write", {}, nullptr, nullptr,
+         [&] {
+             from = sim->frameCount();
+             sim->injectFault({SimFaultKind::Silent, 1, 0, 1});
+             UiTest_Commit(_vgP1, P1_WRITE);
+         },
+         [&] { return Status() == "Writing" && sim->frameCount() > from; }},
+        {"read", {}, nullptr, nullptr,
+         [&] {
+             sim->injectFault({SimFaultKind::Silent, 1, 0});
+             UiTest_Commit(_vgP1, P1_READ);
+         },
+         [&] { return Status() == "Reading"; }},
+        {"measuring", {{&_vgP1, 3}}, [&] { turn(3, 1); }, [&] { turn(3, 0); }, nullptr, nullptr},
+        {"output trim at 0/4 mA", {{&_vgP1, 16}, {&_vgP1, 15}, {&_vgP1, 14}}, [&] { turn(16, 1); },
+         [&] { turn(14, 1); }, nullptr, nullptr},
+        // Two points: the run ends with the store of row 2.
+        {"input calibration, row 1 reading", {{&_vgP1, 54}}, [&] { row(1); },
+         [&] {
+             row(1);
+             row(2);
+             row(2);
+         },
+         nullptr, nullptr},
+        {"input calibration, row 1 stored", {{&_vgP1, 54}},
+         [&] {
+             row(1);
+             row(1);
+         },
+         [&] {
+             row(2);
+             row(2);
+         },
+         nullptr, nullptr},
+    };
+    StartFelskR(Module(0x03, 5));  // two points
+    SetComTime(1, 2.0);             // a late answer on a loaded machine is no failed try
+    UiTest_ClearPopups();           // the test's language database lacks texts
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        const size_t before = sim->frameCount();
+        std::vector<std::vector<int>> during;
+        if (r.run) {
+            during = testsupport::DimmedDuring(list, r.inside, r.run);
+        } else {
+            r.start();
+            during.push_back(testsupport::DimmedStates(list));
+        }
+        ASSERT_FALSE(during.empty()) << "the panels were not drawn while the road ran";
+        for (const std::vector<int>& states : during)
+            EXPECT_EQ(testsupport::DimMismatch(list, states, r.usable, pages), "");
+        if (r.end) r.end();
+        EXPECT_EQ(testsupport::DimMismatch(list, testsupport::DimmedStates(list), list, pages), "") << "afterwards";
+        EXPECT_GT(sim->frameCount(), before) << "the road talked to the module";
+    }
+    EXPECT_EQ(State(1), 0) << "the calibration run ended";
+    EXPECT_TRUE(UiTest_Popups().empty()) << "no popup on any road";
 }
