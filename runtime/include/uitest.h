@@ -22,6 +22,9 @@ void UiTest_ClearPopups();
 // now, and closing it as the user's OK would (true if one was open).
 bool UiTest_PopupOpen();
 bool UiTest_AnswerOpenPopup();
+// The next popup, before it is answered, is pictured into a PNG file as the
+// user sees it (its box under its title); nullptr or "" takes that back.
+void UiTest_PictureNextPopup(const char* pngPath);
 
 // Fires an event on a control (or on the panel itself with control 0), as the
 // user would cause it: value-changing events are delivered to the control's
@@ -33,6 +36,13 @@ int UiTest_RightClick(int panel, int control);  // EVENT_RIGHT_CLICK
 int UiTest_TickTimer(int panel, int timerControl);  // only when the timer is enabled; 1 if it ran
 int UiTest_SelectMenu(int menuBar, int menuItem);
 int UiTest_ClosePanel(int panel);  // EVENT_CLOSE to the panel callback
+// Clicks the tab of page `page` (from 0) of a tab control as the user would
+// (a mouse press and release on the tab): 0 when that page is shown then; 1
+// when the user cannot click that tab now (the panel not shown, the tab
+// control or the page hidden or dimmed, or the page out of reach while the
+// tab control gives access to its first page only); negative for no such
+// panel, tab control or page.
+int UiTest_ClickTab(int panel, int tabControl, int page);
 
 // Last help request shown: the file shown ("" when none).
 std::string UiTest_LastHelpFile();

@@ -1,7 +1,9 @@
 // Automation scripts: KELMORA_AUTOMATION=<file> makes a program run the
 // script's steps inside RunUserInterface, as a user at the panel would
 // (data/panels/README.md, "Automation scripts"). Popups are answered at once
-// and written to the transcript KELMORA_AUTOMATION_LOG.
+// (pictured first when a step asked for it) and written to the transcript
+// KELMORA_AUTOMATION_LOG.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -41,6 +43,7 @@ struct Runner {
     std::size_t popupMark = 0;        // popups before this index are matched already
     QTimer* timer = nullptr;
     bool finished = false;
+    Step pictureStep;                 // the popup_shot step that waits for its popup
 };
 
 Runner& R() {
@@ -360,6 +363,14 @@ std::optional<Res> RunProgramStep(const Step& st) {
         UiTest_ClosePanel(p);
         return Res::Done;
     }
+    if (cmd == "popup_shot") {
+        Need(st, 2, "popup_shot <file.png>");
+        const QFileInfo file(QString::fromLocal8Bit(st.args[1].c_str()));
+        if (!file.absoluteDir().exists()) Fail(st, "no folder for the picture " + st.args[1]);
+        R().pictureStep = st;
+        UiTest_PictureNextPopup(st.args[1].c_str());
+        return Res::Done;
+    }
     if (cmd == "shot") {
         Need(st, 3, "shot <panel> <file.png>");
         int p = PanelArg(st, 1);
@@ -410,12 +421,28 @@ Res RunHandStep(const Step& st, int p, int c) {
     return Res::Done;
 }
 
+// Shows a page of a tab control as the user's click on its tab does, once
+// the user can click it.
+Res RunTabStep(const Step& st, int p, int c) {
+    Need(st, 4, "tab <panel> <tab control> <page> [timeout]");
+    long long page = 0;
+    if (!ToInt(st.args[3], &page) || page < 0) Fail(st, "bad page \"" + st.args[3] + "\"");
+    const Ctrl* tab = p ? FindCtrl(p, c) : nullptr;
+    if (tab && tab->kind != Kind::Tab) Fail(st, "control " + st.args[2] + " is no tab control");
+    if (tab && page >= static_cast<long long>(tab->pages.size())) Fail(st, "no page " + st.args[3]);
+    const int r = tab ? UiTest_ClickTab(p, c, static_cast<int>(page)) : UIE_BAD_CONTROL;
+    if (r < 0 && tab) Fail(st, "cannot click the tab");
+    return WaitFor(st, r == 0, TimeoutArg(st, 4, 10),
+                   "the tab of page " + st.args[3] + " of " + st.args[1] + " " + st.args[2] + " to be usable");
+}
+
 // Steps on one control.
 Res RunCtrlStep(const Step& st) {
     const std::string& cmd = st.args[0];
     Need(st, 3, "<command> <panel> <control> ...");
     int p = PanelArg(st, 1);
     int c = CtrlArg(st, 2);
+    if (cmd == "tab") return RunTabStep(st, p, c);
     if (cmd == "key") {
         Need(st, 4, "key <panel> <control or 0> <code>");
         long long code = 0;
@@ -528,6 +555,13 @@ bool AutomationActive() {
 void AutomationNotePopup(const std::string& title, const std::string& text) {
     if (!AutomationActive()) return;
     Transcript("popup\t" + Escape(title) + "\t" + Escape(text));
+}
+
+void AutomationPopupPictured(const std::string& path, int result) {
+    if (!AutomationActive() || result >= 0) return;
+    Step st = R().pictureStep;
+    if (st.args.empty()) st.text = "popup_shot " + path;
+    Fail(st, "cannot save the picture of the popup to " + path);
 }
 
 void AutomationStart() {

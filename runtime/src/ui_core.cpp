@@ -9,16 +9,21 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTableWidget>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <cstdio>
 #include <cstdlib>
@@ -575,6 +580,40 @@ static int PopupCharset() {
     return CHARSET_DEFAULT;
 }
 
+// A picture of the popup as the user sees it: the box with its window title
+// above it, in the style's title bar.
+static int SavePopupPicture(const QString& title, const QString& text, QWidget* parent, const std::string& path) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    // Laid out and drawn as when it is shown, but never put on the screen:
+    // no window is activated and no focus moves.
+    box.setAttribute(Qt::WA_DontShowOnScreen);
+    box.show();
+    const QPixmap face = box.grab();
+    box.hide();
+    if (face.isNull()) return UIE_NO_UI;
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&box);
+    bar.state |= QStyle::State_Active;
+    bar.text = title;
+    bar.titleBarState = Qt::WindowActive;
+    bar.titleBarFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    bar.subControls = QStyle::SC_TitleBarLabel | QStyle::SC_TitleBarCloseButton;
+    QStyle* st = box.style();
+    const int h = std::max(st->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &box), box.fontMetrics().height() + 8);
+    const qreal dpr = face.devicePixelRatio();
+    const QSize size = face.deviceIndependentSize().toSize();
+    QPixmap pm(qRound(size.width() * dpr), qRound((size.height() + h) * dpr));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(box.palette().color(QPalette::Window));
+    {
+        QPainter p(&pm);
+        bar.rect = QRect(0, 0, size.width(), h);
+        st->drawComplexControl(QStyle::CC_TitleBar, &bar, &p, &box);
+        p.drawPixmap(0, h, face);
+    }
+    return pm.save(QString::fromLocal8Bit(path.c_str()), "PNG") ? 0 : UIE_FILE_NOT_FOUND;
+}
+
 int MessagePopup(const char* title, const char* message) {
     if (!EnsureApp()) return UIE_NO_UI;
     PopupRecord rec;
@@ -584,10 +623,15 @@ int MessagePopup(const char* title, const char* message) {
     if (popups.size() >= 10000) popups.erase(popups.begin());
     popups.push_back(rec);
     AutomationNotePopup(rec.title, rec.text);
-    if (AutoAnswer()) return 0;
 
     QWidget* parent = QApplication::activeWindow();
     const int cs = PopupCharset();
+    if (!S().popupPicture.empty()) {
+        const std::string path = std::exchange(S().popupPicture, std::string());
+        AutomationPopupPictured(path, SavePopupPicture(Dec(cs, title), Dec(cs, message), parent, path));
+    }
+    if (AutoAnswer()) return 0;
+
     QMessageBox box(QMessageBox::NoIcon, Dec(cs, title), Dec(cs, message), QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     OpenPopup() = &box;
@@ -618,6 +662,8 @@ void UiTest_SetAutoAnswerPopups(bool on) {
 const std::vector<PopupRecord>& UiTest_Popups() { return Popups(); }
 
 void UiTest_ClearPopups() { Popups().clear(); }
+
+void UiTest_PictureNextPopup(const char* pngPath) { S().popupPicture = pngPath ? pngPath : ""; }
 
 bool UiTest_PopupOpen() { return !OpenPopup().isNull(); }
 

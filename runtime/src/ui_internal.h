@@ -284,6 +284,7 @@ struct State {
     std::vector<Deferred> deferred;
     bool deferredArmed = false;
     std::function<void()> drawHook;  // test interface: after each pump
+    std::string popupPicture;  // the next popup is pictured into this PNG file
     int beeps = 0;
 };
 
@@ -360,6 +361,8 @@ void CoerceNumeric(Ctrl& c);
 // Automation
 void AutomationStart();
 void AutomationNotePopup(const std::string& title, const std::string& text);
+// The popup was pictured into `path` (result 0) or could not be (negative).
+void AutomationPopupPictured(const std::string& path, int result);
 bool AutomationActive();
 
 // Panel files

@@ -1,10 +1,14 @@
 // Test interface of the UI layer: drives panels as a user would, without one.
+#include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWindow>
 #include <QWidget>
 
@@ -69,6 +73,33 @@ int UiTest_SelectMenu(int menuBar, int menuItem) {
 int UiTest_ClosePanel(int panel) {
     Driven d;
     return Dispatch(panel, 0, EVENT_CLOSE);
+}
+
+int UiTest_ClickTab(int panel, int tabControl, int page) {
+    Driven d;
+    if (!FindPanel(panel)) return UIE_BAD_HANDLE;
+    Ctrl* c = FindCtrl(panel, tabControl);
+    if (!c || c->kind != Kind::Tab) return UIE_BAD_CONTROL;
+    if (page < 0 || page >= static_cast<int>(c->pages.size())) return UIE_INDEX;
+    auto* tw = qobject_cast<QTabWidget*>(c->w.data());
+    if (!tw || page >= tw->count()) return UIE_NO_UI;
+    QTabBar* bar = tw->tabBar();
+    // What the user sees: a shown, usable tab control with that tab usable.
+    if (!tw->isVisible() || !tw->isEnabled() || !bar->isTabVisible(page) || !bar->isTabEnabled(page)) return 1;
+    const QRect tab = bar->tabRect(page);
+    if (tab.isValid() && bar->rect().contains(tab.center())) {
+        const QPointF at = tab.center();
+        const QPointF global = bar->mapToGlobal(tab.center());
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+    }
+    // A tab scrolled out of the bar's sight: the bar's scroll buttons would
+    // bring it into sight first.
+    if (FindCtrl(panel, tabControl) == c && tw->currentIndex() != page) bar->setCurrentIndex(page);
+    c = FindCtrl(panel, tabControl);
+    return c && c->activePage == page ? 0 : 1;
 }
 
 std::vector<int> UiTest_Panels() {

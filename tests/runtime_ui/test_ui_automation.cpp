@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include <QImage>
+
 #include "ui_fixture.h"
 
 extern char** environ;
@@ -148,6 +150,68 @@ TEST(Automation, WithoutADisplayTheProgramRunsOffscreen) {
     EXPECT_EQ(Spawn({UI_DEMO_PATH}, {"KELMORA_AUTOMATION=" + script, "KELMORA_PANEL_DIR=" + TestPanelDir()},
                     {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}),
               3);
+}
+
+// The tab step shows a page as the user's click on its tab does; it fails on
+// a page or tab control that is not there. F7 ends ui_demo with 40 + the page
+// it shows.
+TEST(Automation, TabStepShowsAnotherPage) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const DemoRun r = RunDemo(dir,
+                              "tab UiTest:1 18 1\n"
+                              "shot UiTest:1 " + dir.path() + "/page1.png\n"
+                              "key UiTest:1 0 0x1600\n");
+    EXPECT_EQ(r.status, 41) << r.transcript;
+    EXPECT_TRUE(Contains(r.transcript, "ui_demo\tok\ttab UiTest:1 18 1\n")) << r.transcript;
+    const DemoRun back = RunDemo(dir, "tab UiTest:1 18 1\ntab UiTest:1 18 0\nkey UiTest:1 0 0x1600\n");
+    EXPECT_EQ(back.status, 40) << back.transcript;
+    const struct {
+        const char* script;
+        const char* why;
+    } bad[] = {
+        {"tab UiTest:1 18 2\n", "FAIL\tline 1: no page 2"},
+        {"tab UiTest:1 7 0\n", "FAIL\tline 1: control 7 is no tab control"},
+        {"tab UiTest:1 18\n", "FAIL\tline 1: usage: tab <panel> <tab control> <page> [timeout]"},
+        {"tab UiTest:1 55 0 0.2\n", "FAIL\tline 1: timed out waiting for the tab of page 0 of UiTest:1 55 to be usable"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.script);
+        const DemoRun f = RunDemo(dir, b.script);
+        EXPECT_EQ(f.status, 97);
+        EXPECT_TRUE(Contains(f.transcript, b.why)) << f.transcript;
+    }
+}
+
+// popup_shot pictures the next popup before it is answered; the script goes
+// on as the popup is answered.
+TEST(Automation, PopupShotPicturesThePopupThatComes) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string pic = dir.path() + "/popup.png";
+    const DemoRun r = RunDemo(dir,
+                              "popup_shot " + pic + "\n"
+                              "commit UiTest:1 7\n"
+                              "commit UiTest:1 7\n"
+                              "commit UiTest:1 7\n"
+                              "wait_popup Three\n"
+                              "wait_file " + pic + "\n"
+                              "quit 3\n");
+    EXPECT_EQ(r.status, 3) << r.transcript;
+    EXPECT_TRUE(Contains(r.transcript, "ui_demo\tpopup\t\tThree\n")) << r.transcript;
+    const QImage img(QString::fromStdString(pic));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_GT(img.width(), 60);
+    EXPECT_GT(img.height(), 40);
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 20) << "no text in the picture";
+
+    const DemoRun nowhere = RunDemo(dir, "popup_shot /no/such/folder/popup.png\nquit 3\n");
+    EXPECT_EQ(nowhere.status, 97);
+    EXPECT_TRUE(Contains(nowhere.transcript, "FAIL\tline 1: no folder for the picture /no/such/folder/popup.png"))
+        << nowhere.transcript;
 }
 
 TEST(Panelshot, DrawsEveryPanelAndTabPage) {

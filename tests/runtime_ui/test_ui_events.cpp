@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -331,6 +332,34 @@ TEST_F(UiTest, TimerNeverReentersItsOwnCallback) {
     EXPECT_EQ(inner, 0);
     EXPECT_EQ(Events().size(), 1u);
     EXPECT_EQ(UiTest_TickTimer(panel, 17), 1);  // and runs again once it returned
+}
+
+// A popup asked for is pictured (once) before it is answered, with its
+// text.
+TEST_F(UiTest, NextPopupIsPicturedBeforeItIsAnswered) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string first = dir.path() + "/first.png", second = dir.path() + "/second.png";
+    ASSERT_EQ(DisplayPanel(panel), 0);
+    UiTest_PictureNextPopup(first.c_str());
+    ASSERT_EQ(MessagePopup("Write", "Write Success"), 0);
+    const QImage a(QString::fromStdString(first));
+    ASSERT_FALSE(a.isNull()) << "the popup was not pictured";
+    ASSERT_EQ(MessagePopup("Write", "Write Fail"), 0);  // asked for once only
+    UiTest_PictureNextPopup(second.c_str());
+    ASSERT_EQ(MessagePopup("Write", "Write Fail: the module did not answer"), 0);
+    const QImage b(QString::fromStdString(second));
+    ASSERT_FALSE(b.isNull());
+    EXPECT_NE(a, b) << "two popups with different texts look the same";
+    EXPECT_GT(b.width(), a.width()) << "the longer text is not in the picture";
+    EXPECT_EQ(UiTest_Popups().size(), 3u);
+    EXPECT_FALSE(UiTest_PopupOpen());
+    // Taken back: no picture.
+    const std::string third = dir.path() + "/third.png";
+    UiTest_PictureNextPopup(third.c_str());
+    UiTest_PictureNextPopup(nullptr);
+    ASSERT_EQ(MessagePopup("Write", "Write Success"), 0);
+    EXPECT_FALSE(std::filesystem::exists(third));
 }
 
 TEST_F(UiTest, TimerTicksWaitWhileAPopupIsOpen) {

@@ -343,6 +343,56 @@ TEST_F(UiTest, TabPagesHaveTheirOwnHandlesAndControls) {
     EXPECT_FALSE(WidgetOf(p1, 2)->isEnabled());
 }
 
+// A click on a tab shows its page, as the program's SetActiveTabPage does,
+// but only where the user can click: not on a hidden or dimmed page, not on
+// a page the access attribute keeps out of reach, not on a dimmed or hidden
+// tab control, not on a panel that is not shown.
+TEST_F(UiTest, ClickOnATabShowsItsPageWhereTheUserCanClick) {
+    auto* tw = WidgetAs<QTabWidget>(panel, 18);
+    ASSERT_NE(tw, nullptr);
+    auto shown = [this] {
+        int page = -1;
+        EXPECT_EQ(GetActiveTabPage(panel, 18, &page), 0);
+        return page;
+    };
+    EXPECT_EQ(UiTest_ClickTab(panel, 18, 1), 1) << "a tab of a panel that is not shown was clicked";
+    EXPECT_EQ(shown(), 0);
+    ASSERT_EQ(DisplayPanel(panel), 0);
+    ASSERT_EQ(UiTest_ClickTab(panel, 18, 1), 0);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(tw->currentIndex(), 1);
+    EXPECT_TRUE(WidgetOf(Page(1), 2)->isVisible());
+    EXPECT_FALSE(WidgetOf(Page(0), 2)->isVisible());
+    ASSERT_EQ(UiTest_ClickTab(panel, 18, 0), 0);
+    EXPECT_EQ(shown(), 0);
+
+    const struct {
+        const char* what;
+        std::function<int(int)> set;  // 1 to bar the click, 0 to undo it
+    } bars[] = {
+        {"no access", [this](int on) { return SetCtrlAttribute(panel, 18, ATTR_TAB_ACCESS, on ? 0 : 1); }},
+        {"page dimmed", [this](int on) { return SetTabPageAttribute(panel, 18, 1, ATTR_DIMMED, on); }},
+        {"page hidden", [this](int on) { return SetTabPageAttribute(panel, 18, 1, ATTR_VISIBLE, on ? 0 : 1); }},
+        {"tab control dimmed", [this](int on) { return SetCtrlAttribute(panel, 18, ATTR_DIMMED, on); }},
+        {"panel dimmed", [this](int on) { return SetPanelAttribute(panel, ATTR_DIMMED, on); }},
+    };
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.what);
+        ASSERT_EQ(b.set(1), 0);
+        EXPECT_EQ(UiTest_ClickTab(panel, 18, 1), 1);
+        EXPECT_EQ(shown(), 0);
+        ASSERT_EQ(b.set(0), 0);
+        EXPECT_EQ(UiTest_ClickTab(panel, 18, 1), 0);
+        EXPECT_EQ(shown(), 1);
+        ASSERT_EQ(UiTest_ClickTab(panel, 18, 0), 0);
+    }
+    EXPECT_TRUE(Events().empty()) << "a page change is no event for the program";
+    EXPECT_EQ(UiTest_ClickTab(panel, 18, 2), UIE_INDEX);
+    EXPECT_EQ(UiTest_ClickTab(panel, 2, 0), UIE_BAD_CONTROL);  // not a tab control
+    EXPECT_EQ(UiTest_ClickTab(panel, 77, 0), UIE_BAD_CONTROL);
+    EXPECT_EQ(UiTest_ClickTab(9999, 18, 0), UIE_BAD_HANDLE);
+}
+
 TEST_F(UiTest, TabAccessAttributeDecidesWhichPagesTheUserReaches) {
     auto* tw = WidgetAs<QTabWidget>(panel, 18);
     ASSERT_NE(tw, nullptr);

@@ -1,6 +1,6 @@
 // A small program in the programs' own style, for the automation tests: its
 // Start button counts, the third count shows a popup, Esc or File > Exit end
-// it with their own codes.
+// it with their own codes, F7 with 40 + the page its tab control shows.
 #include <cstdio>
 
 #include "userint.h"
@@ -23,6 +23,11 @@ static int CtrlCb(int panel, int control, int event, void*, int, int) {
 
 static int PanelCb(int, int, int event, void*, int key, int) {
     if (event == EVENT_KEYPRESS && key == KEY_ESC) QuitUserInterface(5);
+    if (event == EVENT_KEYPRESS && key == KEY_F7) {
+        int page = -1;
+        GetActiveTabPage(_vhgMain, 18, &page);
+        QuitUserInterface(40 + page);
+    }
     if (event == EVENT_CLOSE) QuitUserInterface(6);
     return 0;
 }
