@@ -294,7 +294,9 @@ TEST_F(ShellTest, SettingsPageShowsTheMethodInForce) {
             GetLabelFromIndex(_gvtpSet, SET_METHOD, index, item, sizeof item);
             EXPECT_STREQ(item, c.item);
             EXPECT_EQ(Exists("Get_COM_method.txt"), c.file != nullptr);
-            if (c.file) EXPECT_EQ(ReadFile("Get_COM_method.txt"), c.file);
+            if (c.file) {
+                EXPECT_EQ(ReadFile("Get_COM_method.txt"), c.file);
+            }
         }
     }
 }
