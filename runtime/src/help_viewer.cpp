@@ -259,17 +259,6 @@ void FillContents() {
 
 }  // namespace
 
-namespace kui {
-void HelpReset() {
-    Help& h = H();
-    if (h.window) delete h.window.data();
-    h.root.clear();
-    h.folder.clear();
-    h.page.clear();
-    h.last.clear();
-}
-}  // namespace kui
-
 int ShowHtmlHelp(const char* helpPath, int command, void* data) {
     (void)data;
     if (!helpPath) return -1;

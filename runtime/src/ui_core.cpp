@@ -699,6 +699,7 @@ void UiTest_ResetQuit() {
 #endif
 #endif
 #ifdef KUI_ASAN
+extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }

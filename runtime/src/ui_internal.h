@@ -47,7 +47,6 @@ enum class Kind {
     Decoration,
 };
 
-const char* KindName(Kind k);
 bool KindFromName(const QString& name, Kind* k);
 
 enum DataType : int { DT_INT = 0, DT_DOUBLE = 1, DT_STRING = 2 };
@@ -353,7 +352,6 @@ void DestroyPanelWidgets(Panel& p, bool now);
 void DestroyMenuBarWidgets(MenuBar& bar, bool now);
 QString NumberText(const Ctrl& c);
 QString CellText(const Cell& cell);
-int ValueIndex(const Ctrl& c);
 
 // Values shared between the public API and the widgets
 void CoerceNumeric(Ctrl& c);
@@ -368,8 +366,5 @@ bool AutomationActive();
 // Panel files
 int PanelFileIds(const char* fileName, std::vector<int>* panelIds, std::vector<int>* menuBarIds);
 int PanelTextCheck(const char* data, std::size_t size);
-
-// Help
-void HelpReset();
 
 }  // namespace kui

@@ -84,12 +84,6 @@ void CollectPanels(int handle, std::vector<int>* out) {
 
 }  // namespace
 
-const char* KindName(Kind k) {
-    for (const auto& kn : kKinds)
-        if (kn.kind == k) return kn.name;
-    return "?";
-}
-
 bool KindFromName(const QString& name, Kind* k) {
     for (const auto& kn : kKinds)
         if (name == QLatin1String(kn.name)) {

@@ -44,8 +44,6 @@ QString CellText(const Cell& cell) {
     }
 }
 
-int ValueIndex(const Ctrl& c) { return c.index; }
-
 void CoerceNumeric(Ctrl& c) {
     if (c.kind != Kind::Numeric && c.kind != Kind::Progress) return;
     if (!c.hasRange) return;
