@@ -85,8 +85,9 @@ void _fn_Log_Dump_EEPROM(const short* words);
 int _fn_OOR_All();
 void _fnModbus_Button_Toggle(int on);
 // A register value its ring or switch cannot show marks the control red; while
-// a field is so marked, Write To Device sends nothing. Shows the value and
-// returns true when the control can show it.
+// a field is so marked, Write To Device sends nothing (the filter ring, hidden
+// below firmware 3, only keeps register 29 out). Shows the value and returns
+// true when the control can show it.
 bool DorvikShowChoice(int control, int value, bool isSwitch);
 bool DorvikFieldUnshown(int control);
 bool DorvikAnyUnshown();

@@ -61,9 +61,11 @@ void showChannel(const ChannelWords& c, const short* w) {
 // ---- fields holding a value their control cannot show -------------------------------------------
 namespace {
 // The selectors a read fills; one the module gave a value it cannot show
-// refuses the whole write until the user sets it.
+// refuses the whole write until the user sets it. The filter ring does so
+// only where it is shown (firmware 3 on): hidden, the user cannot set it, and
+// the write leaves register 29 out instead.
 const int kSelectors[] = {P1_TYPE1, P1_UNIT1, P1_DIR1, P1_FAULT1, P1_TYPE2,
-                          P1_UNIT2, P1_DIR2,  P1_FAULT2, P1_BAUD,  P1_FILTER};
+                          P1_UNIT2, P1_DIR2,  P1_FAULT2, P1_BAUD};
 }  // namespace
 bool DorvikShowChoice(int control, int value, bool isSwitch) {
     return ConfShowChoice(_vgP1, control, value, isSwitch);
@@ -72,7 +74,7 @@ bool DorvikFieldUnshown(int control) { return ConfFieldUnshown(_vgP1, control); 
 bool DorvikAnyUnshown() {
     for (int c : kSelectors)
         if (ConfFieldUnshown(_vgP1, c)) return true;
-    return false;
+    return _vgFW >= 3 && ConfFieldUnshown(_vgP1, P1_FILTER);
 }
 void DorvikFieldChosen(int control) { ConfFieldChosen(_vgP1, control); }
 void DorvikUnshownReset() { ConfPanelReset(); }
@@ -117,10 +119,11 @@ int _fn_Dump_EEPROM() {
     ConfSetVal(_vgP1, P1_ID, w[19]);
     DorvikShowChoice(P1_BAUD, w[20], false);
     for (const ChannelWords& c : kChannels) showChannel(c, w);
-    if (_vgFW >= 3) {
-        ConfSetAttr(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
-        DorvikShowChoice(P1_FILTER, w[29], false);
-    }
+    // The filter ring is shown from firmware 3 on. From firmware 2 on it holds
+    // the module's own value, shown or not, since the write sends it back as
+    // register 29 from firmware 2 on.
+    if (_vgFW >= 3) ConfSetAttr(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
+    if (_vgFW >= 2) DorvikShowChoice(P1_FILTER, w[29], false);
     return 0;
 }
 

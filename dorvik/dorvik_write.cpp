@@ -16,11 +16,16 @@ namespace {
 constexpr int kRegisters = 30;
 constexpr int kRegId = 19, kRegBaud = 20, kRegFilter = 29;
 
+// The filter goes out from firmware 2 on, shown or hidden, holding the
+// module's own value unless the user set it; a value its ring could not show
+// stays out, so the module keeps it.
+bool filterSent() { return _vgFW >= 2 && !DorvikFieldUnshown(P1_FILTER); }
+
 // Registers the panel does not own (19 and 20 go separately, last), and the
-// filter below firmware 2.
+// filter when it does not go out.
 bool skipped(int reg) {
     if (reg == 4 || reg == 5 || (reg >= 14 && reg <= 22)) return true;
-    return reg == kRegFilter && _vgFW < 2;
+    return reg == kRegFilter && !filterSent();
 }
 
 struct ChannelRegs {
@@ -105,7 +110,7 @@ void _fn_Collect_Data(short* array, int count) {
     short a[kRegisters] = {};
     a[kRegId] = static_cast<short>(ConfGetInt(_vgP1, P1_ID));
     a[kRegBaud] = static_cast<short>(ConfGetInt(_vgP1, P1_BAUD));
-    a[kRegFilter] = _vgFW >= 2 ? static_cast<short>(ConfGetInt(_vgP1, P1_FILTER)) : 0;
+    a[kRegFilter] = filterSent() ? static_cast<short>(ConfGetInt(_vgP1, P1_FILTER)) : 0;
     for (const ChannelRegs& c : kChannels) collectChannel(c, a);
     const int n = count < kRegisters ? count : kRegisters;
     for (int r = 0; r < n; r++) array[r] = a[r];

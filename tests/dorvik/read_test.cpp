@@ -60,10 +60,15 @@ TEST_F(ReadTest, BothChannelsAreDecoded) {
     EXPECT_EQ(_gvCH, 2);
 }
 
+// Firmware 3 shows the filter ring; firmware 2 keeps it hidden, holding the
+// module's filter for the write.
 TEST_F(ReadTest, FilterShownFromFirmware3) {
     for (int fw : {2, 3}) {
-        StartDorvik(Module(0x31, fw));
+        SimModule m = Module(0x31, fw);
+        m.holding[29] = 4;
+        StartDorvik(m);
         EXPECT_EQ(Attr(P1_FILTER, ATTR_VISIBLE), fw >= 3 ? 1 : 0) << fw;
+        EXPECT_EQ(Int(P1_FILTER), 4) << fw;
         TearDown();
         SetUp();
     }

@@ -38,12 +38,12 @@ std::string Listing(const std::vector<int>& a) {
     return t;
 }
 
-// The writes of a whole image: registers 0..3, 6..13, 23..28 (and 29 from
-// firmware 2) with function 5, then 19 with 5 and 20 with 6.
-std::vector<Write> ImageWrites(const std::vector<int>& a, int firmware) {
+// The writes of a whole image: registers 0..3, 6..13, 23..28 (and 29 when
+// the filter goes out) with function 5, then 19 with 5 and 20 with 6.
+std::vector<Write> ImageWrites(const std::vector<int>& a, bool filterSent) {
     std::vector<Write> w;
     for (int r = 0; r < 30; r++) {
-        bool skip = r == 4 || r == 5 || (r >= 14 && r <= 22) || (r == 29 && firmware < 2);
+        bool skip = r == 4 || r == 5 || (r >= 14 && r <= 22) || (r == 29 && !filterSent);
         if (!skip) w.emplace_back(5, r, a[static_cast<size_t>(r)]);
     }
     w.emplace_back(5, 19, a[19]);
@@ -60,10 +60,49 @@ TEST_F(WriteTest, WriteOrderAndListingByFirmware) {
         size_t before = sim->frameCount();
         EXPECT_EQ(PressWrite(), 0);
         EXPECT_EQ(Status(), "Write Success") << fw;
-        std::vector<int> image = DefaultImage(0);
-        EXPECT_EQ(Text(Writes(before)), Text(ImageWrites(image, fw))) << fw;
+        // Firmware 1 lists the filter as 0 and does not send it; firmware 2
+        // sends the module's own filter 1 back.
+        std::vector<int> image = DefaultImage(fw >= 2 ? 1 : 0);
+        EXPECT_EQ(Text(Writes(before)), Text(ImageWrites(image, fw >= 2))) << fw;
         EXPECT_EQ(ReadFile("write_EEPROM.txt"), Listing(image)) << fw;
         EXPECT_EQ(ReadFile("info/this.txt"), "123456");
+        TearDown();
+        SetUp();
+    }
+}
+
+// Firmware 2 hides the filter ring but writes register 29: Read then Write
+// with nothing changed gives the module its own filter back. A filter the
+// ring cannot show stays out of the write (listed as 0) and the module keeps
+// it; the hidden field does not refuse the write.
+TEST_F(WriteTest, Firmware2WritesTheModulesOwnFilterBack) {
+    const struct {
+        int filter;
+        bool sent;
+    } cases[] = {{5, true}, {9, true}, {10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        SimModule m = Module(0x31, 2);
+        m.holding[29] = static_cast<uint16_t>(c.filter);
+        StartDorvik(m);
+        PressRead();
+        ASSERT_EQ(Status(), "Read Success");
+        EXPECT_EQ(Attr(P1_FILTER, ATTR_VISIBLE), 0);
+        size_t before = sim->frameCount();
+        EXPECT_EQ(PressWrite(), 0);
+        EXPECT_EQ(Status(), "Write Success") << sim->dumpFrames();
+        int filterWrites = 0;
+        for (const Write& w : Writes(before, false)) {
+            if (std::get<1>(w) != 29) continue;
+            filterWrites++;
+            EXPECT_EQ(w, Write(5, 29, c.filter));
+        }
+        EXPECT_EQ(filterWrites, c.sent ? 1 : 0);
+        EXPECT_EQ(sim->holding(29), c.filter);
+        // The write order and the listing of registers 0..29 stay as they are.
+        std::vector<int> image = DefaultImage(c.sent ? c.filter : 0);
+        EXPECT_EQ(Text(Writes(before)), Text(ImageWrites(image, c.sent)));
+        EXPECT_EQ(ReadFile("write_EEPROM.txt"), Listing(image));
         TearDown();
         SetUp();
     }
