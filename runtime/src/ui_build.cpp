@@ -207,7 +207,7 @@ QWidget* NewRadio(int panel, int id, QWidget* canvas) {
 }
 
 QWidget* NewRing(int panel, int id, QWidget* canvas) {
-    auto* cb = new QComboBox(canvas);
+    auto* cb = new RingBox(canvas);
     QObject::connect(cb, &QComboBox::activated, cb, [panel, id](int i) { UserPicked(panel, id, i); });
     return cb;
 }

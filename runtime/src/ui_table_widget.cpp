@@ -43,13 +43,18 @@ bool HasRowLabels(const Ctrl& c) {
     return false;
 }
 
-// A ring cell: a combo box in the cell, made when the cell has none.
+// The user cannot edit the cells of an indicator table or column.
+bool ReadOnlyColumn(const Ctrl& c, int col) {
+    return c.indicator || (col < static_cast<int>(c.columns.size()) && c.columns[static_cast<std::size_t>(col)].indicator);
+}
+
+// A ring cell: a ring in the cell, made when the cell has none.
 void ApplyRingCell(const Ctrl& c, QTableWidget* tw, QWidget* existing, int row, int col, const Cell& cell) {
     const int panel = c.panel, id = c.id;
-    auto* cb = qobject_cast<QComboBox*>(existing);
+    auto* cb = dynamic_cast<RingBox*>(existing);
     if (!cb) {
         tw->removeCellWidget(row, col);
-        cb = new QComboBox;
+        cb = new RingBox;
         const QPersistentModelIndex ix(tw->model()->index(row, col));
         QObject::connect(cb, &QComboBox::activated, cb, [panel, id, ix](int i) {
             int r = 0, k = 0;
@@ -71,7 +76,9 @@ void ApplyRingCell(const Ctrl& c, QTableWidget* tw, QWidget* existing, int row, 
     }
     if (cb->currentIndex() != cell.ringIndex) cb->setCurrentIndex(cell.ringIndex);
     if (cb->testAttribute(Qt::WA_ForceDisabled) != cell.dimmed) cb->setEnabled(!cell.dimmed);
-    SetColors(cb, QPalette::Text, QCol(cell.textColor), QPalette::ButtonText, QCol(cell.textColor));
+    cb->setLook(ReadOnlyColumn(c, col), true);
+    SetFieldColours(cb, QCol(cell.textColor), cell.bgColor);
+    SetButtonText(cb, QCol(cell.textColor));
 }
 
 // A button cell: a push button in the cell, made when the cell has none.
@@ -105,8 +112,7 @@ void ApplyItemCell(const Ctrl& c, QTableWidget* tw, int row, int col, const Cell
     if (item->text() != text) item->setText(text);
     Qt::ItemFlags f = Qt::ItemIsSelectable;
     if (!cell.dimmed) f |= Qt::ItemIsEnabled;
-    const bool readOnly = c.indicator || (col < static_cast<int>(c.columns.size()) && c.columns[static_cast<std::size_t>(col)].indicator);
-    if (!cell.dimmed && !readOnly) f |= Qt::ItemIsEditable;
+    if (!cell.dimmed && !ReadOnlyColumn(c, col)) f |= Qt::ItemIsEditable;
     if (item->flags() != f) item->setFlags(f);
     // A dimmed cell draws its text as the style draws disabled text.
     const QVariant fgNow = item->data(Qt::ForegroundRole);

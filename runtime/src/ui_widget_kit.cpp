@@ -2,10 +2,16 @@
 // (lever, lamp, table style) that the UI layer draws its controls with.
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
+#include <QStylePainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -154,6 +160,92 @@ int TableStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWid
                           QStyleHintReturn* ret) const {
     if (hint == SH_Table_GridLineColor) return static_cast<int>(grid_.rgba());
     return QProxyStyle::styleHint(hint, option, widget, ret);
+}
+
+void TableStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
+    // The cells of a dimmed table (or of a table on a dimmed panel) draw
+    // without the cell cursor: no selection, no focus.
+    if (element == CE_ItemViewItem && widget && !widget->isEnabled()) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
+            QStyleOptionViewItem plain(*item);
+            plain.state &= ~(State_Selected | State_HasFocus);
+            QProxyStyle::drawControl(element, &plain, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void RingBox::setLook(bool readOnly, bool arrowButton) {
+    if (readOnly == readOnly_ && arrowButton == arrowButton_) return;
+    readOnly_ = readOnly;
+    arrowButton_ = arrowButton;
+    update();
+}
+
+void RingBox::showPopup() {
+    if (!readOnly_) QComboBox::showPopup();
+}
+
+void RingBox::keyPressEvent(QKeyEvent* ev) {
+    if (readOnly_) {
+        ev->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(ev);
+}
+
+void RingBox::wheelEvent(QWheelEvent* ev) {
+    if (readOnly_) {
+        ev->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(ev);
+}
+
+void RingBox::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyle* st = style();
+    // The field, as a line edit draws its own: the style's entry face in the
+    // field's colours (Base), its frame, its focus.
+    QStyleOptionFrame field;
+    field.initFrom(this);
+    field.rect = rect();
+    field.lineWidth = st->pixelMetric(QStyle::PM_DefaultFrameWidth, &field, this);
+    field.midLineWidth = 0;
+    field.state |= QStyle::State_Sunken;
+    if (readOnly_) field.state |= QStyle::State_ReadOnly;
+    st->drawPrimitive(QStyle::PE_PanelLineEdit, &field, &p, this);
+
+    QRect textRect = st->subElementRect(QStyle::SE_LineEditContents, &field, this).adjusted(2, 1, -2, -1);
+    if (!readOnly_) {
+        // The drop-down arrow: the sign that the ring offers a choice.
+        QStyleOptionComboBox box;
+        initStyleOption(&box);
+        QRect arrow = st->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxArrow, this);
+        const int fw = field.lineWidth;
+        arrow = QRect(arrow.left(), fw, rect().right() - fw - arrow.left() + 1, height() - 2 * fw);
+        if (arrowButton_) {
+            // A column of its own, set off from the text as a spin box sets
+            // off its arrows.
+            p.setPen(field.palette.color(QPalette::Mid));
+            p.drawLine(arrow.topLeft(), arrow.bottomLeft());
+        }
+        const int side = std::clamp(std::min(arrow.width(), arrow.height()) - 6, 5, 9);
+        QStyleOption glyph;
+        glyph.initFrom(this);
+        // The style draws arrows in the window text colour, which a ring in a
+        // table takes from the table's frame colour: the ring's own text
+        // colour instead.
+        glyph.palette.setColor(QPalette::WindowText, glyph.palette.color(QPalette::ButtonText));
+        glyph.rect = QRect(arrow.left() + (arrow.width() - side) / 2 + (arrowButton_ ? 1 : 0),
+                           arrow.top() + (arrow.height() - side) / 2, side, side);
+        st->drawPrimitive(QStyle::PE_IndicatorArrowDown, &glyph, &p, this);
+        textRect.setRight(std::min(textRect.right(), arrow.left() - 2));
+    }
+    const QString text = fontMetrics().elidedText(currentText(), Qt::ElideRight, std::max(0, textRect.width()));
+    st->drawItemText(&p, textRect, Qt::AlignLeft | Qt::AlignVCenter, field.palette, isEnabled(), text, QPalette::Text);
 }
 
 void LampWidget::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,16 +76,41 @@ private:
 };
 
 // The style of a table: the application's, with the grid in the table's
-// frame colour. Owned by its table.
+// frame colour; a dimmed table draws no active cell. Owned by its table.
 class TableStyle : public QProxyStyle {
 public:
     explicit TableStyle(QObject* owner);
     void setGrid(const QColor& c, QWidget* table);
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* ret) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
 
 private:
     QColor grid_ = QColor(0x80, 0x80, 0x80);
+};
+
+// A ring: drawn as an entry field in the field's colours (the face a line
+// edit or spin box has), with a drop-down arrow while the user can choose
+// (in a column of its own, or only the arrow when the ring shows no arrow
+// button); read only, it looks like a read-only field, without the arrow,
+// and does not open; dimmed, it draws as the style draws a disabled field.
+class RingBox : public QComboBox {
+public:
+    explicit RingBox(QWidget* parent = nullptr) : QComboBox(parent) {}
+    void setLook(bool readOnly, bool arrowButton);
+    bool readOnly() const { return readOnly_; }
+    bool arrowButton() const { return arrowButton_; }
+    void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* ev) override;
+    void wheelEvent(QWheelEvent* ev) override;
+
+private:
+    bool readOnly_ = false;
+    bool arrowButton_ = true;
 };
 
 // A round lamp in its on or off colour; dimmed, in the style's disabled colour.

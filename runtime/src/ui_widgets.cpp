@@ -177,15 +177,18 @@ void ApplyRadio(Ctrl& c, QRadioButton* rb, const QColor& fg) {
     SetColors(rb, QPalette::WindowText, fg, QPalette::ButtonText, fg);
 }
 
-void ApplyRing(Ctrl& c, QComboBox* cb, const QColor& fg) {
+// A ring looks like the other entry fields, in its text and background
+// colours, with its drop-down arrow while the user can choose; 742 = 0 takes
+// away the arrow's column, not the arrow.
+void ApplyRing(Ctrl& c, RingBox* cb, const QColor& fg) {
     if (!SameItems(c, cb, [](QComboBox* x, int i) { return x->itemText(i); })) {
         cb->clear();
         for (const auto& it : c.items) cb->addItem(it.label);
     }
     if (cb->currentIndex() != c.index) cb->setCurrentIndex(c.index);
-    const bool arrows = !KeptZero(c, 742);
-    SetStyle(c, cb, arrows ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: 0px; }"));
-    SetColors(cb, QPalette::Text, fg, QPalette::ButtonText, fg);
+    cb->setLook(c.indicator, !KeptZero(c, 742));
+    SetFieldColours(cb, fg, c.bgColor);
+    SetButtonText(cb, fg);
 }
 
 void ApplyListBox(Ctrl& c, QListWidget* lw, const QColor& fg) {
@@ -293,7 +296,7 @@ void ApplyFace(Ctrl& c, QWidget* w, const QColor& fg) {
         ApplyRadio(c, static_cast<QRadioButton*>(w), fg);
         break;
     case Kind::Ring:
-        ApplyRing(c, static_cast<QComboBox*>(w), fg);
+        ApplyRing(c, static_cast<RingBox*>(w), fg);
         break;
     case Kind::ListBox:
         ApplyListBox(c, static_cast<QListWidget*>(w), fg);

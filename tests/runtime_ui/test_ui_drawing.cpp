@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QTableWidget>
 
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "rs232.h"
@@ -36,7 +38,91 @@ int PixelsNear(QWidget* w, QRgb c, QRect part = QRect()) {
     return n;
 }
 
+// The colour most of a widget's inside shows (inside its frame): its face,
+// as "#rrggbb".
+std::string Face(QWidget* w, QRect part = QRect()) {
+    QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (part.isNull()) part = img.rect().adjusted(3, 3, -3, -3);
+    std::map<QRgb, int> count;
+    for (int y = part.top(); y <= part.bottom() && y < img.height(); ++y)
+        for (int x = part.left(); x <= part.right() && x < img.width(); ++x) ++count[img.pixel(x, y)];
+    QRgb face = 0;
+    int most = 0;
+    for (const auto& [c, n] : count)
+        if (n > most) {
+            most = n;
+            face = c;
+        }
+    return QColor(face).name().toStdString();
+}
+
+// Pixels darker than mid-grey in a part of a widget (text, an arrow).
+int DarkPixels(QWidget* w, QRect part) {
+    QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = part.top(); y <= part.bottom() && y < img.height(); ++y)
+        for (int x = part.left(); x <= part.right() && x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) ++n;
+    return n;
+}
+
 }  // namespace
+
+// A ring the user can choose in shows the face of the other entry fields
+// (numbers and texts) and a drop-down arrow, with or without the arrow's
+// column (742); a read-only ring looks like a read-only text field, without
+// the arrow; a dimmed ring looks like a dimmed field.
+TEST_F(UiTest, RingsLookLikeTheOtherEntryFields) {
+    ASSERT_EQ(DisplayPanel(panel), 0);
+    QWidget* ring = WidgetOf(panel, 11);
+    QWidget* shownRing = WidgetOf(panel, 24);  // indicator
+    QWidget* text = WidgetOf(panel, 4);
+    QWidget* number = WidgetOf(panel, 2);
+    QWidget* shownText = WidgetOf(panel, 25);  // indicator
+    ASSERT_TRUE(ring && shownRing && text && number && shownText);
+    const std::string entry = Face(text);
+    EXPECT_EQ(Face(number), entry);
+    // The arrow stands at the right end, where the ring's text does not reach.
+    auto arrowPart = [](QWidget* w) { return QRect(w->width() - 20, 3, 17, w->height() - 6); };
+    for (int arrows : {1, 0}) {
+        SCOPED_TRACE(arrows ? "with the arrow's column" : "742 = 0");
+        ASSERT_EQ(SetCtrlAttribute(panel, 11, ATTR_742, arrows), 0);
+        EXPECT_EQ(Face(ring), entry) << "a usable ring has not the face of the entry fields";
+        EXPECT_GT(DarkPixels(ring, arrowPart(ring)), 4) << "nothing shows that the ring offers a choice";
+    }
+    EXPECT_EQ(Face(shownRing), Face(shownText)) << "a read-only ring does not look like a read-only field";
+    EXPECT_EQ(DarkPixels(shownRing, arrowPart(shownRing)), 0) << "a read-only ring shows an arrow";
+    EXPECT_GT(DarkPixels(shownRing, QRect(3, 3, 40, shownRing->height() - 6)), 4) << "its value is not shown";
+
+    ASSERT_EQ(SetCtrlAttribute(panel, 11, ATTR_DIMMED, 1), 0);
+    ASSERT_EQ(SetCtrlAttribute(panel, 4, ATTR_DIMMED, 1), 0);
+    EXPECT_EQ(Face(ring), Face(text)) << "a dimmed ring does not look like a dimmed field";
+    EXPECT_NE(Face(ring), entry) << "a dimmed ring looks usable";
+    EXPECT_EQ(DarkPixels(ring, arrowPart(ring)), 0) << "the arrow of a dimmed ring is not dimmed";
+    ASSERT_EQ(SetCtrlAttribute(panel, 11, ATTR_DIMMED, 0), 0);
+    EXPECT_EQ(Face(ring), entry);
+}
+
+// A dimmed table shows no active cell: the cell looks like the cells around
+// it, and the cell cursor comes back when the table is undimmed.
+TEST_F(UiTest, DimmedTableShowsNoActiveCell) {
+    ASSERT_EQ(DisplayPanel(panel), 0);
+    auto* tw = WidgetAs<QTableWidget>(panel, 13);
+    ASSERT_NE(tw, nullptr);
+    ASSERT_EQ(SetActiveTableCell(panel, 13, MakePoint(2, 1)), 0);  // "idle" of row 1
+    auto cell = [tw](int row, int col) {
+        return tw->visualRect(tw->model()->index(row, col)).translated(tw->viewport()->pos()).adjusted(1, 1, -1, -1);
+    };
+    const QRect active = cell(0, 1), other = cell(1, 1);  // both read "idle"
+    ASSERT_FALSE(active.isEmpty());
+    EXPECT_NE(Face(tw, active), Face(tw, other)) << "the active cell does not show while the table is usable";
+    ASSERT_EQ(SetCtrlAttribute(panel, 13, ATTR_DIMMED, 1), 0);
+    EXPECT_EQ(Face(tw, active), Face(tw, other)) << "a dimmed table shows its active cell";
+    const QImage dimmed = tw->grab().toImage();
+    EXPECT_TRUE(dimmed.copy(active) == dimmed.copy(other)) << "the active cell of a dimmed table looks unlike its neighbour";
+    ASSERT_EQ(SetCtrlAttribute(panel, 13, ATTR_DIMMED, 0), 0);
+    EXPECT_NE(Face(tw, active), Face(tw, other)) << "the active cell did not come back";
+}
 
 // A dimmed control draws as the style draws a disabled one, whatever colours
 // the program gave it; undimmed it shows them again.
@@ -53,7 +139,7 @@ TEST_F(UiTest, DimmedControlsLookDimmedWhateverTheirColours) {
         {4, "string", true},
         {10, "radio button", false},
         {9, "binary switch", false},
-        {11, "ring", false},
+        {11, "ring", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
