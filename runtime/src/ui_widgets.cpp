@@ -4,6 +4,7 @@
 // costs nothing and a change costs only that change.
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -209,6 +210,9 @@ void ApplyTable(Ctrl& c, QTableWidget* tw) {
     if (tw->showGrid() != grid) tw->setShowGrid(grid);
     const auto sel = KeptZero(c, 1919) ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection;
     if (tw->selectionMode() != sel) tw->setSelectionMode(sel);
+    // The row label of the active cell is marked only while the table is
+    // usable: a dimmed table shows no active cell (its style draws none).
+    if (tw->verticalHeader()->highlightSections() == c.dimmed) tw->verticalHeader()->setHighlightSections(!c.dimmed);
     Qt::ScrollBarPolicy sp = KeptZero(c, 1522) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     if (tw->horizontalScrollBarPolicy() != sp) tw->setHorizontalScrollBarPolicy(sp);
     if (tw->verticalScrollBarPolicy() != sp) tw->setVerticalScrollBarPolicy(sp);

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QColor>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -120,6 +121,11 @@ TEST_F(UiTest, DimmedTableShowsNoActiveCell) {
     EXPECT_EQ(Face(tw, active), Face(tw, other)) << "a dimmed table shows its active cell";
     const QImage dimmed = tw->grab().toImage();
     EXPECT_TRUE(dimmed.copy(active) == dimmed.copy(other)) << "the active cell of a dimmed table looks unlike its neighbour";
+    // Nor do the row labels mark the row of the active cell.
+    ASSERT_EQ(SetActiveTableCell(panel, 13, MakePoint(2, 3)), 0);
+    const QRect labels(0, 0, tw->verticalHeader()->width(), tw->height());
+    EXPECT_TRUE(tw->grab().toImage().copy(labels) == dimmed.copy(labels)) << "the row labels show the active row";
+    ASSERT_EQ(SetActiveTableCell(panel, 13, MakePoint(2, 1)), 0);
     ASSERT_EQ(SetCtrlAttribute(panel, 13, ATTR_DIMMED, 0), 0);
     EXPECT_NE(Face(tw, active), Face(tw, other)) << "the active cell did not come back";
 }
