@@ -9,35 +9,77 @@ bash scripts/setup.sh
 
 JOBS=$(nproc)
 BUILD=${BUILD_DIR:-$ROOT/build-test}
+FUZZ=${FUZZ_DIR:-$ROOT/build-fuzz}
+FUZZ_SECONDS=${FUZZ_SECONDS:-20}
+# Many tests spend most of their time waiting on serial timing (the simulator
+# keeps the line's pace), so more of them run at once than there are cores.
+TEST_JOBS=${TEST_JOBS:-$((JOBS * 2))}
+
+phase() { echo "== $1 ($(date +%T), ${SECONDS}s since start)"; }
+
+phase "sanitizer build"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON \
       -DSUITE_BENCH=ON -DSUITE_TESTS=ON
 cmake --build "$BUILD" -j "$JOBS"
 
+# The fuzz targets are a separate clang build. It runs beside the tests at
+# the lowest priority (in the same session, so the priority counts against
+# the tests), so it takes only the processor time the tests leave while they
+# wait on the line, and finishes at full speed once they are done.
+fuzz_log=$(mktemp)
+set -m   # its own process group, to stop it whole if the tests fail
+(
+  CC=clang CXX=clang++ nice -n 19 cmake -S "$ROOT" -B "$FUZZ" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF -DSUITE_BENCH=OFF
+  nice -n 19 cmake --build "$FUZZ" -j "$JOBS" --target fuzz_targets
+) >"$fuzz_log" 2>&1 &
+fuzz_build=$!
+set +m
+trap 'kill -- -"$fuzz_build" 2>/dev/null || true; rm -f "$fuzz_log"' EXIT
+
+phase "tests"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if [ -f "$ROOT/tests/lsan.supp" ]; then
   export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 fi
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
+(cd "$BUILD" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 600)
 
-# Fuzz targets: a separate clang build, each target for a short time.
-FUZZ=${FUZZ_DIR:-$ROOT/build-fuzz}
-FUZZ_SECONDS=${FUZZ_SECONDS:-20}
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF -DSUITE_BENCH=OFF >/dev/null
-cmake --build "$FUZZ" -j "$JOBS" --target fuzz_targets
-shopt -s nullglob
-for target in "$FUZZ"/fuzz/*/fuzz_*; do
-  [ -x "$target" ] || continue
+phase "fuzz build"
+if ! wait "$fuzz_build"; then
+  cat "$fuzz_log"; echo "the fuzz build failed"; exit 1
+fi
+grep -E '^\[[0-9]+/[0-9]+\] Linking' "$fuzz_log" || true
+
+# Each fuzz target for FUZZ_SECONDS, as many at once as there are cores (a
+# target runs on one core).
+phase "fuzz runs"
+fuzz_one() {
+  local target=$1 name corpus_src work
   name=$(basename "$target")
   corpus_src="$ROOT/fuzz/$(basename "$(dirname "$target")")/corpus"
   work=$(mktemp -d)
   [ -d "$corpus_src" ] && cp -r "$corpus_src"/. "$work"/
-  echo "fuzzing $name for ${FUZZ_SECONDS}s"
-  (cd "$work" && "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" >"$work.log" 2>&1) || {
-    tail -50 "$work.log"; echo "fuzz target $name failed"; exit 1; }
-  tail -1 "$work.log"
-  rm -rf "$work" "$work.log"
+  if (cd "$work" && "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" \
+        >"$work.log" 2>&1); then
+    echo "fuzzed $name for ${FUZZ_SECONDS}s: $(tail -1 "$work.log")"
+    rm -rf "$work" "$work.log"
+  else
+    tail -50 "$work.log"; echo "fuzz target $name failed"
+    rm -rf "$work" "$work.log"
+    return 1
+  fi
+}
+export -f fuzz_one
+export ROOT FUZZ_SECONDS
+shopt -s nullglob
+targets=()
+for target in "$FUZZ"/fuzz/*/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
 done
+if [ ${#targets[@]} -gt 0 ]; then
+  printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'fuzz_one "$1"' _ {}
+fi
+phase "done"
 echo "all tests and fuzz runs passed"
