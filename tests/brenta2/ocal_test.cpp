@@ -158,6 +158,7 @@ TEST_F(Brenta2Test, FailedCommandKeepsThePointTheModuleIsAt) {
     EXPECT_EQ(Int(25, _vgP2), 0);
     EXPECT_EQ(TimerOn(_vgP1, 86), 1);
     EXPECT_EQ(sim->outputMode(1), SimOutputMode::Low);
+    FaultsTaken();
     size_t from = sim->frameCount();
     UiTest_PressKey(_vgP1, 58, KEY_RIGHT);
     ASSERT_EQ(UiTest_TickTimer(_vgP1, 86), 1);

@@ -75,6 +75,7 @@ TEST_F(Brenta2Test, InputCalibrationModeWordAndKeptPoint) {
     EXPECT_EQ(Dimmed(_vgP1, P1_READ), 1);
     EXPECT_EQ(TimerOn(_vgP2, 85), 0);
 
+    FaultsTaken();
     from = sim->frameCount();
     SetCtrlVal(_vgP2, 90, 0);
     EXPECT_EQ(ConfIcalToggleCommit(l, _vgP2, 90), 0);

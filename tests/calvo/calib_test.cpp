@@ -219,6 +219,7 @@ TEST_F(CalvoTest, FailedCalibrationCommandKeepsThePointInForce) {
     EXPECT_EQ(Int(P1_OC1_20), 0);
     EXPECT_EQ(Int(P1_OC1_4), 1);
     EXPECT_EQ(_vgOCcode, 11);
+    FaultsTaken();
     size_t from = sim->frameCount();
     ASSERT_EQ(UiTest_TickTimer(_vgP1, P1_T_OCAL), 1);
     std::vector<SimFrame> f = FramesFrom(from);

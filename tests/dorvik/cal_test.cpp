@@ -156,6 +156,7 @@ TEST_F(CalTest, AFailedCommandKeepsThePointTheModuleIsAt) {
     EXPECT_EQ(Int(P1_RB1_20), 0);
     EXPECT_EQ(Int(P1_RB1_4), 1);
     EXPECT_EQ(_vgOCcode, 111);
+    FaultsTaken();
     size_t before = sim->frameCount();
     ASSERT_EQ(Tick(P1_OC_TIMER), 1);
     std::vector<Write> w = Writes(before);
@@ -267,6 +268,7 @@ TEST_F(CalTest, AFailedStoreKeepsThePointOpen) {
     EXPECT_EQ(Dimmed(74, _vgP2), 1);
     EXPECT_EQ(Dimmed(P1_READ), 1);
     EXPECT_EQ(Attr(P2_TIMER, ATTR_ENABLED, _vgP2), 0);
+    FaultsTaken();
     size_t before = sim->frameCount();
     Click(_vgP2, 73, 0);
     EXPECT_EQ(Text(Writes(before)), Text({Write(6, 21, 9)}));

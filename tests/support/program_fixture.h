@@ -258,6 +258,13 @@ protected:
 
     // The next n requests the module would answer stay unanswered.
     void Silence(int n) { sim->injectFault(SimFault{SimFaultKind::Silent, n, 0}); }
+    // Waits until the module has taken every injected fault: a try the
+    // program gave up on may still be on its way through the line when the
+    // program has already shown the failure, and must not count as traffic
+    // of what the test does next.
+    void FaultsTaken() {
+        ASSERT_TRUE(WaitFor([&] { return sim->pendingFaults() == 0; })) << sim->pendingFaults() << " pending";
+    }
     // Sets a holding register of the module.
     void Hr(int reg, int value) {
         ASSERT_TRUE(sim->setHolding(static_cast<uint16_t>(reg), static_cast<uint16_t>(value)));
