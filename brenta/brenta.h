@@ -129,6 +129,14 @@ int _ff_20_OS__usr_CoDec();
 short _ff_20_OS__usr_Coding(float value);
 int _mf_20_OS__usr_fr_GUI_to_FILE(short* word);
 int _mf_20_OS__usr_fr_FILE_to_GUI(short word);
+// The same for the offset given: 1 PV1 (register 6), any other PV2 (7).
+void BrentaOSInit(int pv, OS_Field* f);
+void BrentaOSLang(int pv, const char* text);
+void BrentaOSSetPrecision(int pv);
+void BrentaOSRated(int pv);
+int BrentaOSCheck(int pv);
+int BrentaOSToWord(int pv, short* word);
+void BrentaOSFromWord(int pv, short word);
 
 void _mf_20_US__init(int pictures[4]);
 void _mf_20_US__Change_Unit_Symbol();

@@ -86,48 +86,55 @@ int _mf_20_IRng__usr_fr_FILE_to_GUI(short lo, short hi) {
 }
 
 // ---- offsets ---------------------------------------------------------------------------
-void _mf_20_OS__init(OS_Field* f) {
-    OSInit(f, _vgP1, _gvCH == 1 ? P1_PV1_OS : P1_PV2_OS, P1_OS_RAT, P1_OS_TEXT);
+// The named members work on the offset _gvCH selects (1 PV1, any other PV2);
+// the Brenta* forms take it.
+void BrentaOSInit(int pv, OS_Field* f) {
+    OSInit(f, _vgP1, pv == 1 ? P1_PV1_OS : P1_PV2_OS, P1_OS_RAT, P1_OS_TEXT);
 }
-void _ff_20_OS__lang(const char* text) {
+namespace {
+OS_Field osField(int pv) {
     OS_Field f;
-    _mf_20_OS__init(&f);
-    OSLang(f, text);
+    BrentaOSInit(pv, &f);
+    return f;
 }
-int _ff_20_OS__Query_Precision() { return OSDecimalsOf(typeNow()); }
-void _ff_20_OS__Set_Precision() {
-    OS_Field f;
-    _mf_20_OS__init(&f);
-    OSSetPrecision(f, _ff_20_OS__Query_Precision());
-}
-void _mf_20_OS__usr_SV(OS_Field f) { OSUsrSV(f); }
-void _mf_20_OS__rat_SV(OS_Field f) { OSRatSV(f); }
-void _mf_20_OS__usr_GV(OS_Field* f) { OSUsrGV(f); }
-void _mf_20_OS__rat_GV(OS_Field* f) { OSRatGV(f); }
-void _ff_20_OS__rat_MRsR() {
-    OS_Field f;
-    _mf_20_OS__init(&f);
+}  // namespace
+void BrentaOSLang(int pv, const char* text) { OSLang(osField(pv), text); }
+void BrentaOSSetPrecision(int pv) { OSSetPrecision(osField(pv), _ff_20_OS__Query_Precision()); }
+void BrentaOSRated(int pv) {
+    OS_Field f = osField(pv);
     IRng_Field r;
     _mf_20_IRng__init(&r);
     OSRatMRsR(&f, r, _ff_20_OS__Query_Precision());
 }
-int _mf_20_OS__usr_OOR() {
-    OS_Field f;
-    _mf_20_OS__init(&f);
+int BrentaOSCheck(int pv) {
+    OS_Field f = osField(pv);
     return OSUsrOOR(&f);
 }
+int BrentaOSToWord(int pv, short* word) {
+    OS_Field f = osField(pv);
+    return OSFrGuiToFile(&f, _ff_20_OS__Query_Precision(), word);
+}
+void BrentaOSFromWord(int pv, short word) {
+    OS_Field f = osField(pv);
+    OSFrFileToGui(&f, _ff_20_OS__usr_CoDec(), word);
+}
+
+void _mf_20_OS__init(OS_Field* f) { BrentaOSInit(_gvCH, f); }
+void _ff_20_OS__lang(const char* text) { BrentaOSLang(_gvCH, text); }
+int _ff_20_OS__Query_Precision() { return OSDecimalsOf(typeNow()); }
+void _ff_20_OS__Set_Precision() { BrentaOSSetPrecision(_gvCH); }
+void _mf_20_OS__usr_SV(OS_Field f) { OSUsrSV(f); }
+void _mf_20_OS__rat_SV(OS_Field f) { OSRatSV(f); }
+void _mf_20_OS__usr_GV(OS_Field* f) { OSUsrGV(f); }
+void _mf_20_OS__rat_GV(OS_Field* f) { OSRatGV(f); }
+void _ff_20_OS__rat_MRsR() { BrentaOSRated(_gvCH); }
+int _mf_20_OS__usr_OOR() { return BrentaOSCheck(_gvCH); }
 void _mf_20_OS__usr_Hi_Light(OS_Field f, int flag) { OSUsrHiLight(f, flag); }
 int _ff_20_OS__usr_CoDec() { return ScaleOf(_ff_20_OS__Query_Precision()); }
 short _ff_20_OS__usr_Coding(float value) { return FieldCoding(value, _ff_20_OS__Query_Precision()); }
-int _mf_20_OS__usr_fr_GUI_to_FILE(short* word) {
-    OS_Field f;
-    _mf_20_OS__init(&f);
-    return OSFrGuiToFile(&f, _ff_20_OS__Query_Precision(), word);
-}
+int _mf_20_OS__usr_fr_GUI_to_FILE(short* word) { return BrentaOSToWord(_gvCH, word); }
 int _mf_20_OS__usr_fr_FILE_to_GUI(short word) {
-    OS_Field f;
-    _mf_20_OS__init(&f);
-    OSFrFileToGui(&f, _ff_20_OS__usr_CoDec(), word);
+    BrentaOSFromWord(_gvCH, word);
     return 0;
 }
 
@@ -145,42 +152,52 @@ void _mf_20_US__Change_Unit_Symbol() {
 }
 
 // ---- measured values ---------------------------------------------------------------------
-void _mf_20_MSPV__init(MSPV_Field* f) {
+// Value i = 1..3 (input registers 0x1000..0x1002); the named members that
+// work on all three leave _gvCH at the last, 3.
+namespace {
+void mspvOf(int i, MSPV_Field* f) {
+    const MspvIds& m = kMspv[(i >= 1 && i <= 3) ? i - 1 : 0];
     *f = MSPV_Field{};
-    int i = (_gvCH >= 1 && _gvCH <= 3) ? _gvCH - 1 : 0;
     f->p1 = _vgP1;
-    f->c1Value = kMspv[i].c1Value;
-    f->c1Open = kMspv[i].c1Open;
+    f->c1Value = m.c1Value;
+    f->c1Open = m.c1Open;
     f->p2 = _vgP2;
-    f->c2Value = kMspv[i].c2Value;
-    f->c2Open = kMspv[i].c2Open;
+    f->c2Value = m.c2Value;
+    f->c2Open = m.c2Open;
 }
+constexpr int kLastValue = 3;
+}  // namespace
+void _mf_20_MSPV__init(MSPV_Field* f) { mspvOf(_gvCH, f); }
 void _mf_20_MSPV__SV(MSPV_Field f) { MSPVSV(f); }
 void _ff_20_MSPV__Set_Precision() {
+    // One type serves all three values.
+    const int type = typeNow();
     for (int i = 1; i <= 3; i++) {
-        _gvCH = i;
         MSPV_Field f;
-        _mf_20_MSPV__init(&f);
-        int d = MSPVDecimalsOf(typeNow());
+        mspvOf(i, &f);
+        int d = MSPVDecimalsOf(type);
         if (i == 3 && d == 0) d = 1;
         ConfSetAttr(f.p1, f.c1Value, ATTR_PRECISION, d);
         if (d == 0) d = 1;
         ConfSetAttr(f.p2, f.c2Value, ATTR_PRECISION, d);
     }
+    _gvCH = kLastValue;
 }
 int _ff_20_MSPV__Query_Decode(int type) { return MSPVDivisorOf(type); }
 void _ff_20_MSPV__Decoder() {
-    for (int i = 1; i <= 3; i++) {
-        _gvCH = i;
-        _gaDecoder[i - 1] = _ff_20_MSPV__Query_Decode(typeNow());
-    }
+    for (int i = 1; i <= 3; i++) _gaDecoder[i - 1] = _ff_20_MSPV__Query_Decode(typeNow());
+    _gvCH = kLastValue;
 }
 void _mf_20_MSPV__Set_Color_Open(MSPV_Field f, int open) { MSPVSetColorOpen(f, open != 0); }
 void _mf_20_MSPV__Open_or_Not(MSPV_Field f, int open) { MSPVOpenOrNot(f, open != 0); }
 void _mf_20_MSPV__fr_FILE_to_GUI(const short* words) {
-    MSPVShowAll(_mf_20_MSPV__init, words, _gaDecoder);
+    MSPVShowAll(mspvOf, words, _gaDecoder);
+    _gvCH = kLastValue;
 }
-void _mf_20_MSPV__Set_Color_End() { MSPVColourEndAll(_mf_20_MSPV__init); }
+void _mf_20_MSPV__Set_Color_End() {
+    MSPVColourEndAll(mspvOf);
+    _gvCH = kLastValue;
+}
 
 // ---- input-side callbacks ------------------------------------------------------------------
 int _evIRng(int panel, int control, int event, void*, int eventData1, int) {
@@ -192,10 +209,10 @@ int _evIRng(int panel, int control, int event, void*, int eventData1, int) {
     _fn_Help(event, "223_input_range.htm");
     return 0;
 }
-static int offsetCallback(int ch, int panel, int control, int event, int eventData1) {
-    _gvCH = ch;
+static int offsetCallback(int pv, int panel, int control, int event, int eventData1) {
+    _gvCH = pv;  // the offset callbacks select their offset on every event
     _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
-    if (event == EVENT_COMMIT) _mf_20_OS__usr_OOR();
+    if (event == EVENT_COMMIT) BrentaOSCheck(pv);
     _fn_Help(event, "231_offset_correction.htm");
     return 0;
 }

@@ -6,11 +6,11 @@
 #include "userint.h"
 
 namespace {
-void osLang(const char* const* t) { _ff_20_OS__lang(t[0]); }
-void typeLang(const char* const* t) { _ff_20_Type__lang(t[0]); }
-void unitLang(const char* const* t) { _ff_20_Unit__lang(t[0]); }
-void irngLang(const char* const* t) { _ff_20_IRng__lang(t[0], t[1], t[2], t[3]); }
-void orngLang(const char* const* t) { _ff_20_ORng__lang(t[0], t[1], t[2], t[3]); }
+void osLang(int pv, const char* const* t) { BrentaOSLang(pv, t[0]); }
+void typeLang(int, const char* const* t) { _ff_20_Type__lang(t[0]); }
+void unitLang(int, const char* const* t) { _ff_20_Unit__lang(t[0]); }
+void irngLang(int, const char* const* t) { _ff_20_IRng__lang(t[0], t[1], t[2], t[3]); }
+void orngLang(int, const char* const* t) { _ff_20_ORng__lang(t[0], t[1], t[2], t[3]); }
 
 const TextRow kTexts[] = {
     // menu bar and tab pages

@@ -53,13 +53,15 @@ enum CalvoUnit { CALVO_UNIT_MV, CALVO_UNIT_V, CALVO_UNIT_MA };
 struct CalvoRange {
     const char* caption;  // "-480~480mV", the same in every language
     float ratedMin, ratedMax;
-    int decimals;         // of the range and offset fields
+    int decimals;         // of the range, offset and measured-value fields
     CalvoUnit unit;
 };
 // nullptr for a code outside 0..17.
 const CalvoRange* CalvoRangeOf(int code);
-int CalvoDecimalsOf(int code);  // 1 for code 0, 2 otherwise
-int CalvoScaleOf(int code);     // 10 for code 0, 100 otherwise
+// The decimals of a range (2 for a code outside 0..17), and its register
+// scale 10^decimals.
+int CalvoDecimalsOf(int code);
+int CalvoScaleOf(int code);
 
 // ---- input calibration points ------------------------------------------------------------
 struct CalvoPoint {
@@ -138,6 +140,25 @@ int CalvoActiveSwitch();
 int _fn_Calvo_info__gen();
 
 // ---- per-field helpers of the inputs (calvo_fields.cpp) -------------------------------------
+// The members for the channel given (1, any other value 2); the named members
+// below pass the channel _gvCH selects.
+int CalvoType(int ch);
+void CalvoSetType(int ch, int code);
+void CalvoTypeLang(int ch, const char* text);
+void CalvoIRngInit(int ch, IRng_Field* f);
+void CalvoIRngLang(int ch, const char* const* texts);  // labels low, high, texts 1, 2
+void CalvoIRngSetPrecision(int ch);
+void CalvoIRngRated(int ch, int code);  // the rated range of the code
+int CalvoIRngCheck(int ch);
+int CalvoIRngToWords(int ch, short* lo, short* hi);
+void CalvoIRngFromWords(int ch, short lo, short hi);
+void CalvoOSLang(int ch, const char* text);
+void CalvoOSSetPrecision(int ch);
+void CalvoOSRated(int ch);
+int CalvoOSCheck(int ch);
+int CalvoOSToWord(int ch, short* word);
+void CalvoOSFromWord(int ch, short word);
+void CalvoUnitSymbol(int ch);
 void _mf_32_Type__HHCC(int* panel, int* control);
 void _ff_32_Type__lang(const char* text);
 void _mf_32_Type__SV(int value);
@@ -246,3 +267,10 @@ int _mf_32_OPDIR__Cover_change_position(int panel, int selector, int cover, int 
 int _mf_32_ERR__Cover_change_position(int panel, int selector, int cover, int item);
 int _mf_32_OPDIR__Cover_Text();
 int _mf_32_ERR__Cover_Text();
+// The same for the channel given (1, any other value 2).
+void CalvoDirLang(int ch, const char* text);
+void CalvoErrLang(int ch, const char* text);
+void CalvoDirSet(int ch, int item);  // the item and its cover text
+void CalvoErrSet(int ch, int item);
+int CalvoDirGet(int ch);
+int CalvoErrGet(int ch);

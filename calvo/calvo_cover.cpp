@@ -13,22 +13,22 @@ struct CoverField {
     int offset[3][2];  // top, left offsets from the selector by item
     int count;
 };
-const CoverField kOpDir = {{P1_DIR1, P1_DIR2},
-                           {P1_DIR1_COVER, P1_DIR2_COVER},
-                           {"0/4mA~20mA", "20mA~0/4mA", nullptr},
-                           {{22, 15}, {2, 15}, {0, 0}},
-                           2};
-const CoverField kErr = {{P1_ERR1, P1_ERR2},
-                         {P1_ERR1_COVER, P1_ERR2_COVER},
-                         {"Down Scale", "Up Scale", "Cut"},
-                         {{-3, -67}, {17, -53}, {37, -29}},
-                         3};
+const CoverField kOpDir = {.selector = {P1_DIR1, P1_DIR2},
+                           .cover = {P1_DIR1_COVER, P1_DIR2_COVER},
+                           .items = {"0/4mA~20mA", "20mA~0/4mA", nullptr},
+                           .offset = {{22, 15}, {2, 15}, {0, 0}},
+                           .count = 2};
+const CoverField kErr = {.selector = {P1_ERR1, P1_ERR2},
+                         .cover = {P1_ERR1_COVER, P1_ERR2_COVER},
+                         .items = {"Down Scale", "Up Scale", "Cut"},
+                         .offset = {{-3, -67}, {17, -53}, {37, -29}},
+                         .count = 3};
 
-void init(const CoverField& f, CoverDesc* d) {
-    int ch = _gvCH == 1 ? 0 : 1;
+void init(const CoverField& f, int channel, CoverDesc* d) {
+    const int i = channel == 1 ? 0 : 1;
     d->panel = _vgP1;
-    d->selector = f.selector[ch];
-    d->cover = f.cover[ch];
+    d->selector = f.selector[i];
+    d->cover = f.cover[i];
 }
 
 // The item's text into the cover and the cover to its place. An item the
@@ -43,44 +43,56 @@ void changePosition(const CoverField& f, const CoverDesc& d, int item) {
     ConfSetAttr(d.panel, d.cover, ATTR_TOP, top + f.offset[item][0]);
     ConfSetAttr(d.panel, d.cover, ATTR_LEFT, left + f.offset[item][1]);
 }
-void coverText(const CoverField& f) {
+void coverText(const CoverField& f, int channel) {
     CoverDesc d;
-    init(f, &d);
+    init(f, channel, &d);
     int item = ConfGetInt(d.panel, d.selector);
     changeText(f, d, item);
     changePosition(f, d, item);
 }
 
-CoverDesc descOf(const CoverField& f) {
+CoverDesc descOf(const CoverField& f, int channel) {
     CoverDesc d;
-    init(f, &d);
+    init(f, channel, &d);
     return d;
 }
-int setLabel(const CoverField& f, const char* text) {
-    CoverDesc d = descOf(f);
+int setLabel(const CoverField& f, int channel, const char* text) {
+    CoverDesc d = descOf(f, channel);
     return ConfSetAttr(d.panel, d.selector, ATTR_LABEL_TEXT, text) < 0 ? -1 : 0;
 }
-int setItem(const CoverField& f, int item, bool isSwitch) {
-    CoverDesc d = descOf(f);
+void setItem(const CoverField& f, int channel, int item, bool isSwitch) {
+    CoverDesc d = descOf(f, channel);
     ConfShowChoice(d.panel, d.selector, item, isSwitch);
-    return 0;
 }
-int getItem(const CoverField& f) {
-    CoverDesc d = descOf(f);
+int getItem(const CoverField& f, int channel) {
+    CoverDesc d = descOf(f, channel);
     return ConfGetInt(d.panel, d.selector);
 }
 }  // namespace
 
-// The members of both fields, side by side; the descriptor is that of the
-// channel _gvCH selects.
-int _cf_32_OPDIR__init(CoverDesc* d) { return init(kOpDir, d), 0; }
-int _cf_32_ERR__init(CoverDesc* d) { return init(kErr, d), 0; }
-int _mf_32_OPDIR__Lang(const char* text) { return setLabel(kOpDir, text); }
-int _mf_32_ERR__Lang(const char* text) { return setLabel(kErr, text); }
-int _mf_32_OPDIR__SV(int item) { return setItem(kOpDir, item, true); }
-int _mf_32_ERR__SV(int item) { return setItem(kErr, item, false); }
-int _mf_32_OPDIR__GV() { return getItem(kOpDir); }
-int _mf_32_ERR__GV() { return getItem(kErr); }
+// The members of both fields, side by side, for the channel given.
+void CalvoDirLang(int ch, const char* text) { setLabel(kOpDir, ch, text); }
+void CalvoErrLang(int ch, const char* text) { setLabel(kErr, ch, text); }
+void CalvoDirSet(int ch, int item) {
+    setItem(kOpDir, ch, item, true);
+    coverText(kOpDir, ch);
+}
+void CalvoErrSet(int ch, int item) {
+    setItem(kErr, ch, item, false);
+    coverText(kErr, ch);
+}
+int CalvoDirGet(int ch) { return getItem(kOpDir, ch); }
+int CalvoErrGet(int ch) { return getItem(kErr, ch); }
+
+// The named members: the descriptor is that of the channel _gvCH selects.
+int _cf_32_OPDIR__init(CoverDesc* d) { return init(kOpDir, _gvCH, d), 0; }
+int _cf_32_ERR__init(CoverDesc* d) { return init(kErr, _gvCH, d), 0; }
+int _mf_32_OPDIR__Lang(const char* text) { return setLabel(kOpDir, _gvCH, text); }
+int _mf_32_ERR__Lang(const char* text) { return setLabel(kErr, _gvCH, text); }
+int _mf_32_OPDIR__SV(int item) { return setItem(kOpDir, _gvCH, item, true), 0; }
+int _mf_32_ERR__SV(int item) { return setItem(kErr, _gvCH, item, false), 0; }
+int _mf_32_OPDIR__GV() { return getItem(kOpDir, _gvCH); }
+int _mf_32_ERR__GV() { return getItem(kErr, _gvCH); }
 int _mf_32_OPDIR__Get_Top_Left(int panel, int selector, int, int* top, int* left) {
     GetCtrlAttribute(panel, selector, ATTR_TOP, top);
     GetCtrlAttribute(panel, selector, ATTR_LEFT, left);
@@ -101,16 +113,17 @@ int _mf_32_OPDIR__Cover_change_position(int panel, int selector, int cover, int 
 int _mf_32_ERR__Cover_change_position(int panel, int selector, int cover, int item) {
     return changePosition(kErr, {panel, selector, cover}, item), 0;
 }
-int _mf_32_OPDIR__Cover_Text() { return coverText(kOpDir), 0; }
-int _mf_32_ERR__Cover_Text() { return coverText(kErr), 0; }
+int _mf_32_OPDIR__Cover_Text() { return coverText(kOpDir, _gvCH), 0; }
+int _mf_32_ERR__Cover_Text() { return coverText(kErr, _gvCH), 0; }
 
 // ---- callbacks of both selectors ----------------------------------------------------------
 namespace {
 int onSelector(const CoverField& f, int panel, int control, int event, const char* topic) {
-    _gvCH = control == f.selector[0] ? 1 : 2;
+    const int channel = control == f.selector[0] ? 1 : 2;
+    _gvCH = channel;  // the selector callbacks select their channel on every event
     if (event == EVENT_COMMIT) {
         ConfFieldChosen(panel, control);
-        coverText(f);
+        coverText(f, channel);
     }
     _fn_Help(event, topic);
     return 0;

@@ -8,13 +8,15 @@
 // One point at a time: while a point or a zero calibration runs, every
 // other switch is dimmed with the controls that start Modbus traffic.
 #include "calvo.h"
+#include "calvo_registers.h"
 #include "Modbus.h"
 #include "ctrlset.h"
 #include "log.h"
 #include "userint.h"
 
-
 namespace {
+namespace R = calvo_reg;
+
 struct PointSwitch {
     int code;      // 10 * channel + point
     int control;   // the switch on the calibration page
@@ -22,10 +24,22 @@ struct PointSwitch {
     int focus;     // made active after the point is stored
 };
 const PointSwitch kSwitches[16] = {
-    {11, 49, 27, 50}, {12, 50, 26, 51}, {13, 51, 24, 52}, {14, 52, 22, 53},
-    {15, 53, 23, 54}, {16, 54, 21, 55}, {17, 55, 19, 56}, {18, 56, 17, 58},
-    {21, 60, 25, 62}, {22, 62, 16, 64}, {23, 64, 20, 66}, {24, 66, 18, 57},
-    {25, 57, 15, 59}, {26, 59, 14, 61}, {27, 61, 13, 63}, {28, 63, 12, P2_MEASURE},
+    {.code = 11, .control = 49, .reading = 27, .focus = 50},
+    {.code = 12, .control = 50, .reading = 26, .focus = 51},
+    {.code = 13, .control = 51, .reading = 24, .focus = 52},
+    {.code = 14, .control = 52, .reading = 22, .focus = 53},
+    {.code = 15, .control = 53, .reading = 23, .focus = 54},
+    {.code = 16, .control = 54, .reading = 21, .focus = 55},
+    {.code = 17, .control = 55, .reading = 19, .focus = 56},
+    {.code = 18, .control = 56, .reading = 17, .focus = 58},
+    {.code = 21, .control = 60, .reading = 25, .focus = 62},
+    {.code = 22, .control = 62, .reading = 16, .focus = 64},
+    {.code = 23, .control = 64, .reading = 20, .focus = 66},
+    {.code = 24, .control = 66, .reading = 18, .focus = 57},
+    {.code = 25, .control = 57, .reading = 15, .focus = 59},
+    {.code = 26, .control = 59, .reading = 14, .focus = 61},
+    {.code = 27, .control = 61, .reading = 13, .focus = 63},
+    {.code = 28, .control = 63, .reading = 12, .focus = P2_MEASURE},
 };
 // The reading fields in the order they are reset.
 const int kReadings[16] = {27, 26, 24, 22, 23, 21, 19, 17, 25, 16, 20, 18, 15, 14, 13, 12};
@@ -46,11 +60,11 @@ int pointOn(const PointSwitch& s, int panel, int control) {
     const CalvoPoint* p = CalvoPointOf(s.code % 10);
     LogPrintf(_pgLog, MARK_ACTION " user toggle on %s%scalibration \n\n", channel == 1 ? "CH1 " : "CH2 ",
               p->reference);
-    _gvCH = channel;
-    _mf_32_Type__SV(p->range);
+    _gvCH = channel;  // a point switch selects its channel
+    CalvoSetType(channel, p->range);
     _fn_Affected_by_Type_only_x(channel);
     LogPrintf(_pgLog, "\tModbus write Type to MCU\n");
-    if (write3(6, channel == 1 ? 0 : 23, static_cast<short>(p->range)) < 0) {
+    if (write3(6, R::ChannelRegs(channel).type, static_cast<short>(p->range)) < 0) {
         LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Modbus write Type fail.\n\n");
         MessagePopup("", "Modbus write Type fail, try again");
         ConfSetVal(panel, control, 0);
@@ -69,7 +83,7 @@ int pointOff(const PointSwitch& s, int panel, int control) {
     for (int r : kReadings) ConfSetAttr(_vgP2, r, ATTR_TEXT_COLOR, COLOR_BLACK);
     const CalvoPoint* p = CalvoPointOf(s.code % 10);
     LogPrintf(_pgLog, "\tModbus write Set_Calibration_Flag to MCU\n");
-    if (write3(5, 21, p->store[s.code / 10 - 1]) < 0) {
+    if (write3(5, R::SetCalFg, p->store[s.code / 10 - 1]) < 0) {
         LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Modbus write SetCalFg fail\n\n");
         MessagePopup("", "Modbus write SetCalFg fail, try again");
         ConfSetVal(panel, control, 1);
@@ -94,12 +108,6 @@ int zeroChannel() {
 }
 }  // namespace
 
-bool CalvoPointRunning() {
-    for (const PointSwitch& s : kSwitches)
-        if (ConfGetInt(_vgP2, s.control) == 1) return true;
-    return zeroChannel() != 0;
-}
-
 int CalvoActiveSwitch() {
     for (const PointSwitch& s : kSwitches)
         if (ConfGetInt(_vgP2, s.control) == 1) return s.control;
@@ -115,11 +123,11 @@ int _fn_Input_x_Calibration(int panel, int control) {
 
 int _evT3(int, int, int event, void*, int, int) {
     if (event != EVENT_TIMER_TICK) return 0;
-    short w[5] = {0, 0, 0, 0, 0};
-    if (_fn_Modbus_R(_vgID, 4, 0x1003, 5, _pFg_CAi, w) < 0) return -1;
+    short w[R::RAW_WORDS] = {};
+    if (_fn_Modbus_R(_vgID, 4, R::IR_RAW, R::RAW_WORDS, _pFg_CAi, w) < 0) return -1;
     const PointSwitch* s = switchOfCode(_vgICcode);
     if (!s) return 0;
-    ConfSetVal(_vgP2, s->reading, static_cast<int>(w[s->code / 10 == 1 ? 0 : 3]));
+    ConfSetVal(_vgP2, s->reading, static_cast<int>(w[s->code / 10 == 1 ? R::RAW_WORD_CH1 : R::RAW_WORD_CH2]));
     ConfSetAttr(_vgP2, s->reading, ATTR_TEXT_COLOR, COLOR_BLUE);
     return 0;
 }
@@ -129,7 +137,7 @@ int _fn_0mV_cali_x(int channel) {
     if (ConfGetInt(_vgP2, sw) == 0) return 0;
     ConfSetVal(_vgP2, channel == 1 ? P2_PROGRESS1 : P2_PROGRESS2, 0.0);
     LogPrintf(_pgLog, "\tModbus write SetCalFg to MCU\n");
-    if (write3(5, 21, channel == 1 ? 1 : 10) < 0) {
+    if (write3(5, R::SetCalFg, channel == 1 ? R::CMD_ZERO_CH1 : R::CMD_ZERO_CH2) < 0) {
         LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION " Modbus write SetCalFg fail.\n\n");
         MessagePopup("", "Modbus write fail, try again");
         ConfSetVal(_vgP2, sw, 0);

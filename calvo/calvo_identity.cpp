@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calvo.h"
+#include "calvo_registers.h"
 #include "Modbus.h"
 #include "ctrlset.h"
 #include "log.h"
@@ -14,23 +15,31 @@
 
 namespace {
 const RecoveryTexts kRecovery = {
-    30,
-    "\tModbus read ID_b, BR_b\n",
-    "mG32.c :: read ID_b, BAUD_b : fail.\n",
-    "\tModbus write ID_b to ID\n",
-    "mG32.c :: Write ID_b to ID : fail.\n",
-    "\tModbus write BR_b to BR\n",
-    "\tModbus try read\n",
-    "mG32.c :: Try to read : fail\n\n",
-    "fn_Modbus_Read_0x0000 ()",
+    .savedPairRegister = calvo_reg::ID_b,
+    .readLog = "\tModbus read ID_b, BR_b\n",
+    .readSeriesLog = "mG32.c :: read ID_b, BAUD_b : fail.\n",
+    .writeIdLog = "\tModbus write ID_b to ID\n",
+    .writeIdSeriesLog = "mG32.c :: Write ID_b to ID : fail.\n",
+    .writeBaudLog = "\tModbus write BR_b to BR\n",
+    .probeLog = "\tModbus try read\n",
+    .probeSeriesLog = "mG32.c :: Try to read : fail\n\n",
+    .probeSeriesTitle = "fn_Modbus_Read_0x0000 ()",
 };
 const ReopenTexts kReopen = {
-    "mG32.c :: Close COM\n\n",
-    "G32.9876",
-    "mG32.c :: re-Open COM success\n",
-    "Set COM Time-out vTM: %f\n\n",
+    .closeLog = "mG32.c :: Close COM\n\n",
+    .failTitle = "G32.9876",
+    .successLog = "mG32.c :: re-Open COM success\n",
+    .timeoutLog = "Set COM Time-out vTM: %f\n\n",
 };
-const SavedPairRecovery kSavedPair = {&kRecovery, "mG32.c", nullptr, 0, _fn_Re_open_COM, -5, false};
+const SavedPairRecovery kSavedPair = {
+    .texts = &kRecovery,
+    .source = "mG32.c",
+    .idPage = nullptr,
+    .idControl = 0,
+    .reopen = _fn_Re_open_COM,
+    .probeFail = -5,
+    .wholeSpeedWord = false,
+};
 
 const char* modelName(int modelByte) {
     switch (modelByte) {
@@ -72,25 +81,24 @@ int _fn_Re_open_COM() { return ConfReopenPort(kReopen); }
 int _fn_Modbus_Read_0x0000(int slave, FILE*) { return ConfProbeRead(kRecovery, slave); }
 
 int _fn_Modbus_Read_HW(short* words) {
-    RetryTexts t{nullptr,
-                 "Buttun Read From Device",
-                 "Modbus has fail for 3 times, Program will try 3 more times",
-                 "ev32Read : fail\nModbus read HW info' fail\n",
-                 "",
-                 "Modbus read hardware information fail"};
+    const RetryTexts t{.seriesLog = nullptr,
+                       .seriesTitle = "Buttun Read From Device",
+                       .seriesText = "Modbus has fail for 3 times, Program will try 3 more times",
+                       .finalLog = "ev32Read : fail\nModbus read HW info' fail\n",
+                       .finalTitle = "",
+                       .finalText = "Modbus read hardware information fail"};
     LogPrintf(_pgLog, "\tModbus read HW info\n");
-    short w[4] = {0, 0, 0, 0};
-    if (ConfRetry2x3([&] { return _fn_Modbus_R(_vgID, 4, 0x1F00, 4, _pgLog, w); }, t) != 0) return -1;
-    for (int i = 0; i < 4; i++) words[i] = w[i];
-    return 0;
+    return ConfReadIdentity(t, words);
 }
 
 int _fn_if_Device_replace() {
-    static const DeviceCheckTexts kCheck = {"Determine if device replaced. \n\nModbus read HW info \n\n",
-                                            "ev001BT() :: Modbus read HW info fail\n\n",
-                                            {&_vgP1, P1_READ},
-                                            {&_vgP1, P1_FW},
-                                            {&_vgP1, P1_SERIAL},
-                                            true};
+    static const DeviceCheckTexts kCheck = {
+        .startLog = "Determine if device replaced. \n\nModbus read HW info \n\n",
+        .readFailLog = "ev001BT() :: Modbus read HW info fail\n\n",
+        .readButton = {&_vgP1, P1_READ},
+        .firmware = {&_vgP1, P1_FW},
+        .serial = {&_vgP1, P1_SERIAL},
+        .changedUndimsRead = true,
+    };
     return ConfDeviceCheck(kCheck, _fn_Modbus_Read_HW);
 }

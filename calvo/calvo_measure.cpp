@@ -2,6 +2,7 @@
 // three measured values and their display.
 #include "calvo.h"
 #include "calvo2.h"
+#include "calvo_registers.h"
 #include "log.h"
 #include "measure.h"
 #include "userint.h"
@@ -13,21 +14,21 @@ void prepareDisplay() {
 }
 
 const MeasureLiterals kMeasure = {
-    {{&_vgP1, P1_MEASURE}, {&_vgP2, P2_MEASURE}},
-    {&_vgP1, P1_T_MEASURE},
-    21,
-    40,
-    3,
-    {MARK_ACTION " user toggle on Measuring Value\t\t", "check \"Measure.txt\" \n\n"},
-    "\tModbus SetCalFg\n",
-    2,      // "Read Success" after a good tick
-    -1,
-    false,
-    nullptr,
-    _fnModbus_Button_Toggle,
-    prepareDisplay,
-    _mf_32_MSPV__fr_FILE_to_GUI,
-    _mf_32_MSPV__Set_Color_End,
+    .buttons = {{&_vgP1, P1_MEASURE}, {&_vgP2, P2_MEASURE}},
+    .timer = {&_vgP1, P1_T_MEASURE},
+    .commandRegister = calvo_reg::SetCalFg,
+    .commandCode = calvo_reg::CMD_MEASURE,
+    .words = calvo_reg::MEASURED_WORDS,
+    .startLog = {MARK_ACTION " user toggle on Measuring Value\t\t", "check \"Measure.txt\" \n\n"},
+    .commandLog = "\tModbus SetCalFg\n",
+    .statusOnGoodTick = 2,  // "Read Success" after a good tick
+    .statusAtStart = -1,
+    .dimBeforeCommand = false,
+    .recordFolder = nullptr,
+    .modbusButtons = _fnModbus_Button_Toggle,
+    .prepareDisplay = prepareDisplay,
+    .showWords = _mf_32_MSPV__fr_FILE_to_GUI,
+    .colourEnd = _mf_32_MSPV__Set_Color_End,
 };
 }  // namespace
 

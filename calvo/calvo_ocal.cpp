@@ -3,30 +3,39 @@
 // timer and the count keys.
 #include "calvo.h"
 #include "calvo2.h"
+#include "calvo_registers.h"
 #include "log.h"
 #include "ocal.h"
 #include "userint.h"
 
 namespace {
+namespace R = calvo_reg;
+
 const OcalPoint kPoints[] = {
-    {11, 1, {P1_OC1_4, 0}, {P1_CNT1_4, 0}, 27, 5, 10, MARK_ACTION " user click radio button  0/4mA (CH1)"},
-    {12, 1, {P1_OC1_20, 0}, {P1_CNT1_20, 0}, 28, 5, 11, MARK_ACTION " user click radio button   20mA (CH1)"},
-    {13, 1, {P1_OC1_NORMAL, 0}, {0, 0}, 31, 6, -1, MARK_ACTION " user click radio button Normal (CH1)"},
-    {21, 2, {P1_OC2_4, 0}, {P1_CNT2_4, 0}, 29, 5, 12, MARK_ACTION " user click radio button  0/4mA (CH2)"},
-    {22, 2, {P1_OC2_20, 0}, {P1_CNT2_20, 0}, 30, 5, 13, MARK_ACTION " user click radio button   20mA (CH2)"},
-    {23, 2, {P1_OC2_NORMAL, 0}, {0, 0}, 32, 6, -1, MARK_ACTION " user click radio button Normal (CH2)"},
+    {.selection = 11, .output = 1, .radio = {P1_OC1_4, 0}, .count = {P1_CNT1_4, 0}, .command = R::CMD_OUT1_LOW,
+     .function = 5, .countRegister = R::LPCo1, .clickLog = MARK_ACTION " user click radio button  0/4mA (CH1)"},
+    {.selection = 12, .output = 1, .radio = {P1_OC1_20, 0}, .count = {P1_CNT1_20, 0}, .command = R::CMD_OUT1_HIGH,
+     .function = 5, .countRegister = R::UPCo1, .clickLog = MARK_ACTION " user click radio button   20mA (CH1)"},
+    {.selection = 13, .output = 1, .radio = {P1_OC1_NORMAL, 0}, .count = {0, 0}, .command = R::CMD_OUT1_NORMAL,
+     .function = 6, .countRegister = -1, .clickLog = MARK_ACTION " user click radio button Normal (CH1)"},
+    {.selection = 21, .output = 2, .radio = {P1_OC2_4, 0}, .count = {P1_CNT2_4, 0}, .command = R::CMD_OUT2_LOW,
+     .function = 5, .countRegister = R::LPCo2, .clickLog = MARK_ACTION " user click radio button  0/4mA (CH2)"},
+    {.selection = 22, .output = 2, .radio = {P1_OC2_20, 0}, .count = {P1_CNT2_20, 0}, .command = R::CMD_OUT2_HIGH,
+     .function = 5, .countRegister = R::UPCo2, .clickLog = MARK_ACTION " user click radio button   20mA (CH2)"},
+    {.selection = 23, .output = 2, .radio = {P1_OC2_NORMAL, 0}, .count = {0, 0}, .command = R::CMD_OUT2_NORMAL,
+     .function = 6, .countRegister = -1, .clickLog = MARK_ACTION " user click radio button Normal (CH2)"},
 };
 
 const OcalLiterals kOcal = {
-    {&_vgP1, nullptr},
-    {0, 0},
-    kPoints,
-    static_cast<int>(sizeof kPoints / sizeof kPoints[0]),
-    {&_vgP1, P1_T_OCAL},
-    21,
-    "\tModbus write SetCalFg\n",
-    true,  // CALIBRATION_o.txt opened at each click, closed at Normal
-    _fnModbus_Button_Toggle,
+    .pages = {&_vgP1, nullptr},
+    .codeBase = {0, 0},
+    .points = kPoints,
+    .pointCount = static_cast<int>(sizeof kPoints / sizeof kPoints[0]),
+    .timer = {&_vgP1, P1_T_OCAL},
+    .commandRegister = R::SetCalFg,
+    .commandLog = "\tModbus write SetCalFg\n",
+    .streamPerClick = true,  // CALIBRATION_o.txt opened at each click, closed at Normal
+    .modbusButtons = _fnModbus_Button_Toggle,
 };
 
 const char kTopic[] = "241_output_calibration.htm";

@@ -12,24 +12,33 @@ float limit() { return 3000.0f; }
 int decimals() { return 1; }
 // PV1 ranges over channel 1's user input range, PV2 over channel 2's, each
 // taken as its least and greatest value (a reversed pair stays on the panel
-// as it is). _gvCH is left as it was.
+// as it is).
 void inputRanges(float lo[2], float hi[2]) {
-    const int keep = _gvCH;
     for (int ch = 1; ch <= 2; ch++) {
-        _gvCH = ch;
         IRng_Field f;
-        _mf_32_IRng__init(&f);
+        CalvoIRngInit(ch, &f);
         RangeUsrGV(&f);
         lo[ch - 1] = f.usrLo < f.usrHi ? f.usrLo : f.usrHi;
         hi[ch - 1] = f.usrLo < f.usrHi ? f.usrHi : f.usrLo;
     }
-    _gvCH = keep;
 }
 
 const OutputFunction kOut1 = {
-    &_vgP1, P1_A, P1_B, P1_C, P1_SQRT, P1_FORMULA, P1_FORMULA_ROOT, P1_FORMULA_PLAIN, P1_MODE,
-    {P1_ORNG_LO, P1_ORNG_HI, P1_ORNG_RMIN, P1_ORNG_RMAX, P1_ORNG_TEXT1, P1_ORNG_TEXT2},
-    limit, decimals, inputRanges, true,
+    .page = &_vgP1,
+    .a = P1_A,
+    .b = P1_B,
+    .c = P1_C,
+    .sqrtSwitch = P1_SQRT,
+    .formula = P1_FORMULA,
+    .formulaRoot = P1_FORMULA_ROOT,
+    .formulaPlain = P1_FORMULA_PLAIN,
+    .mode = P1_MODE,
+    .range = {.lo = P1_ORNG_LO, .hi = P1_ORNG_HI, .rmin = P1_ORNG_RMIN, .rmax = P1_ORNG_RMAX,
+              .text1 = P1_ORNG_TEXT1, .text2 = P1_ORNG_TEXT2},
+    .limit = limit,
+    .decimals = decimals,
+    .inputRanges = inputRanges,
+    .sqrtGreyByText = true,
 };
 
 int helpTwice(int event, const char* anchor) {

@@ -3,15 +3,23 @@
 // traffic.
 
 #include "calvo.h"
+#include "calvo_registers.h"
 #include "Modbus.h"
 #include "ctrlset.h"
 #include "log.h"
+#include "ocal.h"
 #include "panel.h"
 #include "userint.h"
 #include "utility.h"
 
 namespace {
-const DumpLiterals kDump = {"mG32.c", 0x1f, 32, "parameter_Calvo.dat", true};
+namespace R = calvo_reg;
+
+const DumpLiterals kDump = {.source = "mG32.c",
+                            .lastAddress = R::BLOCK_WORDS - 1,
+                            .count = R::BLOCK_WORDS,
+                            .nameFile = "parameter_Calvo.dat",
+                            .repeatLastName = true};
 
 // Controls that start Modbus traffic, dimmed while an exchange sequence runs.
 const CtrlRef kModbusControls[] = {
@@ -22,31 +30,25 @@ const CtrlRef kModbusControls[] = {
     {&_vgP2, 58}, {&_vgP2, 60}, {&_vgP2, 62}, {&_vgP2, 64}, {&_vgP2, 66}, {&_vgP2, 57},
     {&_vgP2, 59}, {&_vgP2, 61}, {&_vgP2, 63},
 };
-const ModbusControls kModbus = {kModbusControls,
-                                static_cast<int>(sizeof kModbusControls / sizeof kModbusControls[0]),
-                                nullptr};
+const ModbusControls kModbus = {.controls = kModbusControls,
+                                .count = static_cast<int>(sizeof kModbusControls / sizeof kModbusControls[0]),
+                                .ical = nullptr};
 
-// One channel's registers: type, limits, offset, direction, fault signal,
-// and the two counts of its output with their fields.
-struct ChannelRegs {
-    int channel, type, lo, hi, offset, dir, err, count4, count20;
-    int field4, field20;
-};
-const ChannelRegs kChannels[2] = {{1, 0, 2, 3, 6, 8, 9, 10, 11, P1_CNT1_4, P1_CNT1_20},
-                                  {2, 23, 25, 26, 7, 27, 28, 12, 13, P1_CNT2_4, P1_CNT2_20}};
+// The count fields of each channel's output: 0/4 mA, 20 mA.
+const int kCountFields[2][2] = {{P1_CNT1_4, P1_CNT1_20}, {P1_CNT2_4, P1_CNT2_20}};
 
-void showChannel(const ChannelRegs& c, const short* w) {
-    _gvCH = c.channel;
-    _mf_32_Type__SV(w[c.type]);
-    _fn_Affected_by_Type_only_x(c.channel);
-    _ff_32_IRng__usr_fr_FILE_to_GUI(w[c.lo], w[c.hi]);
-    _ff_32_OS__usr_fr_FILE_to_GUI(w[c.offset]);
-    _mf_32_OPDIR__SV(w[c.dir]);
-    _mf_32_OPDIR__Cover_Text();
-    _mf_32_ERR__SV(w[c.err]);
-    _mf_32_ERR__Cover_Text();
-    ConfSetVal(_vgP1, c.field4, static_cast<int>(w[c.count4]));
-    ConfSetVal(_vgP1, c.field20, static_cast<int>(w[c.count20]));
+// One channel's registers into its fields: type (and what follows it),
+// limits, offset, direction, fault signal, and its output's two counts.
+void showChannel(int ch, const short* w) {
+    const R::Channel& r = R::ChannelRegs(ch);
+    CalvoSetType(ch, w[r.type]);
+    _fn_Affected_by_Type_only_x(ch);
+    CalvoIRngFromWords(ch, w[r.lo], w[r.hi]);
+    CalvoOSFromWord(ch, w[r.offset]);
+    CalvoDirSet(ch, w[r.dir]);
+    CalvoErrSet(ch, w[r.err]);
+    ConfSetVal(_vgP1, kCountFields[ch - 1][0], static_cast<int>(w[r.count4]));
+    ConfSetVal(_vgP1, kCountFields[ch - 1][1], static_cast<int>(w[r.count20]));
 }
 }  // namespace
 
@@ -93,8 +95,8 @@ int _fn_Click_Button_Read() {
 
 int _fn_Dump_EEPROM() {
     LogPrintf(_pgLog, "\tModbus read (dump) EEPROM\n");
-    short w[32] = {};
-    if (_fn_Modbus_R(_vgID, 3, 0, 32, _pgLog, w) < 0) {
+    short w[R::BLOCK_WORDS] = {};
+    if (_fn_Modbus_R(_vgID, 3, 0, R::BLOCK_WORDS, _pgLog, w) < 0) {
         ConfStatus(3);
         LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION
                   " fn_Dump_EEPROM () : Modbus read 32 words fail \n\n");
@@ -102,18 +104,21 @@ int _fn_Dump_EEPROM() {
         return -1;
     }
     _fn_Log_Dump_EEPROM(w);
-    for (const ChannelRegs& c : kChannels) showChannel(c, w);
-    _ff_32_ORng__usr_fr_FILE_to_GUI(w[4], w[5]);
-    _mf_32_Coeff__fr_File_to_GUI(w[14], w[15], w[16]);
-    _mf_32_OP1Mode__SV(w[17]);
-    _mf_32_SQRT__SV(w[18]);
-    ConfSetVal(_vgP1, P1_ID, static_cast<int>(w[19]));
-    ConfShowChoice(_vgP1, P1_BAUD, w[20], false);
+    for (int ch = 1; ch <= 2; ch++) {
+        _gvCH = ch;  // the read selects each channel in turn; it stays at 2
+        showChannel(ch, w);
+    }
+    _ff_32_ORng__usr_fr_FILE_to_GUI(w[R::LLo_usr_1], w[R::ULo_usr_1]);
+    _mf_32_Coeff__fr_File_to_GUI(w[R::A], w[R::B], w[R::C]);
+    _mf_32_OP1Mode__SV(w[R::Mode]);
+    _mf_32_SQRT__SV(w[R::SQRT]);
+    ConfSetVal(_vgP1, P1_ID, static_cast<int>(w[R::ID]));
+    ConfShowChoice(_vgP1, P1_BAUD, w[R::BR], false);
     // The filter ring is shown from firmware 3 on. From firmware 2 on it holds
-    // the module's own value, shown or not, since the write sends it back as
-    // register 29 from firmware 2 on.
+    // the module's own value, shown or not, since the write sends it back
+    // from firmware 2 on.
     if (_vgFW >= 3) ConfSetAttr(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
-    if (_vgFW >= 2) ConfShowChoice(_vgP1, P1_FILTER, w[29], false);
+    if (_vgFW >= 2) ConfShowChoice(_vgP1, P1_FILTER, w[R::Filter], false);
     return 0;
 }
 
@@ -124,10 +129,12 @@ int _fn_OOR_All() {
     sum += _mf_32_Coeff__OOR();
     for (int ch = 1; ch <= 2; ch++) {
         _gvCH = ch;
-        sum += _mf_32_IRng__usr_OOR();
-        sum += _mf_32_OS__usr_OOR();
+        sum += CalvoIRngCheck(ch);
+        sum += CalvoOSCheck(ch);
     }
-    for (int c : {P1_CNT1_4, P1_CNT1_20, P1_CNT2_4, P1_CNT2_20}) sum += _fn_OOR_other(_vgP1, c, ConfGetInt(_vgP1, c), 0, 32767);
+    for (const int* counts : kCountFields)
+        for (int i = 0; i < 2; i++)
+            sum += _fn_OOR_other(_vgP1, counts[i], ConfGetInt(_vgP1, counts[i]), 0, OCAL_COUNT_MAX);
     sum += _fn_OOR_other(_vgP1, P1_ID, ConfGetInt(_vgP1, P1_ID), 1, 255);
     return sum;
 }

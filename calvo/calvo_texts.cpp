@@ -6,12 +6,12 @@
 #include "userint.h"
 
 namespace {
-void typeLabel(const char* const* t) { _ff_32_Type__lang(t[0]); }
-void irngTexts(const char* const* t) { _ff_32_IRng__lang(t[0], t[1], t[2], t[3]); }
-void orngTexts(const char* const* t) { _ff_32_ORng__lang(t[0], t[1], t[2], t[3]); }
-void dirLabel(const char* const* t) { _mf_32_OPDIR__Lang(t[0]); }
-void errLabel(const char* const* t) { _mf_32_ERR__Lang(t[0]); }
-void osLabel(const char* const* t) { _ff_32_OS__lang(t[0]); }
+void typeLabel(int ch, const char* const* t) { CalvoTypeLang(ch, t[0]); }
+void irngTexts(int ch, const char* const* t) { CalvoIRngLang(ch, t); }
+void orngTexts(int, const char* const* t) { _ff_32_ORng__lang(t[0], t[1], t[2], t[3]); }
+void dirLabel(int ch, const char* const* t) { CalvoDirLang(ch, t[0]); }
+void errLabel(int ch, const char* const* t) { CalvoErrLang(ch, t[0]); }
+void osLabel(int ch, const char* const* t) { CalvoOSLang(ch, t[0]); }
 
 // In the order the texts are set. The per-channel rows come once for
 // channel 1 and once for channel 2; the output range takes the range texts
@@ -30,23 +30,26 @@ const TextRow kRows[] = {
     {23503, 1, P1_BAUD, TT_LABEL},
     {80201, 1, P1_OSF_HEAD, TT_TEXT},
     {80202, 1, P1_PV_CAPTION, TT_TEXT},
-    {80203, 1, 0, TT_CALL, osLabel, 1},
-    {80204, 1, 0, TT_CALL, osLabel, 2},
+    {.id = 80203, .page = 1, .control = 0, .target = TT_CALL, .call = osLabel, .channel = 1},
+    {.id = 80204, .page = 1, .control = 0, .target = TT_CALL, .call = osLabel, .channel = 2},
     {80205, 1, P1_FILTER, TT_LABEL},
     {80206, 1, P1_MEASURE, TT_ONOFF},
     {80206, 2, P2_MEASURE, TT_ONOFF},
     {63501, 1, P1_READ, TT_LABEL},
     {63502, 1, P1_WRITE, TT_LABEL},
     {16801, 1, P1_NOTICE, TT_TEXT},
-    {61502, 1, 0, TT_CALL, typeLabel, 1},
-    {61504, 1, 0, TT_CALL, irngTexts, 1, {61505, 61506, 61507}},
-    {63303, 1, 0, TT_CALL, dirLabel, 1},
-    {63302, 1, 0, TT_CALL, errLabel, 1},
-    {61502, 1, 0, TT_CALL, typeLabel, 2},
-    {61504, 1, 0, TT_CALL, irngTexts, 2, {61505, 61506, 61507}},
-    {63303, 1, 0, TT_CALL, dirLabel, 2},
-    {63302, 1, 0, TT_CALL, errLabel, 2},
-    {61504, 1, 0, TT_CALL, orngTexts, 0, {61505, 61506, 61507}},
+    {.id = 61502, .page = 1, .control = 0, .target = TT_CALL, .call = typeLabel, .channel = 1},
+    {.id = 61504, .page = 1, .control = 0, .target = TT_CALL, .call = irngTexts, .channel = 1,
+     .more = {61505, 61506, 61507}},
+    {.id = 63303, .page = 1, .control = 0, .target = TT_CALL, .call = dirLabel, .channel = 1},
+    {.id = 63302, .page = 1, .control = 0, .target = TT_CALL, .call = errLabel, .channel = 1},
+    {.id = 61502, .page = 1, .control = 0, .target = TT_CALL, .call = typeLabel, .channel = 2},
+    {.id = 61504, .page = 1, .control = 0, .target = TT_CALL, .call = irngTexts, .channel = 2,
+     .more = {61505, 61506, 61507}},
+    {.id = 63303, .page = 1, .control = 0, .target = TT_CALL, .call = dirLabel, .channel = 2},
+    {.id = 63302, .page = 1, .control = 0, .target = TT_CALL, .call = errLabel, .channel = 2},
+    {.id = 61504, .page = 1, .control = 0, .target = TT_CALL, .call = orngTexts, .channel = 0,
+     .more = {61505, 61506, 61507}},
     {63304, 1, P1_OC1_HEAD, TT_TEXT},
     {63304, 1, P1_OC2_HEAD, TT_TEXT},
     {63305, 1, P1_FUNC_HEAD, TT_TEXT},
@@ -57,8 +60,15 @@ const TextRow kRows[] = {
 };
 
 const LanguageLiterals kLanguage = {
-    &_vhgG32, &_vhgMenu, 2, {&_vgP1, &_vgP2}, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]),
-    true, "open file NG Wenlo_lang.dat", nullptr,
+    .mainPanel = &_vhgG32,
+    .menuBar = &_vhgMenu,
+    .tabControl = 2,
+    .pages = {&_vgP1, &_vgP2},
+    .rows = kRows,
+    .count = static_cast<int>(sizeof kRows / sizeof kRows[0]),
+    .statusFirst = true,
+    .openFailText = "open file NG Wenlo_lang.dat",
+    .afterCharset = nullptr,
 };
 
 int helpOnly(int event, const char* topic) {

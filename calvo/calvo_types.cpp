@@ -13,20 +13,24 @@ struct TypeControls {
     int indicators[CALVO_RANGES];
 };
 const TypeControls kTypes[2] = {
-    {P1_TYPE1, P1_CAPTION1, {70, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92}},
-    {P1_TYPE2, P1_CAPTION2, {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}},
+    {.ring = P1_TYPE1,
+     .caption = P1_CAPTION1,
+     .indicators = {70, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92}},
+    {.ring = P1_TYPE2,
+     .caption = P1_CAPTION2,
+     .indicators = {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}},
 };
 const TypeControls& controlsOf(int channel) { return kTypes[channel == 1 ? 0 : 1]; }
 
 int typeCallback(int channel, int panel, int control, int event, int key) {
-    _gvCH = channel;
+    _gvCH = channel;  // the type callbacks select their channel on every event
     if (event == EVENT_COMMIT) {
         ConfFieldChosen(panel, control);
         _fn_Affected_by_Type_only_x(channel);
     } else if (event == EVENT_KEYPRESS) {
         int code = _fn_Type_Short_Cut_Key_x(channel, key);
         if (CalvoShortCutKey(key)) ConfFieldChosen(panel, control);
-        _mf_32_Type__SV(code);
+        CalvoSetType(channel, code);
         _fn_Affected_by_Type_only_x(channel);
     }
     _fn_Help(event, "221_type.htm");
@@ -46,20 +50,20 @@ unsigned char _fn_Type_Short_Cut_Key_x(int channel, int key) {
 }
 
 int _fn_Affected_by_Type_only_x(int channel) {
-    int type = _mf_32_Type__GV();
+    const int type = CalvoType(channel);
     _fn_Highlight_Active_Type_x(channel);
     _fn_Change_Type_Label_x(channel);
-    _ff_32_IRng__Set_Precision();
-    _ff_32_OS__Set_Precision();
-    _ff_32_IRng__rat_MRiR(type);
-    _ff_32_OS__rat_MRsR();
-    _mf_32_US__Change_Unit_Symbol();
-    _mf_32_IRng__usr_OOR();
-    return _mf_32_OS__usr_OOR();
+    CalvoIRngSetPrecision(channel);
+    CalvoOSSetPrecision(channel);
+    CalvoIRngRated(channel, type);
+    CalvoOSRated(channel);
+    CalvoUnitSymbol(channel);
+    CalvoIRngCheck(channel);
+    return CalvoOSCheck(channel);
 }
 
 int _fn_Change_Type_Label_x(int channel) {
-    const CalvoRange* r = CalvoRangeOf(_mf_32_Type__GV());
+    const CalvoRange* r = CalvoRangeOf(CalvoType(channel));
     if (r) ConfSetVal(_vgP1, controlsOf(channel).caption, r->caption);
     return 0;
 }
@@ -71,7 +75,7 @@ int _fn_Highlight_Active_Type_x(int channel) {
         ConfSetAttr(_vgP1, c, ATTR_VISIBLE, 0);
         ConfSetAttr(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLACK);
     }
-    int type = _mf_32_Type__GV();
+    const int type = CalvoType(channel);
     if (type >= 0 && type < CALVO_RANGES) {
         ConfSetAttr(_vgP1, t.indicators[type], ATTR_VISIBLE, 1);
         ConfSetAttr(_vgP1, t.indicators[type], ATTR_ZPLANE_POSITION, 0);

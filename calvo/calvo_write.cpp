@@ -4,6 +4,7 @@
 // module to the baud rate written.
 
 #include "calvo.h"
+#include "calvo_registers.h"
 #include "Modbus.h"
 #include "ctrlset.h"
 #include "log.h"
@@ -14,36 +15,36 @@
 int _giWpara = 0;
 
 namespace {
+namespace R = calvo_reg;
+
 // What the last _fn_Write_Para_2 sent to the baud register: -1 nothing;
 // whether it asked for another speed than the port runs at.
 int g_baudWritten = -1;
 bool g_baudChanged = false;
 
 const FollowBaudTexts kFollow = {
-    "Open COM\t -- re-open after write BAUD\n",
-    "mG32.c :: re-Open COM success\n",
-    "Set COM Time-out vTM: %f\n\n",
-    "ev32Write()",
-    {&_vgP1, P1_BAUD},
+    .reopenLog = "Open COM\t -- re-open after write BAUD\n",
+    .successLog = "mG32.c :: re-Open COM success\n",
+    .timeoutLog = "Set COM Time-out vTM: %f\n\n",
+    .popupTitle = "ev32Write()",
+    .baudRing = {&_vgP1, P1_BAUD},
 };
 
 bool shown(int control) { return !ConfFieldUnshown(_vgP1, control); }
 
 // The lines of one channel: type, input range, offset, direction, fault signal.
-void channelLines(FILE* f, int channel) {
-    static const int kRegs[2][6] = {{0, 2, 3, 6, 8, 9}, {23, 25, 26, 7, 27, 28}};
-    const int* r = kRegs[channel - 1];
-    _gvCH = channel;
-    int type = channel == 1 ? P1_TYPE1 : P1_TYPE2;
-    if (shown(type)) ConfParaLine(f, r[0], _mf_32_Type__GV());
+void channelLines(FILE* f, int ch) {
+    const R::Channel& r = R::ChannelRegs(ch);
+    _gvCH = ch;  // the collection selects each channel in turn
+    if (shown(ch == 1 ? P1_TYPE1 : P1_TYPE2)) ConfParaLine(f, r.type, CalvoType(ch));
     short lo = 0, hi = 0, os = 0;
-    if (_ff_32_IRng__usr_fr_GUI_to_FILE(&lo, &hi) == 0) {
-        ConfParaLine(f, r[1], lo);
-        ConfParaLine(f, r[2], hi);
+    if (CalvoIRngToWords(ch, &lo, &hi) == 0) {
+        ConfParaLine(f, r.lo, lo);
+        ConfParaLine(f, r.hi, hi);
     }
-    if (_ff_32_OS__usr_fr_GUI_to_FILE(&os) == 0) ConfParaLine(f, r[3], os);
-    if (shown(channel == 1 ? P1_DIR1 : P1_DIR2)) ConfParaLine(f, r[4], _mf_32_OPDIR__GV());
-    if (shown(channel == 1 ? P1_ERR1 : P1_ERR2)) ConfParaLine(f, r[5], _mf_32_ERR__GV());
+    if (CalvoOSToWord(ch, &os) == 0) ConfParaLine(f, r.offset, os);
+    if (shown(ch == 1 ? P1_DIR1 : P1_DIR2)) ConfParaLine(f, r.dir, CalvoDirGet(ch));
+    if (shown(ch == 1 ? P1_ERR1 : P1_ERR2)) ConfParaLine(f, r.err, CalvoErrGet(ch));
 }
 
 void writeFail(const char* log, int code) {
@@ -102,26 +103,26 @@ int CalvoWrite() {
 int _fn_Collect_Data_2() {
     FILE* f = ConfParaCreate();
     if (!f) return -1;
-    if (_vgFW >= 2 && shown(P1_FILTER)) ConfParaLine(f, 29, ConfGetInt(_vgP1, P1_FILTER));
+    if (_vgFW >= 2 && shown(P1_FILTER)) ConfParaLine(f, R::Filter, ConfGetInt(_vgP1, P1_FILTER));
     channelLines(f, 1);
     channelLines(f, 2);
     short lo = 0, hi = 0;
     if (_ff_32_ORng__usr_OOL_OOR() == 0 && _ff_32_ORng__usr_fr_GUI_to_FILE(&lo, &hi) == 0) {
-        ConfParaLine(f, 4, lo);
-        ConfParaLine(f, 5, hi);
+        ConfParaLine(f, R::LLo_usr_1, lo);
+        ConfParaLine(f, R::ULo_usr_1, hi);
     }
     if (_mf_32_Coeff__OOR() == 0) {
         short a = 0, b = 0, c = 0;
         _mf_32_Coeff__fr_GUI_to_File(&a, &b, &c);
-        ConfParaLine(f, 14, a);
-        ConfParaLine(f, 15, b);
-        ConfParaLine(f, 16, c);
+        ConfParaLine(f, R::A, a);
+        ConfParaLine(f, R::B, b);
+        ConfParaLine(f, R::C, c);
     }
-    if (shown(P1_MODE)) ConfParaLine(f, 17, _mf_32_OP1Mode__GV());
-    if (shown(P1_SQRT)) ConfParaLine(f, 18, _mf_32_SQRT__GV());
+    if (shown(P1_MODE)) ConfParaLine(f, R::Mode, _mf_32_OP1Mode__GV());
+    if (shown(P1_SQRT)) ConfParaLine(f, R::SQRT, _mf_32_SQRT__GV());
     int id = ConfGetInt(_vgP1, P1_ID);
-    if (_fn_OOR_other(_vgP1, P1_ID, id, 1, 255) == 0) ConfParaLine(f, 19, id);
-    if (shown(P1_BAUD)) ConfParaLine(f, 20, ConfGetInt(_vgP1, P1_BAUD));
+    if (_fn_OOR_other(_vgP1, P1_ID, id, 1, 255) == 0) ConfParaLine(f, R::ID, id);
+    if (shown(P1_BAUD)) ConfParaLine(f, R::BR, ConfGetInt(_vgP1, P1_BAUD));
     return ConfParaClose(f);
 }
 
@@ -137,14 +138,14 @@ int _fn_Write_Para_2() {
     unsigned char function = 5;
     int reg = 0, value = 0, line = 0;
     while ((line = ConfParaReadLine(f, &reg, &value)) == 1) {
-        if (reg == 20) function = 6;
-        if (reg == 20 && value != _vgBR) {
+        if (reg == R::BR) function = 6;
+        if (reg == R::BR && value != _vgBR) {
             // The module answers at its new speed: no echo can be read at the
             // old one. Three sends; the port then follows and the module must
             // answer there before the write counts.
             unsigned char reply[8] = {};
             for (int i = 0; i < 3; i++)
-                if (_fn_Modbus_w(_vgID, 6, 20, static_cast<short>(value), _pgLog, reply) < 0)
+                if (_fn_Modbus_w(_vgID, 6, R::BR, static_cast<short>(value), _pgLog, reply) < 0)
                     LogPrintf(_pgLog, "Baud changed. aRx[] must be un-recognized.CRC must err.\n\n");
             g_baudWritten = value;
             g_baudChanged = true;
@@ -158,8 +159,8 @@ int _fn_Write_Para_2() {
             std::fclose(f);
             return -1;
         }
-        if (reg == 19) _vgID = static_cast<unsigned char>(value & 0xFF);
-        if (reg == 20) g_baudWritten = value;
+        if (reg == R::ID) _vgID = static_cast<unsigned char>(value & 0xFF);
+        if (reg == R::BR) g_baudWritten = value;
     }
     std::fclose(f);
     if (line < 0) {

@@ -323,19 +323,17 @@ void MSPVShowWord(MSPV_Field* f, short word, int divisor, bool debugLine) {
     MSPVSV(*f);
 }
 
-void MSPVShowAll(void (*init)(MSPV_Field*), const short* words, const int* divisors) {
+void MSPVShowAll(void (*init)(int value, MSPV_Field*), const short* words, const int* divisors) {
     for (int i = 1; i <= 3; i++) {
-        _gvCH = i;
         MSPV_Field f;
-        init(&f);
+        init(i, &f);
         MSPVShowWord(&f, words[i - 1], divisors[i - 1]);
     }
 }
-void MSPVColourEndAll(void (*init)(MSPV_Field*)) {
+void MSPVColourEndAll(void (*init)(int value, MSPV_Field*)) {
     for (int i = 1; i <= 3; i++) {
-        _gvCH = i;
         MSPV_Field f;
-        init(&f);
+        init(i, &f);
         MSPVSetColorEnd(f);
     }
 }

@@ -112,11 +112,11 @@ void MSPVSetColorEnd(const MSPV_Field& f);
 // One measured word: open test, colours, z-order, value = word / divisor
 // (with the debug line of the value unless debugLine is false).
 void MSPVShowWord(MSPV_Field* f, short word, int divisor, bool debugLine = true);
-// The three measured values, value i = 1..3 with _gvCH = i and its
-// descriptor from `init` (the program's _mf_xx_MSPV__init): each word shown
-// with its divisor, or all colours back to rest. _gvCH is left at 3.
-void MSPVShowAll(void (*init)(MSPV_Field*), const short* words, const int* divisors);
-void MSPVColourEndAll(void (*init)(MSPV_Field*));
+// The three measured values, value i = 1..3 with its descriptor from
+// `init` (the program's descriptor of value i): each word shown with its
+// divisor, or all colours back to rest.
+void MSPVShowAll(void (*init)(int value, MSPV_Field*), const short* words, const int* divisors);
+void MSPVColourEndAll(void (*init)(int value, MSPV_Field*));
 
 // ---- output-1 function: coefficients ----------------------------------------------------------
 struct Coeff_Field {

@@ -26,8 +26,10 @@ void applyRow(const LanguageLiterals& l, const TextRow& row, FILE* db) {
         if (!found && !row.more[0]) return;
         for (int k = 0; k < 3; k++)
             if (row.more[k]) _fn_Lang_File_1301_Query(db, row.more[k], _vgLGG, t[k + 1]);
+        // The language load selects the channel of a per-channel row, as the
+        // programs' loads always have; the helper gets it as its argument.
         if (row.channel) _gvCH = row.channel;
-        if (row.call) row.call(texts);
+        if (row.call) row.call(row.channel, texts);
         return;
     }
     char text[256] = "";

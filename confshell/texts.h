@@ -17,9 +17,10 @@ enum TextTarget {
     TT_CALL,     // the program's helper gets the texts of `id` and `more`
 };
 
-// A helper of a TT_CALL row: texts[0] is the text of the row's id, then one
-// per id of `more` that is not 0 (up to four texts in all).
-using TextCall = void (*)(const char* const* texts);
+// A helper of a TT_CALL row: the row's channel (0 for a field that has one
+// for all channels), texts[0] the text of the row's id, then one per id of
+// `more` that is not 0 (up to four texts in all).
+using TextCall = void (*)(int channel, const char* const* texts);
 
 struct TextRow {
     int id;           // text id in the database
@@ -27,7 +28,7 @@ struct TextRow {
     int control;
     TextTarget target;
     TextCall call = nullptr;  // TT_CALL
-    int channel = 0;          // TT_CALL: _gvCH set first (0: left as it is)
+    int channel = 0;          // TT_CALL: the channel passed to the helper (and _gvCH set to it; 0: left)
     int more[3] = {0, 0, 0};  // TT_CALL: further text ids passed with the first
     int index = 0;            // TT_COLUMN: the column
 };

@@ -119,6 +119,28 @@ int _fn_Forbidden();
 const char* DorvikTypeCaption(int type, int language);
 
 // ---- per-field helpers ----------------------------------------------------------------------------------
+// The members for the channel given (1, any other value 2); the named members
+// below pass the channel _gvCH selects.
+int DorvikType(int ch);
+void DorvikSetType(int ch, int code);
+int DorvikUnit(int ch);
+void DorvikSetUnit(int ch, int unit);
+bool DorvikPellin300mV(int ch);  // a Pellin channel on type 11: the 0~300 mV range
+void DorvikTypeLang(int ch, const char* text);
+void DorvikUnitLang(int ch, const char* text);
+void DorvikIRngLang(int ch, const char* const* texts);  // labels low, high, texts 1, 2
+void DorvikIRngSetPrecision(int ch);
+void DorvikIRngRated(int ch);  // the rated range of its type and unit
+int DorvikIRngCheck(int ch);
+int DorvikIRngToWords(int ch, short* lo, short* hi);
+void DorvikIRngFromWords(int ch, short lo, short hi);
+void DorvikOSLang(int ch, const char* text);
+void DorvikOSSetPrecision(int ch);
+void DorvikOSRated(int ch);
+int DorvikOSCheck(int ch);
+int DorvikOSToWord(int ch, short* word);
+void DorvikOSFromWord(int ch, short word);
+void DorvikUnitSymbol(int ch);
 void _mf_31_Type__HHCC(int* panel, int* control);
 void _ff_31_Type__lang(const char* text);
 void _mf_31_Type__SV(int value);

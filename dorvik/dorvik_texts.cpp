@@ -13,10 +13,10 @@
 #include "userint.h"
 
 namespace {
-void osLang(const char* const* t) { _ff_31_OS__lang(t[0]); }
-void typeLang(const char* const* t) { _ff_31_Type__lang(t[0]); }
-void unitLang(const char* const* t) { _ff_31_Unit__lang(t[0]); }
-void irngLang(const char* const* t) { _ff_31_IRng__lang(t[0], t[1], t[2], t[3]); }
+void osLang(int ch, const char* const* t) { DorvikOSLang(ch, t[0]); }
+void typeLang(int ch, const char* const* t) { DorvikTypeLang(ch, t[0]); }
+void unitLang(int ch, const char* const* t) { DorvikUnitLang(ch, t[0]); }
+void irngLang(int ch, const char* const* t) { DorvikIRngLang(ch, t); }
 
 // In the order the texts are set: menus, tab pages, page 0, page 1; the
 // channel rows once per channel.
@@ -30,14 +30,19 @@ const TextRow kRows[] = {
     {23501, 1, P1_HEAD_ID, TT_TEXT},
     {23502, 1, P1_ID, TT_LABEL}, {23503, 1, P1_BAUD, TT_LABEL},
     {80201, 1, P1_HEAD_MEAS, TT_TEXT}, {80202, 1, P1_MEAS_TEXT, TT_TEXT},
-    {80203, 1, P1_PV1_OS, TT_CALL, osLang, 1}, {80204, 1, P1_PV2_OS, TT_CALL, osLang, 2},
+    {.id = 80203, .page = 1, .control = P1_PV1_OS, .target = TT_CALL, .call = osLang, .channel = 1},
+    {.id = 80204, .page = 1, .control = P1_PV2_OS, .target = TT_CALL, .call = osLang, .channel = 2},
     {80205, 1, P1_FILTER, TT_LABEL},
     {80206, 1, P1_MEASURE, TT_ONOFF}, {80206, 2, P2_MEASURE, TT_ONOFF},
     {63501, 1, P1_READ, TT_LABEL}, {63502, 1, P1_WRITE, TT_LABEL},
-    {61502, 1, 0, TT_CALL, typeLang, 1}, {61503, 1, 0, TT_CALL, unitLang, 1},
-    {61504, 1, 0, TT_CALL, irngLang, 1, {61505, 61506, 61507}},
-    {61502, 1, 0, TT_CALL, typeLang, 2}, {61503, 1, 0, TT_CALL, unitLang, 2},
-    {61504, 1, 0, TT_CALL, irngLang, 2, {61505, 61506, 61507}},
+    {.id = 61502, .page = 1, .control = 0, .target = TT_CALL, .call = typeLang, .channel = 1},
+    {.id = 61503, .page = 1, .control = 0, .target = TT_CALL, .call = unitLang, .channel = 1},
+    {.id = 61504, .page = 1, .control = 0, .target = TT_CALL, .call = irngLang, .channel = 1,
+     .more = {61505, 61506, 61507}},
+    {.id = 61502, .page = 1, .control = 0, .target = TT_CALL, .call = typeLang, .channel = 2},
+    {.id = 61503, .page = 1, .control = 0, .target = TT_CALL, .call = unitLang, .channel = 2},
+    {.id = 61504, .page = 1, .control = 0, .target = TT_CALL, .call = irngLang, .channel = 2,
+     .more = {61505, 61506, 61507}},
     {63303, 1, P1_DIR1, TT_LABEL}, {63303, 1, P1_DIR2, TT_LABEL},
     {63302, 1, P1_FAULT1, TT_LABEL}, {63302, 1, P1_FAULT2, TT_LABEL},
     {63304, 1, P1_HEAD_OC1, TT_TEXT}, {63304, 1, P1_HEAD_OC2, TT_TEXT},

@@ -21,16 +21,24 @@ struct ChannelControls {
     int dir, dirMarks[2];
 };
 const ChannelControls kCh[2] = {
-    {P1_TYPE1, P1_UNIT1, P1_CAPTION1,
-     {44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 118},
-     {21, 22, 23, 24},
-     P1_FAULT1, {102, 103, 104},
-     P1_DIR1, {100, 101}},
-    {P1_TYPE2, P1_UNIT2, P1_CAPTION2,
-     {43, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42},
-     {17, 18, 19, 20},
-     P1_FAULT2, {107, 108, 109},
-     P1_DIR2, {105, 106}},
+    {.type = P1_TYPE1,
+     .unit = P1_UNIT1,
+     .caption = P1_CAPTION1,
+     .details = {44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 118},
+     .unitPics = {21, 22, 23, 24},
+     .fault = P1_FAULT1,
+     .faultMarks = {102, 103, 104},
+     .dir = P1_DIR1,
+     .dirMarks = {100, 101}},
+    {.type = P1_TYPE2,
+     .unit = P1_UNIT2,
+     .caption = P1_CAPTION2,
+     .details = {43, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42},
+     .unitPics = {17, 18, 19, 20},
+     .fault = P1_FAULT2,
+     .faultMarks = {107, 108, 109},
+     .dir = P1_DIR2,
+     .dirMarks = {105, 106}},
 };
 const ChannelControls& controlsOf(int channel) { return kCh[channel == 1 ? 0 : 1]; }
 
@@ -63,10 +71,11 @@ void typeChanged(int channel, int type) {
     _fn_Forbidden();
 }
 
+// The type and unit callbacks select their channel on every event.
 int typeCallback(int channel, int panel, int control, int event, int keyCode) {
     _gvCH = channel;
     if (event == EVENT_COMMIT) {
-        typeChanged(channel, _mf_31_Type__GV());
+        typeChanged(channel, DorvikType(channel));
     } else if (event == EVENT_KEYPRESS) {
         int code = _fn_Type_Short_Cut_Key_x(channel, keyCode);
         ConfSetVal(panel, control, code);
@@ -106,8 +115,8 @@ int dirCallback(int channel, int event) {
 
 int rangeCallback(int channel, int event) {
     if (event == EVENT_COMMIT) {
-        _gvCH = channel;
-        _mf_31_IRng__usr_OOR();
+        _gvCH = channel;  // a commit on a range field selects its channel
+        DorvikIRngCheck(channel);
     }
     _fn_Help(event, "223_input_range.htm");
     return 0;
@@ -141,39 +150,39 @@ int _ev2_IR(int, int, int event, void*, int, int) { return rangeCallback(2, even
 void _fn_Affected_by_Type_only_x(int channel) {
     _fn_Highlight_Active_Type_x(channel);
     _fn_Change_Type_Label_x(channel);
-    _ff_31_IRng__Set_Precision();
-    _ff_31_OS__Set_Precision();
+    DorvikIRngSetPrecision(channel);
+    DorvikOSSetPrecision(channel);
 }
 
 void _fn_Affected_by_Type_Unit_x(int channel) {
     _fn_Highlight_Active_Unit_x(channel);
-    _ff_31_IRng__rat_MRiR(_mf_31_Type__GV(), _mf_31_Unit__GV());
-    _ff_31_OS__rat_MRsR();
-    _mf_31_US__Change_Unit_Symbol();
-    _mf_31_IRng__usr_OOR();
-    _mf_31_OS__usr_OOR();
+    DorvikIRngRated(channel);
+    DorvikOSRated(channel);
+    DorvikUnitSymbol(channel);
+    DorvikIRngCheck(channel);
+    DorvikOSCheck(channel);
 }
 
 void _fn_Highlight_Active_Type_x(int channel) {
-    ConfSetAttr(_vgP1, controlsOf(channel).type, ATTR_ZPLANE_POSITION, 0);
-    const ChannelControls& c = controlsOf(_gvCH);
+    const ChannelControls& c = controlsOf(channel);
+    ConfSetAttr(_vgP1, c.type, ATTR_ZPLANE_POSITION, 0);
     for (int d : c.details) {
         ConfSetAttr(_vgP1, d, ATTR_VISIBLE, 0);
         ConfSetAttr(_vgP1, d, ATTR_TEXT_COLOR, COLOR_BLACK);
     }
-    int type = _mf_31_Type__GV();
+    const int type = DorvikType(channel);
     if (type >= 0 && type <= 12) {
         ConfSetAttr(_vgP1, c.details[type], ATTR_VISIBLE, 1);
         ConfSetAttr(_vgP1, c.details[type], ATTR_ZPLANE_POSITION, 0);
     }
 }
 
-void _fn_Highlight_Active_Unit_x(int) {
-    const ChannelControls& c = controlsOf(_gvCH);
-    int type = _mf_31_Type__GV();
-    int unit = _mf_31_Unit__GV();
+void _fn_Highlight_Active_Unit_x(int channel) {
+    const ChannelControls& c = controlsOf(channel);
+    const int type = DorvikType(channel);
+    const int unit = DorvikUnit(channel);
     if (type < 0 || type > 12 || (unit != 0 && unit != 1)) return;
-    bool plain = type == 9 || type == 11 || type == 12;
+    const bool plain = type == 9 || type == 11 || type == 12;
     ConfSetAttr(_vgP1, c.unitPics[(plain ? 2 : 0) + unit], ATTR_ZPLANE_POSITION, 0);
 }
 

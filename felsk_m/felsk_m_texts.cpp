@@ -5,10 +5,10 @@
 #include "texts.h"
 
 namespace {
-void irngTexts(const char* const* t) { _ff_02_IRng__lang(t[0], t[1], t[2], t[3]); }
-void typeText(const char* const* t) { _ff_02_Type__lang(t[0]); }
-void unitText(const char* const* t) { _ff_02_Unit__lang(t[0]); }
-void offsetText(const char* const* t) { _ff_02_OS__lang(t[0]); }
+void irngTexts(int, const char* const* t) { _ff_02_IRng__lang(t[0], t[1], t[2], t[3]); }
+void typeText(int, const char* const* t) { _ff_02_Type__lang(t[0]); }
+void unitText(int, const char* const* t) { _ff_02_Unit__lang(t[0]); }
+void offsetText(int, const char* const* t) { _ff_02_OS__lang(t[0]); }
 
 // In the order the texts are set; page 0 is the main panel and its menu bar,
 // 1 the parameter page, 2 the calibration page.

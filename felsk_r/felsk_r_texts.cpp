@@ -31,7 +31,7 @@ int selector(int panel, int control, int event, int eventData1, const char* topi
 }
 
 // ---- the text table ---------------------------------------------------------------------------
-void irngTexts(const char* const* t) { _ff_03_IRng__lang(t[0], t[1], t[2]); }
+void irngTexts(int, const char* const* t) { _ff_03_IRng__lang(t[0], t[1], t[2]); }
 
 const TextRow kTexts[] = {
     {50100, 0, 2, TT_MENU},   {50200, 0, 6, TT_MENU},   {50300, 0, 10, TT_MENU},

@@ -27,12 +27,12 @@ std::string Db(int id, int language) {
 
 std::vector<std::string> gCallTexts;
 int gCallChannel = 0, gCalls = 0;
-void rangeLang(const char* const* t) {
+void rangeLang(int channel, const char* const* t) {
     ++gCalls;
-    gCallChannel = _gvCH;
+    gCallChannel = channel;
     gCallTexts.assign(t, t + 4);
 }
-void oneText(const char* const*) { ++gCalls; }
+void oneText(int, const char* const*) { ++gCalls; }
 
 const TextRow kRows[] = {
     {100, 0, MENU_FILE, TT_MENU},
