@@ -44,6 +44,12 @@ struct Runner {
     QTimer* timer = nullptr;
     bool finished = false;
     Step pictureStep;                 // the popup_shot step that waits for its popup
+    struct LeavePicture {
+        int panel = 0;                // the top-level panel pictured as it goes
+        std::string path;
+        Step step;
+    };
+    std::vector<LeavePicture> leaving;  // leave_shot steps whose panel is still there
 };
 
 Runner& R() {
@@ -371,6 +377,16 @@ std::optional<Res> RunProgramStep(const Step& st) {
         UiTest_PictureNextPopup(st.args[1].c_str());
         return Res::Done;
     }
+    if (cmd == "leave_shot") {
+        Need(st, 3, "leave_shot <panel> <file.png>");
+        int p = PanelArg(st, 1);
+        if (WaitFor(st, p != 0, 10, "panel " + st.args[1]) == Res::Wait) return Res::Wait;
+        const QFileInfo file(QString::fromLocal8Bit(st.args[2].c_str()));
+        if (!file.absoluteDir().exists()) Fail(st, "no folder for the picture " + st.args[2]);
+        Panel* top = TopPanel(FindPanel(p));
+        R().leaving.push_back({top ? top->handle : p, st.args[2], st});
+        return Res::Done;
+    }
     if (cmd == "shot") {
         Need(st, 3, "shot <panel> <file.png>");
         int p = PanelArg(st, 1);
@@ -443,6 +459,15 @@ Res RunCtrlStep(const Step& st) {
     int p = PanelArg(st, 1);
     int c = CtrlArg(st, 2);
     if (cmd == "tab") return RunTabStep(st, p, c);
+    if (cmd == "log_value") {
+        if (WaitFor(st, p && FindCtrl(p, c), 10, "control " + st.args[2] + " of " + st.args[1]) == Res::Wait)
+            return Res::Wait;
+        std::string val;
+        if (GetCtrlVal(p, c, &val) < 0) Fail(st, "control " + st.args[2] + " shows no value");
+        const std::string label = st.args.size() > 3 ? st.args[3] : st.args[1] + " " + st.args[2];
+        Transcript("value\t" + Escape(label) + "\t" + Escape(val));
+        return Res::Done;
+    }
     if (cmd == "key") {
         Need(st, 4, "key <panel> <control or 0> <code>");
         long long code = 0;
@@ -562,6 +587,22 @@ void AutomationPopupPictured(const std::string& path, int result) {
     Step st = R().pictureStep;
     if (st.args.empty()) st.text = "popup_shot " + path;
     Fail(st, "cannot save the picture of the popup to " + path);
+}
+
+void AutomationPanelLeaving(int panel) {
+    if (!AutomationActive()) return;
+    std::vector<Runner::LeavePicture>& all = R().leaving;
+    for (std::size_t i = 0; i < all.size();) {
+        if (all[i].panel != panel) {
+            ++i;
+            continue;
+        }
+        const Runner::LeavePicture pic = all[i];
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+        if (UiTest_SavePanelImage(panel, pic.path.c_str()) < 0)
+            Fail(pic.step, "cannot save the picture of the panel to " + pic.path);
+        Transcript("pictured\t" + Escape(pic.path));
+    }
 }
 
 void AutomationStart() {

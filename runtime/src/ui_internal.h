@@ -361,6 +361,9 @@ void AutomationStart();
 void AutomationNotePopup(const std::string& title, const std::string& text);
 // The popup was pictured into `path` (result 0) or could not be (negative).
 void AutomationPopupPictured(const std::string& path, int result);
+// The top-level panel is about to go (hidden, discarded, or its menu bar
+// discarded): the pictures leave_shot asked of it are taken now.
+void AutomationPanelLeaving(int panel);
 bool AutomationActive();
 
 // Panel files

@@ -262,6 +262,7 @@ int HidePanel(int panel) {
     Panel* p = FindPanel(panel);
     if (!p) return UIE_BAD_HANDLE;
     if (p->tabCtrl != 0) return 0;
+    if (p->visible && p->parent == 0) AutomationPanelLeaving(panel);
     p->visible = false;
     ApplyPanel(*p);
     return 0;
@@ -274,6 +275,7 @@ int DiscardPanel(int panel) {
     State& s = S();
     std::vector<int> all;
     CollectPanels(panel, &all);
+    if (p->parent == 0) AutomationPanelLeaving(panel);
     const bool now = s.callbackDepth == 0;
     for (int h : all) {
         Panel* q = FindPanel(h);
@@ -308,6 +310,7 @@ int DiscardMenuBar(int menuBar) {
     auto it = s.menuBars.find(menuBar);
     if (it == s.menuBars.end()) return UIE_BAD_HANDLE;
     MenuBar& bar = *it->second;
+    if (Panel* p = FindPanel(bar.panel); p && p->parent == 0 && p->menuBar == menuBar) AutomationPanelLeaving(bar.panel);
     const bool now = s.callbackDepth == 0;
     DestroyMenuBarWidgets(bar, now);
     if (Panel* p = FindPanel(bar.panel))

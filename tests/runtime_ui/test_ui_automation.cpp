@@ -214,6 +214,60 @@ TEST(Automation, PopupShotPicturesThePopupThatComes) {
         << nowhere.transcript;
 }
 
+// Pixels of pure red in a picture.
+int RedPixels(const QImage& img) {
+    int red = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = img.pixel(x, y);
+            red += qRed(px) > 240 && qGreen(px) < 16 && qBlue(px) < 16;
+        }
+    return red;
+}
+
+// leave_shot pictures the panel as the program takes it away: a look the
+// panel has only inside the callback that discards it (F8 paints the greeting
+// red, then discards the menu bar and the panel), menu bar included.
+TEST(Automation, LeaveShotPicturesThePanelAsItGoes) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string before = dir.path() + "/before.png", pic = dir.path() + "/leaving.png";
+    const DemoRun r = RunDemo(dir,
+                              "shot UiTest:1 " + before + "\n"
+                              "leave_shot UiTest:1 " + pic + "\n"
+                              "key UiTest:1 0 0x1700\n");
+    EXPECT_EQ(r.status, 8) << r.transcript;
+    EXPECT_TRUE(Contains(r.transcript, "ui_demo\tpictured\t" + pic + "\n")) << r.transcript;
+    const QImage shot(QString::fromStdString(before)), img(QString::fromStdString(pic));
+    ASSERT_FALSE(img.isNull());
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(img.size(), shot.size()) << "the menu bar is part of the picture";
+    // The red picture control is in both; the greeting's red ground (120 x 18) only as it goes.
+    EXPECT_GT(RedPixels(img), RedPixels(shot) + 1000) << "the greeting's red ground is not in the picture";
+
+    // A folder that is not there fails the step.
+    const DemoRun nowhere = RunDemo(dir, "leave_shot UiTest:1 /no/such/folder/p.png\nquit 3\n");
+    EXPECT_EQ(nowhere.status, 97);
+    EXPECT_TRUE(Contains(nowhere.transcript, "FAIL\tline 1: no folder for the picture /no/such/folder/p.png"))
+        << nowhere.transcript;
+}
+
+// log_value writes what a control shows to the transcript, under a label
+// or its panel and control.
+TEST(Automation, LogValueWritesWhatTheControlShows) {
+    TempDir dir;
+    const DemoRun r = RunDemo(dir,
+                              "log_value UiTest:1 5 Greeting\n"
+                              "log_value UiTest:1 25 \"HW Model\"\n"
+                              "log_value UiTest:1 3\n"
+                              "log_value UiTest:1/18:0 2 ID\n"
+                              "quit 3\n");
+    EXPECT_EQ(r.status, 3) << r.transcript;
+    for (const char* line : {"ui_demo\tvalue\tGreeting\tHello\n", "ui_demo\tvalue\tHW Model\tK-20\n",
+                             "ui_demo\tvalue\tUiTest:1 3\t1.50\n", "ui_demo\tvalue\tID\t1\n"})
+        EXPECT_TRUE(Contains(r.transcript, line)) << line << r.transcript;
+}
+
 TEST(Panelshot, DrawsEveryPanelAndTabPage) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());

@@ -1,6 +1,8 @@
 // A small program in the programs' own style, for the automation tests: its
 // Start button counts, the third count shows a popup, Esc or File > Exit end
-// it with their own codes, F7 with 40 + the page its tab control shows.
+// it with their own codes, F7 with 40 + the page its tab control shows; F8
+// paints its greeting red, and takes its panel away and ends with 8 in the
+// same callback, as a program that hands over to the next one does.
 #include <cstdio>
 
 #include "userint.h"
@@ -28,6 +30,15 @@ static int PanelCb(int, int, int event, void*, int key, int) {
         GetActiveTabPage(_vhgMain, 18, &page);
         QuitUserInterface(40 + page);
     }
+    if (event == EVENT_KEYPRESS && key == KEY_F1 + 7 * 0x100) {
+        SetCtrlVal(_vhgMain, 5, "Leaving");
+        SetCtrlAttribute(_vhgMain, 5, ATTR_TEXT_BGCOLOR, COLOR_RED);
+        QuitUserInterface(8);
+        DiscardMenuBar(_vhgMenu);
+        DiscardPanel(_vhgMain);
+        _vhgMenu = 0;
+        _vhgMain = 0;
+    }
     if (event == EVENT_CLOSE) QuitUserInterface(6);
     return 0;
 }
@@ -48,7 +59,7 @@ int main() {
     _vhgMenu = LoadMenuBar(_vhgMain, "UiTest.uir", 1);
     DisplayPanel(_vhgMain);
     int code = RunUserInterface();
-    DiscardMenuBar(_vhgMenu);
-    DiscardPanel(_vhgMain);
+    if (_vhgMenu) DiscardMenuBar(_vhgMenu);
+    if (_vhgMain) DiscardPanel(_vhgMain);
     return code;
 }
