@@ -9,6 +9,7 @@
 #include "ctrlset.h"
 #include "datafile.h"
 #include "log.h"
+#include "module_registers.h"
 #include "progshell.h"
 #include "rs232.h"
 #include "userint.h"
@@ -290,7 +291,8 @@ int ConfRetry2x3(const std::function<int()>& exchange, const RetryTexts& t) {
 
 int ConfReadIdentity(const RetryTexts& texts, short words[4]) {
     short w[4] = {0, 0, 0, 0};
-    int m = ConfRetry2x3([&] { return _fn_Modbus_R(_vgID, 4, 0x1F00, 4, _pgLog, w); }, texts);
+    int m = ConfRetry2x3(
+        [&] { return _fn_Modbus_R(_vgID, 4, modreg::IR_IDENTITY, modreg::IDENTITY_WORDS, _pgLog, w); }, texts);
     if (m != 0) return -1;
     for (int i = 0; i < 4; i++) words[i] = w[i];
     return 0;

@@ -9,6 +9,7 @@
 #include "confshell.h"
 #include "datafile.h"
 #include "log.h"
+#include "module_registers.h"
 #include "userint.h"
 
 FILE* _pFg_PV = nullptr;
@@ -100,7 +101,7 @@ int ConfMeasureTick(const MeasureLiterals& m, int event) {
     if (event != EVENT_TIMER_TICK) return 0;
     short words[16] = {};
     short n = m.words < 1 ? 1 : m.words > 16 ? 16 : m.words;
-    int r = _fn_Modbus_R(_vgID, 4, 0x1000, n, _pFg_PV, words);
+    int r = _fn_Modbus_R(_vgID, 4, modreg::IR_MEASURED, n, _pFg_PV, words);
     if (r < 0) {
         ConfStatus(3);
         return -1;

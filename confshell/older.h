@@ -26,21 +26,16 @@ enum Register : unsigned short {
     REG_SETPOINTS = 11,   // Felsk_R: its set-point table, 11 .. 35
     REG_LAST_SETPOINT = 35,
 };
-// Input registers (function 4).
-constexpr unsigned short IR_MEASURED = 0x1000;  // measured value
+// Input registers (function 4); the measured value and the identity words
+// are every family's (module_registers.h).
 constexpr unsigned short IR_RAW = 0x1003;       // Felsk_M: three calibration readings
 constexpr unsigned short IR_AD = 0x1004;        // Felsk_R: AD reading during point calibration
 constexpr unsigned short IR_ERROR = 0x1006;     // Felsk_R: error word after a parameter write (0 accepted)
-constexpr unsigned short IR_IDENTITY = 0x1F00;  // Mcode, word 1, serial high, serial low
 // Words of one block read.
 constexpr int kWordsFelskM = 11;
 constexpr int kWordsFelskRV04 = 30;
 constexpr int kWordsFelskRV05 = 36;
 constexpr int kMaxWords = 36;
-
-// Model byte and firmware byte of identity word 0 (Mcode).
-inline int ModelOf(int mcode) { return (mcode & 0xFFFF) >> 8; }
-inline int FirmwareOf(int mcode) { return mcode & 0xFF; }
 }  // namespace older
 
 // ---- block read -------------------------------------------------------------------------

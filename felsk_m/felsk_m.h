@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "confshell.h"
+#include "felsk_m_regs.h"
 #include "fields.h"
 #include "ical.h"
 #include "measure.h"
@@ -61,7 +62,6 @@ void _evM31(int menuBar, int menuItem, void* callbackData, int panel);
 const char* FelskMModelName(int mcode);
 void FelskMRegisterCallbacks();
 const ConfProgram& FelskMProgram();
-void FelskMInstall();
 // A new run: no marks, no removed items, no calibration point (start-up, tests).
 void FelskMResetRun();
 
@@ -141,7 +141,6 @@ void _mf_02_US__Change_Unit_Symbol();
 
 // ---- measuring: command 40, the measured value on both pages ------------------------------------
 extern int _gaDecoder[1];
-const MeasureLiterals& FelskMMeasure();
 CtrlCb _ev02Measure, _ev02_T1;
 int _fn_Read_PV_G02(int panel, int control);
 void _mf_02_MSPV__init(MSPV_Field* f);
@@ -155,7 +154,6 @@ void _mf_02_MSPV__fr_FILE_to_GUI(const short* words);
 void _mf_02_MSPV__Set_Color_End();
 
 // ---- 4/20 mA output trim: radios, count fields, trim timer --------------------------------------
-const OcalLiterals& FelskMOcal();
 CtrlCb _ev02OC11RB, _ev02OC12RB, _ev02OC13RB, _ev02OC11NS, _ev02OC12NS, _evT2;
 int _fn_Ouput_Calibration_G02(int panel, int control);
 void _fn_Sync_OCC();

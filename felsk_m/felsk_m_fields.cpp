@@ -13,15 +13,19 @@
 #include "userint.h"
 
 namespace {
-const RangeIds kIRng = {P1_IRNG_LO, P1_IRNG_HI, P1_IRNG_RMIN, P1_IRNG_RMAX, P1_IRNG_TEXT1,
-                        P1_IRNG_TEXT2};
+const RangeIds kIRng = {.lo = P1_IRNG_LO,
+                        .hi = P1_IRNG_HI,
+                        .rmin = P1_IRNG_RMIN,
+                        .rmax = P1_IRNG_RMAX,
+                        .text1 = P1_IRNG_TEXT1,
+                        .text2 = P1_IRNG_TEXT2};
 const int kUnitSymbols[3] = {P1_US_LO, P1_US_HI, P1_US_OS};
 constexpr int kTypes = 13;
 
 const int kFaultMarks[] = {P1_FAULT_MARK0, P1_FAULT_MARK1, P1_FAULT_MARK2};
 const int kDirMarks[] = {P1_DIR_MARK0, P1_DIR_MARK1};
-const ChoiceMarks kFault = {&_vgP1, P1_FAULT, kFaultMarks, 3};
-const ChoiceMarks kDir = {&_vgP1, P1_DIR, kDirMarks, 2};
+const ChoiceMarks kFault = {.page = &_vgP1, .selector = P1_FAULT, .marks = kFaultMarks, .count = 3};
+const ChoiceMarks kDir = {.page = &_vgP1, .selector = P1_DIR, .marks = kDirMarks, .count = 2};
 
 // The controls that start Modbus traffic; the input-calibration toggles go with them.
 const CtrlRef kModbusControls[] = {
@@ -205,8 +209,8 @@ void _fn_Highlight_Active_ERR() { ConfHighlightChoice(kFault, ConfGetInt(_vgP1, 
 void _fn_Highlight_Active_DIR() { ConfHighlightChoice(kDir, ConfGetInt(_vgP1, P1_DIR)); }
 
 void _fnModbus_Button_Toggle_G02(int flag) {
-    static const ModbusControls controls = {kModbusControls, std::size(kModbusControls),
-                                            &FelskMIcal()};
+    static const ModbusControls controls = {
+        .controls = kModbusControls, .count = std::size(kModbusControls), .ical = &FelskMIcal()};
     ConfModbusButtonToggle(controls, flag);
 }
 

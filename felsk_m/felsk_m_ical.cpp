@@ -10,28 +10,45 @@
 namespace {
 const unsigned char N = 0;  // no unit write
 
-// name (logged when the point goes on), type of a group's first point and its
-// function, unit write, set point, store code, the group's mode word.
+// The nine points; a group's first point writes the type and unit first.
+// clang-format off
 const IcalPoint kPoints[9] = {
-    {{"RTD LO", nullptr}, 10, 5, {5, N}, 0, 5, {2, 0}, 5, 37, 6},
-    {{"RTD HI", nullptr}, -1, 5, {N, N}, 500, 5, {3, 0}, 5, 37, 5},
-    {{"T/C 0mV ", nullptr}, 1, 5, {6, N}, ICAL_NO_SET_POINT, 5, {1, 0}, 5, 0, 0},
-    {{"T/C LO", nullptr}, -1, 5, {N, N}, 0, 5, {8, 0}, 5, 36, 5},
-    {{"T/C HI", nullptr}, -1, 5, {N, N}, 1000, 5, {9, 0}, 5, 36, 5},
-    {{"V(V) LO ", nullptr}, 11, 5, {5, N}, 0, 5, {14, 0}, 5, 38, 6},
-    {{"V HI", nullptr}, -1, 5, {N, N}, 10000, 5, {15, 0}, 5, 38, 5},
-    {{"I(mA) LO ", nullptr}, 12, 5, {5, N}, 4000, 5, {20, 0}, 5, 39, 6},
-    {{"I HI", nullptr}, -1, 5, {N, N}, 20000, 5, {21, 0}, 5, 39, 5},
+    {.name = {"RTD LO", nullptr}, .type = 10, .typeFunction = 5, .unitFunction = {5, N}, .setPoint = 0,
+     .setPointFunction = 5, .store = {2, 0}, .storeFunction = 5, .mode = felskm::CMD_GROUP_RTD, .modeFunction = 6},
+    {.name = {"RTD HI", nullptr}, .type = -1, .typeFunction = 5, .unitFunction = {N, N}, .setPoint = 500,
+     .setPointFunction = 5, .store = {3, 0}, .storeFunction = 5, .mode = felskm::CMD_GROUP_RTD, .modeFunction = 5},
+    {.name = {"T/C 0mV ", nullptr}, .type = 1, .typeFunction = 5, .unitFunction = {6, N},
+     .setPoint = ICAL_NO_SET_POINT, .setPointFunction = 5, .store = {1, 0}, .storeFunction = 5, .mode = 0,
+     .modeFunction = 0},
+    {.name = {"T/C LO", nullptr}, .type = -1, .typeFunction = 5, .unitFunction = {N, N}, .setPoint = 0,
+     .setPointFunction = 5, .store = {8, 0}, .storeFunction = 5, .mode = felskm::CMD_GROUP_TC, .modeFunction = 5},
+    {.name = {"T/C HI", nullptr}, .type = -1, .typeFunction = 5, .unitFunction = {N, N}, .setPoint = 1000,
+     .setPointFunction = 5, .store = {9, 0}, .storeFunction = 5, .mode = felskm::CMD_GROUP_TC, .modeFunction = 5},
+    {.name = {"V(V) LO ", nullptr}, .type = 11, .typeFunction = 5, .unitFunction = {5, N}, .setPoint = 0,
+     .setPointFunction = 5, .store = {14, 0}, .storeFunction = 5, .mode = felskm::CMD_GROUP_V, .modeFunction = 6},
+    {.name = {"V HI", nullptr}, .type = -1, .typeFunction = 5, .unitFunction = {N, N}, .setPoint = 10000,
+     .setPointFunction = 5, .store = {15, 0}, .storeFunction = 5, .mode = felskm::CMD_GROUP_V, .modeFunction = 5},
+    {.name = {"I(mA) LO ", nullptr}, .type = 12, .typeFunction = 5, .unitFunction = {5, N}, .setPoint = 4000,
+     .setPointFunction = 5, .store = {20, 0}, .storeFunction = 5, .mode = felskm::CMD_GROUP_MA, .modeFunction = 6},
+    {.name = {"I HI", nullptr}, .type = -1, .typeFunction = 5, .unitFunction = {N, N}, .setPoint = 20000,
+     .setPointFunction = 5, .store = {21, 0}, .storeFunction = 5, .mode = felskm::CMD_GROUP_MA, .modeFunction = 5},
 };
 
-// code, toggle, focus after the toggle went off, readings (display, word).
+// Each toggle: the displays of the raw words (0, 1, 2 of the three read)
+// while its point is on.
 const IcalToggle kToggles[] = {
-    {11, 53, 55, {{32, 0}, {31, 1}}}, {12, 55, 57, {{29, 0}, {28, 1}}},
-    {13, 57, 59, {{27, 0}, {0, 0}}},  {14, 59, 61, {{25, 0}, {24, 2}}},
-    {15, 61, 63, {{20, 0}, {19, 2}}}, {16, 63, 65, {{22, 0}, {0, 0}}},
-    {17, 65, 67, {{17, 0}, {0, 0}}},  {18, 67, 69, {{15, 0}, {0, 0}}},
-    {19, 69, P2_MEASURE, {{13, 0}, {0, 0}}},
+    {.code = 11, .toggle = 53, .focus = 55, .readings = {{.control = 32, .word = 0}, {.control = 31, .word = 1}}},
+    {.code = 12, .toggle = 55, .focus = 57, .readings = {{.control = 29, .word = 0}, {.control = 28, .word = 1}}},
+    {.code = 13, .toggle = 57, .focus = 59, .readings = {{.control = 27, .word = 0}, {.control = 0, .word = 0}}},
+    {.code = 14, .toggle = 59, .focus = 61, .readings = {{.control = 25, .word = 0}, {.control = 24, .word = 2}}},
+    {.code = 15, .toggle = 61, .focus = 63, .readings = {{.control = 20, .word = 0}, {.control = 19, .word = 2}}},
+    {.code = 16, .toggle = 63, .focus = 65, .readings = {{.control = 22, .word = 0}, {.control = 0, .word = 0}}},
+    {.code = 17, .toggle = 65, .focus = 67, .readings = {{.control = 17, .word = 0}, {.control = 0, .word = 0}}},
+    {.code = 18, .toggle = 67, .focus = 69, .readings = {{.control = 15, .word = 0}, {.control = 0, .word = 0}}},
+    {.code = 19, .toggle = 69, .focus = P2_MEASURE,
+     .readings = {{.control = 13, .word = 0}, {.control = 0, .word = 0}}},
 };
+// clang-format on
 
 const int kReset[] = {32, 31, 29, 28, 27, 25, 24, 20, 19, 22, 17, 15, 13};
 
@@ -47,32 +64,31 @@ void showTypeUnit(int, int type, bool) {
 }
 
 const IcalLiterals kIcal = {
-    &_vgP2,
-    kPoints,
-    kToggles,
-    static_cast<int>(std::size(kToggles)),
-    kReset,
-    static_cast<int>(std::size(kReset)),
-    P2_IC_TIMER,
-    {older::REG_TYPE, older::REG_TYPE},
-    {older::REG_UNIT, older::REG_UNIT},
-    older::REG_SP,
-    older::REG_SETCALFG,
-    older::IR_RAW,
-    3,
-    nullptr,  // the readings are not logged to a file
-    {"\tModbus write Type to MCU\n", nullptr},
-    {"\tModbus write Unit to MCU\n", nullptr},
-    "\tModbus write SP to MCU\n",
-    "\tModbus write Set_Calibration_Flag to MCU\n",
-    "\tModbus write Set_Calibration_Flag to MCU\n",
-    true,
-    false,
-    nullptr,
-    _fnModbus_Button_Toggle_G02,
-    showTypeUnit,
-};
-}  // namespace
+    .page = &_vgP2,
+    .points = kPoints,
+    .toggles = kToggles,
+    .toggleCount = static_cast<int>(std::size(kToggles)),
+    .resetList = kReset,
+    .resetCount = static_cast<int>(std::size(kReset)),
+    .timer = P2_IC_TIMER,
+    .typeRegister = {older::REG_TYPE, older::REG_TYPE},
+    .unitRegister = {older::REG_UNIT, older::REG_UNIT},
+    .setPointRegister = older::REG_SP,
+    .commandRegister = older::REG_SETCALFG,
+    .rawRegister = felskm::IR_RAW,
+    .rawWords = felskm::RAW_WORDS,
+    .rawStream = nullptr,  // the readings are not logged to a file
+    .typeLog = {"\tModbus write Type to MCU\n", nullptr},
+    .unitLog = {"\tModbus write Unit to MCU\n", nullptr},
+    .setPointLog = "\tModbus write SP to MCU\n",
+    .modeLog = "\tModbus write Set_Calibration_Flag to MCU\n",
+    .storeLog = "\tModbus write Set_Calibration_Flag to MCU\n",
+    .tc0mVKeepsModbus = true,
+    .storeFailureKeepsPoint = false,
+    .setPointOf = nullptr,
+    .modbusButtons = _fnModbus_Button_Toggle_G02,
+    .showTypeUnit = showTypeUnit,
+};}  // namespace
 
 const IcalLiterals& FelskMIcal() { return kIcal; }
 

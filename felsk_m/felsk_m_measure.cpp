@@ -12,28 +12,27 @@ namespace {
 int typeNow() { return _mf_02_Type__GV(); }
 
 const MeasureLiterals kMeasure = {
-    {{&_vgP1, P1_MEASURE}, {&_vgP2, P2_MEASURE}},
-    {&_vgP1, P1_PV_TIMER},
-    older::REG_SETCALFG,
-    40,
-    1,
-    {MARK_ACTION " user click button Measuring PV\n\n", "check \"Measure.txt\" \n\n"},
-    "\tModbus Write SetCalFg to MCU\n",
-    2,        // "Read Success" after a good tick
-    -1,
-    false,
-    nullptr,  // no Record folder
-    _fnModbus_Button_Toggle_G02,
-    [] {
-        _ff_02_MSPV__Decoder();
-        _ff_02_MSPV__Set_Precision();
-    },
-    _mf_02_MSPV__fr_FILE_to_GUI,
-    _mf_02_MSPV__Set_Color_End,
+    .buttons = {{&_vgP1, P1_MEASURE}, {&_vgP2, P2_MEASURE}},
+    .timer = {&_vgP1, P1_PV_TIMER},
+    .commandRegister = older::REG_SETCALFG,
+    .commandCode = modreg::CMD_MEASURE,
+    .words = 1,
+    .startLog = {MARK_ACTION " user click button Measuring PV\n\n", "check \"Measure.txt\" \n\n"},
+    .commandLog = "\tModbus Write SetCalFg to MCU\n",
+    .statusOnGoodTick = 2,  // "Read Success" after a good tick
+    .statusAtStart = -1,
+    .dimBeforeCommand = false,
+    .recordFolder = nullptr,  // no Record folder
+    .modbusButtons = _fnModbus_Button_Toggle_G02,
+    .prepareDisplay =
+        [] {
+            _ff_02_MSPV__Decoder();
+            _ff_02_MSPV__Set_Precision();
+        },
+    .showWords = _mf_02_MSPV__fr_FILE_to_GUI,
+    .colourEnd = _mf_02_MSPV__Set_Color_End,
 };
 }  // namespace
-
-const MeasureLiterals& FelskMMeasure() { return kMeasure; }
 
 int _fn_Read_PV_G02(int panel, int control) { return ConfMeasureReadPV(kMeasure, panel, control); }
 

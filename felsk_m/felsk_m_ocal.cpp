@@ -8,23 +8,26 @@
 
 namespace {
 const OcalPoint kPoints[] = {
-    {1, 1, {P1_RB_4, P2_RB_4}, {P1_CNT_4, P2_CNT_4}, 27, 5, older::REG_COUNT_LOW,
-     MARK_ACTION " user click radio button    4mA "},
-    {2, 1, {P1_RB_20, P2_RB_20}, {P1_CNT_20, P2_CNT_20}, 28, 5, older::REG_COUNT_HIGH,
-     MARK_ACTION " user click radio button   20mA "},
-    {3, 1, {P1_RB_NORMAL, P2_RB_NORMAL}, {0, 0}, 31, 6, -1,
-     MARK_ACTION " user click radio button Normal "},
+    {.selection = 1, .output = 1, .radio = {P1_RB_4, P2_RB_4}, .count = {P1_CNT_4, P2_CNT_4},
+     .command = modreg::CMD_OUT1_LOW, .function = 5, .countRegister = older::REG_COUNT_LOW,
+     .clickLog = MARK_ACTION " user click radio button    4mA "},
+    {.selection = 2, .output = 1, .radio = {P1_RB_20, P2_RB_20}, .count = {P1_CNT_20, P2_CNT_20},
+     .command = modreg::CMD_OUT1_HIGH, .function = 5, .countRegister = older::REG_COUNT_HIGH,
+     .clickLog = MARK_ACTION " user click radio button   20mA "},
+    {.selection = 3, .output = 1, .radio = {P1_RB_NORMAL, P2_RB_NORMAL}, .count = {0, 0},
+     .command = modreg::CMD_OUT1_NORMAL, .function = 6, .countRegister = -1,
+     .clickLog = MARK_ACTION " user click radio button Normal "},
 };
 const OcalLiterals kOcal = {
-    {&_vgP1, &_vgP2},
-    {0, 0},
-    kPoints,
-    3,
-    {&_vgP1, P1_OC_TIMER},
-    older::REG_SETCALFG,
-    "\tModbus write SetCalFg\n",
-    true,  // CALIBRATION_o.txt opened for appending at each click
-    _fnModbus_Button_Toggle_G02,
+    .pages = {&_vgP1, &_vgP2},
+    .codeBase = {0, 0},
+    .points = kPoints,
+    .pointCount = static_cast<int>(std::size(kPoints)),
+    .timer = {&_vgP1, P1_OC_TIMER},
+    .commandRegister = older::REG_SETCALFG,
+    .commandLog = "\tModbus write SetCalFg\n",
+    .streamPerClick = true,  // CALIBRATION_o.txt opened for appending at each click
+    .modbusButtons = _fnModbus_Button_Toggle_G02,
 };
 
 int radio(int panel, int control, int event, int eventData1) {
@@ -40,8 +43,6 @@ int countField(int panel, int control, int event, int eventData1, int eventData2
     return 0;
 }
 }  // namespace
-
-const OcalLiterals& FelskMOcal() { return kOcal; }
 
 int _fn_Ouput_Calibration_G02(int panel, int control) {
     return ConfOcalStep(kOcal, ConfOcalCodeOfRadio(kOcal, panel, control), panel, control);

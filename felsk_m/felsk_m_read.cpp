@@ -11,19 +11,25 @@
 #include "utility.h"
 
 namespace {
-const DumpLiterals kDump = {"mG02.c", 0x0a, older::kWordsFelskM, "parameter_Felsk_M.dat", true};
-const BlockReadTexts kBlock = {older::kWordsFelskM, "\tModbus Read (dump) EEPROM 11 words \n",
-                               " fn_Dump_EEPROM () : Modbus read 11 words fial \n\n"};
-// Firmware below 4 offers no third fault signal; the list is then 31 high.
-const PruneRule kPrune[] = {{&_vgP1, P1_FAULT, 4, 2, 1, 31}};
+const DumpLiterals kDump = {.source = "mG02.c",
+                            .lastAddress = older::kWordsFelskM - 1,
+                            .count = older::kWordsFelskM,
+                            .nameFile = "parameter_Felsk_M.dat",
+                            .repeatLastName = true};
+const BlockReadTexts kBlock = {.count = older::kWordsFelskM,
+                               .startLog = "\tModbus Read (dump) EEPROM 11 words \n",
+                               .failLog = " fn_Dump_EEPROM () : Modbus read 11 words fial \n\n"};
+// Firmware below 4 offers no third fault signal (item 2); the list is then 31 high.
+const PruneRule kPrune[] = {
+    {.page = &_vgP1, .control = P1_FAULT, .belowFirmware = 4, .index = 2, .count = 1, .heightAfter = 31}};
 // Identity read: a popup after the first three failures only.
-const RetryTexts kIdentity = {nullptr,
-                              "Buttun Read From Device",
-                              "Modbus has fail for 3 times, Program will try 3 more times",
-                              "ev02Read : fail\nModbus read HW info' fail\n",
-                              "",
-                              "Modbus read hardware information fail",
-                              true};
+const RetryTexts kIdentity = {.seriesLog = nullptr,
+                              .seriesTitle = "Buttun Read From Device",
+                              .seriesText = "Modbus has fail for 3 times, Program will try 3 more times",
+                              .finalLog = "ev02Read : fail\nModbus read HW info' fail\n",
+                              .finalTitle = "",
+                              .finalText = "Modbus read hardware information fail",
+                              .seriesPopupOnce = true};
 }  // namespace
 
 // ---- button -------------------------------------------------------------------------------------

@@ -56,19 +56,18 @@ struct Model {
     const char* name;
 };
 const Model kModels[] = {
-    {3110, 12, "Mardo-Felsk-E"},  // 0x0C26: model 12, firmware 38
-    {-1, 1, "Mardo-Felsk-E"},
-    {-1, 2, "Mardo-Felsk-M"},
+    {.mcode = felskm::kMcodeFelskE, .model = felskm::kModelFelskE, .name = "Mardo-Felsk-E"},
+    {.mcode = -1, .model = 1, .name = "Mardo-Felsk-E"},
+    {.mcode = -1, .model = 2, .name = "Mardo-Felsk-M"},
 };
 }  // namespace
 
 const ConfProgram& FelskMProgram() { return kFelskM; }
-void FelskMInstall() { ConfInstall(&kFelskM); }
 
 const char* FelskMModelName(int mcode) {
     mcode &= 0xFFFF;
     for (const Model& m : kModels)
-        if (m.mcode == mcode || (m.mcode < 0 && m.model == mcode >> 8)) return m.name;
+        if (m.mcode == mcode || (m.mcode < 0 && m.model == modreg::ModelOf(mcode))) return m.name;
     return nullptr;
 }
 
@@ -127,15 +126,15 @@ void _fn_init_G02() {
 }
 
 unsigned char _fn_HW_info_from_File() {
-    int w[4];
+    int w[modreg::IDENTITY_WORDS];
     if (ConfHwInfoFile(w) < 0) return 255;
-    const int mcode = w[0] & 0xFFFF;
-    _vgFW = static_cast<unsigned char>(mcode & 0xFF);
-    const int model = mcode >> 8;
+    const int mcode = w[modreg::ID_MCODE] & 0xFFFF;
+    _vgFW = static_cast<unsigned char>(modreg::FirmwareOf(mcode));
+    const int model = modreg::ModelOf(mcode);
     const char* name = FelskMModelName(mcode);
     // Model 12 with another firmware is known to the family and has no name;
     // any other model is reported.
-    if (!name && model != 12) {
+    if (!name && model != felskm::kModelFelskE) {
         char code[32];
         std::snprintf(code, sizeof code, "02.1102 model %d", model);
         MessagePopup("mG02.c", code);
@@ -144,7 +143,7 @@ unsigned char _fn_HW_info_from_File() {
     }
     ConfSetVal(_vgP1, P1_MODEL, name ? name : "");
     ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
-    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[2], w[3]));
+    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[modreg::ID_SERIAL_HIGH], w[modreg::ID_SERIAL_LOW]));
     SetPanelAttribute(_vhgG02, ATTR_TITLE, name ? kTitle : "");
     return 0;
 }

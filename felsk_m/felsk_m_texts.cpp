@@ -63,32 +63,38 @@ const TextRow kTexts[] = {
 };
 
 const LanguageLiterals kLanguage = {
-    &_vhgG02,
-    &_vhgMenu,
-    2,
-    {&_vgP1, &_vgP2},
-    kTexts,
-    static_cast<int>(std::size(kTexts)),
-    true,
-    "open file NG",
+    .mainPanel = &_vhgG02,
+    .menuBar = &_vhgMenu,
+    .tabControl = 2,
+    .pages = {&_vgP1, &_vgP2},
+    .rows = kTexts,
+    .count = static_cast<int>(std::size(kTexts)),
+    .statusFirst = true,
+    .openFailText = "open file NG",
     // The type name was drawn in the former character set: draw it again.
-    _fn_Change_Type_Label,
+    .afterCharset = _fn_Change_Type_Label,
 };
 
+// clang-format off
 const ReportLine kReport[] = {
-    {P1_DEV_HEAD, "HW Model", RV_TEXT, P1_MODEL, 0, nullptr},
-    {0, "FW Version", RV_TEXT, P1_FW, 0, nullptr},
-    {0, "Serial No.", RV_TEXT, P1_SERIAL, 0, nullptr},
-    {P1_IN_HEAD, "Type", RV_TEXT, P1_TYPE_NAME, 0, nullptr},
-    {0, "Unit", RV_UNIT, P1_TYPE, P1_UNIT, nullptr},
-    {0, "Lower Limit", RV_NUMBER, P1_IRNG_LO, 0, nullptr},
-    {0, "Upper Limit", RV_NUMBER, P1_IRNG_HI, 0, nullptr},
-    {P1_OS_HEAD, "PV Offset", RV_NUMBER, P1_OS, 0, nullptr},
-    {P1_OUT_HEAD, "Fault Signal on Sensor Break", RV_ITEM, P1_FAULT, 0, nullptr},
-    {0, "Output Direction", RV_SWITCH, P1_DIR, 0, nullptr},
+    {.head = P1_DEV_HEAD, .key = "HW Model", .kind = RV_TEXT, .control = P1_MODEL, .unitControl = 0,
+     .fixed = nullptr},
+    {.head = 0, .key = "FW Version", .kind = RV_TEXT, .control = P1_FW, .unitControl = 0, .fixed = nullptr},
+    {.head = 0, .key = "Serial No.", .kind = RV_TEXT, .control = P1_SERIAL, .unitControl = 0, .fixed = nullptr},
+    {.head = P1_IN_HEAD, .key = "Type", .kind = RV_TEXT, .control = P1_TYPE_NAME, .unitControl = 0,
+     .fixed = nullptr},
+    {.head = 0, .key = "Unit", .kind = RV_UNIT, .control = P1_TYPE, .unitControl = P1_UNIT, .fixed = nullptr},
+    {.head = 0, .key = "Lower Limit", .kind = RV_NUMBER, .control = P1_IRNG_LO, .unitControl = 0, .fixed = nullptr},
+    {.head = 0, .key = "Upper Limit", .kind = RV_NUMBER, .control = P1_IRNG_HI, .unitControl = 0, .fixed = nullptr},
+    {.head = P1_OS_HEAD, .key = "PV Offset", .kind = RV_NUMBER, .control = P1_OS, .unitControl = 0,
+     .fixed = nullptr},
+    {.head = P1_OUT_HEAD, .key = "Fault Signal on Sensor Break", .kind = RV_ITEM, .control = P1_FAULT,
+     .unitControl = 0, .fixed = nullptr},
+    {.head = 0, .key = "Output Direction", .kind = RV_SWITCH, .control = P1_DIR, .unitControl = 0, .fixed = nullptr},
 };
-const ReportLiterals kReportLiterals = {&_vgP1, P1_SERIAL, kReport,
-                                        static_cast<int>(std::size(kReport))};
+// clang-format on
+const ReportLiterals kReportLiterals = {
+    .page = &_vgP1, .serialControl = P1_SERIAL, .lines = kReport, .count = static_cast<int>(std::size(kReport))};
 }  // namespace
 
 int _fn_Language_G02() { return ConfLoadTexts(kLanguage); }

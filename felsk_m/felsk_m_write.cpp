@@ -8,17 +8,22 @@
 
 namespace {
 constexpr int kWritten = 7;  // registers 0 .. 6
-const RegisterWriteLiterals kWrite = {older::REG_TYPE, older::REG_FAULT, "ev02Write()", nullptr,
-                                      nullptr};
+const RegisterWriteLiterals kWrite = {
+    .firstRegister = older::REG_TYPE,
+    .function6Index = older::REG_FAULT,  // the fault signal
+    .popupTitle = "ev02Write()",
+    .sentFile = nullptr,
+    .names = nullptr,
+};
 // The fields of registers 0, 1, 5 and 6 whose control may hold no module value.
 struct Choice {
     int reg;
     int control;
 };
-const Choice kChoices[] = {{older::REG_TYPE, P1_TYPE},
-                           {older::REG_UNIT, P1_UNIT},
-                           {older::REG_DIRECTION, P1_DIR},
-                           {older::REG_FAULT, P1_FAULT}};
+const Choice kChoices[] = {{.reg = older::REG_TYPE, .control = P1_TYPE},
+                           {.reg = older::REG_UNIT, .control = P1_UNIT},
+                           {.reg = older::REG_DIRECTION, .control = P1_DIR},
+                           {.reg = older::REG_FAULT, .control = P1_FAULT}};
 }  // namespace
 
 int _ev02Write(int panel, int control, int event, void*, int eventData1, int) {

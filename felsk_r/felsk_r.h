@@ -10,6 +10,7 @@
 #include "fields.h"
 #include "measure.h"
 #include "ocal.h"
+#include "felsk_r_regs.h"
 #include "older.h"
 
 // ---- globals -------------------------------------------------------------------------
@@ -55,8 +56,6 @@ void _evM21(int menuBar, int menuItem, void* callbackData, int panel);
 void _evM22(int menuBar, int menuItem, void* callbackData, int panel);
 void _evM23(int menuBar, int menuItem, void* callbackData, int panel);
 void _evM31(int menuBar, int menuItem, void* callbackData, int panel);
-const ConfProgram& FelskRProgram();
-void FelskRInstall();
 void FelskRRegisterCallbacks();
 // A new run of the program's state (start-up, tests).
 void FelskRReset();
@@ -137,7 +136,6 @@ int _fn_Calibration_V04(int row);
 int _fn_Calibration_V05(int row);
 
 // ---- measuring and user mask ---------------------------------------------------------------------
-const MeasureLiterals& FelskRMeasure();
 int _ev02MS(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int _fn_Read_PV_G03(int panel, int control);
 int _ev03_T1(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
@@ -150,7 +148,6 @@ void _mf_03_MSPV__Set_Color_End();
 void _fn_User_Mask();
 
 // ---- output trim ---------------------------------------------------------------------------------
-const OcalLiterals& FelskROcal();
 int _ev03OC11RB(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int _ev03OC12RB(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int _ev03OC13RB(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

@@ -6,7 +6,12 @@
 #include "userint.h"
 
 namespace {
-const RangeIds kIRng = {P1_IRNG_LO, P1_IRNG_HI, P1_IRNG_RMIN, P1_IRNG_RMAX, 0, P1_IRNG_TEXT};
+const RangeIds kIRng = {.lo = P1_IRNG_LO,
+                        .hi = P1_IRNG_HI,
+                        .rmin = P1_IRNG_RMIN,
+                        .rmax = P1_IRNG_RMAX,
+                        .text1 = 0,
+                        .text2 = P1_IRNG_TEXT};
 }  // namespace
 
 void _mf_03_IRng__init(IRng_Field* f) { RangeInit(f, _vgP1, kIRng); }

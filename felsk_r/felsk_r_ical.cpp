@@ -84,10 +84,10 @@ bool setPointInRange(int row, int max) {
 // Row 1 of a firmware-5 run: the module must still be in the mode shown and
 // have firmware 5 or later.
 int identityRecheck() {
-    short id[4] = {};
+    short id[modreg::IDENTITY_WORDS] = {};
     _fn_Modbus_Read_HW(id);
-    const int model = older::ModelOf(id[0] & 0xFFFF);
-    const int firmware = older::FirmwareOf(id[0] & 0xFFFF);
+    const int model = modreg::ModelOf(id[modreg::ID_MCODE] & 0xFFFF);
+    const int firmware = modreg::FirmwareOf(id[modreg::ID_MCODE] & 0xFFFF);
     const FelskRMode* m = FelskRModeOfModel(model);
     const int modulePoints = m ? m->points : 0;
     const int shown = ConfGetInt(_vgP2, P2_NOP_NOW);
@@ -134,7 +134,7 @@ int writeThrice(unsigned short reg, short value, const char* tryLog, const char*
 }  // namespace
 
 int _fn_Modbus_Write_Mcode(short mcode) {
-    return writeThrice(older::IR_IDENTITY, mcode, "\tModbus Write Mcode.0x%04x to MCU \n",
+    return writeThrice(modreg::IR_MCODE, mcode, "\tModbus Write Mcode.0x%04x to MCU \n",
                        " 30430: mG03.c Modbus_Write_Mcode () fail \n\n", "Modbus Write Mcode fail");
 }
 

@@ -9,25 +9,23 @@ namespace {
 void showWords(const short* words) { _mf_03_MSPV__fr_FILE_to_GUI(words[0]); }
 
 const MeasureLiterals kMeasure = {
-    {{&_vgP1, P1_MEASURE}, {nullptr, 0}},
-    {&_vgP1, P1_T_MEASURE},
-    older::REG_SETCALFG,
-    40,
-    1,
-    {MARK_ACTION " user toggle on Measuring Value\t\t", "check \"Measure.txt\" \n\n"},
-    "\tModbus SetCalFg\n",
-    -1,     // a good tick leaves the status as it is
-    -1,
-    false,
-    nullptr,
-    _fnModbus_Button_Toggle_G03,
-    nullptr,
-    showWords,
-    _mf_03_MSPV__Set_Color_End,
+    .buttons = {{&_vgP1, P1_MEASURE}, {nullptr, 0}},
+    .timer = {&_vgP1, P1_T_MEASURE},
+    .commandRegister = older::REG_SETCALFG,
+    .commandCode = modreg::CMD_MEASURE,
+    .words = 1,
+    .startLog = {MARK_ACTION " user toggle on Measuring Value\t\t", "check \"Measure.txt\" \n\n"},
+    .commandLog = "\tModbus SetCalFg\n",
+    .statusOnGoodTick = -1,  // a good tick leaves the status as it is
+    .statusAtStart = -1,
+    .dimBeforeCommand = false,
+    .recordFolder = nullptr,
+    .modbusButtons = _fnModbus_Button_Toggle_G03,
+    .prepareDisplay = nullptr,
+    .showWords = showWords,
+    .colourEnd = _mf_03_MSPV__Set_Color_End,
 };
 }  // namespace
-
-const MeasureLiterals& FelskRMeasure() { return kMeasure; }
 
 int _ev02MS(int panel, int control, int event, void*, int eventData1, int) {
     _fn_Tab_Next_Ctrl(event, eventData1, panel, control);
@@ -58,7 +56,7 @@ int _mf_03_MSPV__fr_FILE_to_GUI(short word) {
     // From firmware 5: 0 .. 65535, bit 15 set when it is open.
     const bool v05 = _vgFW >= 5;
     const unsigned short u = static_cast<unsigned short>(word);
-    const int open = v05 ? (u & 0x8000) != 0 : u == 0x7FFF;
+    const int open = v05 ? (u & felskr::OPEN_BIT_V05) != 0 : u == modreg::OPEN_SENSOR;
     _mf_03_MSPV__Set_Color_Open(f, open);
     _mf_03_MSPV__Open_or_Not(f, open);
     f.value = v05 ? static_cast<float>(u) : static_cast<float>(word);

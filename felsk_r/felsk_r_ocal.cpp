@@ -6,23 +6,27 @@
 
 namespace {
 const OcalPoint kPoints[] = {
-    {1, 1, {P1_OC_4, 0}, {P1_CNT_4, 0}, 27, 5, older::REG_COUNT_LOW,
-     MARK_ACTION " user click radio button  0/4mA "},
-    {2, 1, {P1_OC_20, 0}, {P1_CNT_20, 0}, 28, 5, older::REG_COUNT_HIGH,
-     MARK_ACTION " user click radio button   20mA "},
-    {3, 1, {P1_OC_NORMAL, 0}, {0, 0}, 31, 6, -1, MARK_ACTION " user click radio button Normal "},
+    {.selection = 1, .output = 1, .radio = {P1_OC_4, 0}, .count = {P1_CNT_4, 0},
+     .command = modreg::CMD_OUT1_LOW, .function = 5, .countRegister = older::REG_COUNT_LOW,
+     .clickLog = MARK_ACTION " user click radio button  0/4mA "},
+    {.selection = 2, .output = 1, .radio = {P1_OC_20, 0}, .count = {P1_CNT_20, 0},
+     .command = modreg::CMD_OUT1_HIGH, .function = 5, .countRegister = older::REG_COUNT_HIGH,
+     .clickLog = MARK_ACTION " user click radio button   20mA "},
+    {.selection = 3, .output = 1, .radio = {P1_OC_NORMAL, 0}, .count = {0, 0},
+     .command = modreg::CMD_OUT1_NORMAL, .function = 6, .countRegister = -1,
+     .clickLog = MARK_ACTION " user click radio button Normal "},
 };
 
 const OcalLiterals kOcal = {
-    {&_vgP1, nullptr},
-    {0, 0},
-    kPoints,
-    static_cast<int>(sizeof kPoints / sizeof kPoints[0]),
-    {&_vgP1, P1_T_TRIM},
-    older::REG_SETCALFG,
-    "\tModbus write SetCalFg\n",
-    true,  // CALIBRATION_o.txt reopened for appending at every click
-    _fnModbus_Button_Toggle_G03,
+    .pages = {&_vgP1, nullptr},
+    .codeBase = {0, 0},
+    .points = kPoints,
+    .pointCount = static_cast<int>(sizeof kPoints / sizeof kPoints[0]),
+    .timer = {&_vgP1, P1_T_TRIM},
+    .commandRegister = older::REG_SETCALFG,
+    .commandLog = "\tModbus write SetCalFg\n",
+    .streamPerClick = true,  // CALIBRATION_o.txt reopened for appending at every click
+    .modbusButtons = _fnModbus_Button_Toggle_G03,
 };
 
 const char kTopic[] = "241_output_calibration.htm";
@@ -34,8 +38,6 @@ int radio(int panel, int control, int event, int eventData1) {
     return 0;
 }
 }  // namespace
-
-const OcalLiterals& FelskROcal() { return kOcal; }
 
 int _ev03OC11RB(int panel, int control, int event, void*, int eventData1, int) {
     return radio(panel, control, event, eventData1);

@@ -8,13 +8,20 @@
 
 namespace {
 // In the order of the ring.
+// clang-format off
 const FelskRMode kModes[] = {
-    {2, 3, 2, 2, 0, "2P", "Mardo-Felsk-R  2"},
-    {5, 4, 5, 5, 2, "5P", "Mardo-Felsk-R  5"},
-    {15, 6, 16, 15, 3, "15P", "Mardo-Felsk-R 15"},
-    {20, 5, 21, 20, 3, "20P", "Mardo-Felsk-R 20"},
-    {25, 7, 0, 25, 5, "25P", "Mardo-Felsk-R 25"},
+    {.points = 2, .model = 3, .rowsV04 = 2, .rowsV05 = 2, .minFirmware = 0, .label = "2P",
+     .modelText = "Mardo-Felsk-R  2"},
+    {.points = 5, .model = 4, .rowsV04 = 5, .rowsV05 = 5, .minFirmware = 2, .label = "5P",
+     .modelText = "Mardo-Felsk-R  5"},
+    {.points = 15, .model = 6, .rowsV04 = 16, .rowsV05 = 15, .minFirmware = 3, .label = "15P",
+     .modelText = "Mardo-Felsk-R 15"},
+    {.points = 20, .model = 5, .rowsV04 = 21, .rowsV05 = 20, .minFirmware = 3, .label = "20P",
+     .modelText = "Mardo-Felsk-R 20"},
+    {.points = 25, .model = 7, .rowsV04 = 0, .rowsV05 = 25, .minFirmware = 5, .label = "25P",
+     .modelText = "Mardo-Felsk-R 25"},
 };
+// clang-format on
 
 // Geometry of a layout: one row is 20 high; the rule under the last row and
 // the frame round the area follow the row count.
@@ -46,11 +53,12 @@ int FelskRRows(int points, bool v05) {
 
 int FelskRPointCode(int row, int rows, int points, bool v05) {
     if (row < 1 || row > rows) return -1;
-    if (row == 1) return 20;
-    if (row == rows) return 21;
-    if (row <= 4) return 20 + row;                          // 22, 23, 24
-    if (v05 && points == 25 && row >= 21) return 14 + row;  // 35 .. 38
-    return row - 4;                                         // 1, 2, 3 ...
+    using namespace felskr;
+    if (row == 1) return CMD_POINT_FIRST;
+    if (row == rows) return CMD_POINT_LAST;
+    if (row < kFirstNumberedRow) return CMD_POINT_ROW2 + row - 2;                        // 22, 23, 24
+    if (v05 && points == 25 && row >= kFirst25PRow) return CMD_POINT_25P_ROW21 + row - kFirst25PRow;  // 35 .. 38
+    return row - kFirstNumberedRow + 1;                                                  // 1, 2, 3 ...
 }
 
 int FelskRTableRows() {
@@ -133,8 +141,8 @@ int changeMode(int points, bool v05) {
         FelskRShowMode(ConfGetInt(_vgP2, P2_NOP_NOW));
         return -1;
     };
-    if (_fn_Modbus_Write_Mcode(static_cast<short>(m->model << 8)) < 0) return fallBack();
-    if (_fn_Modbus_Write_SetCalFg(34) < 0) return fallBack();
+    if (_fn_Modbus_Write_Mcode(static_cast<short>(modreg::McodeOf(m->model, 0))) < 0) return fallBack();
+    if (_fn_Modbus_Write_SetCalFg(felskr::CMD_TAKE_MODE) < 0) return fallBack();
     Delay(0.3);
     _vgNOP = static_cast<unsigned char>(points);
     ConfSetVal(_vgP2, P2_NOP_NOW, points);

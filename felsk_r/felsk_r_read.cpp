@@ -15,20 +15,28 @@
 #include "utility.h"
 
 namespace {
-const DumpLiterals kDumpV04 = {"mG03.c", -1, older::kWordsFelskRV04, "parameter_Felsk_R.dat", true};
-const DumpLiterals kDumpV05 = {"mG03.c", -1, older::kWordsFelskRV05, "parameter_Felsk_R.dat", true};
+const DumpLiterals kDumpV04 = {.source = "mG03.c",
+                               .lastAddress = -1,
+                               .count = older::kWordsFelskRV04,
+                               .nameFile = "parameter_Felsk_R.dat",
+                               .repeatLastName = true};
+const DumpLiterals kDumpV05 = {.source = "mG03.c",
+                               .lastAddress = -1,
+                               .count = older::kWordsFelskRV05,
+                               .nameFile = "parameter_Felsk_R.dat",
+                               .repeatLastName = true};
 const char kBlockFail[] = " fn_Dump_EEPROM () : Modbus read 36 words fail \n\n";
 
 // The model text, firmware text and serial number of identity words.
 void showIdentity(int mcode, int serialHigh, int serialLow) {
-    const FelskRMode* m = FelskRModeOfModel(older::ModelOf(mcode));
+    const FelskRMode* m = FelskRModeOfModel(modreg::ModelOf(mcode));
     if (m) {
         ConfSetVal(_vgP1, P1_MODEL, m->modelText);
     } else {
         MessagePopup("mG03.c", "3020.22");
         ConfSetVal(_vgP1, P1_MODEL, "");
     }
-    ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(static_cast<unsigned char>(older::FirmwareOf(mcode))));
+    ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(static_cast<unsigned char>(modreg::FirmwareOf(mcode))));
     ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(serialHigh, serialLow));
 }
 
@@ -68,13 +76,13 @@ int _ev03Read(int panel, int control, int event, void*, int eventData1, int) {
 int _fn_Click_Button_Read() {
     ConfShowReading();
 
-    short id[4] = {};
+    short id[modreg::IDENTITY_WORDS] = {};
     _fn_Modbus_Read_HW(id);
-    const int mcode = id[0] & 0xFFFF;
-    const int model = older::ModelOf(mcode);
-    _vgFW = static_cast<unsigned char>(older::FirmwareOf(mcode));
+    const int mcode = id[modreg::ID_MCODE] & 0xFFFF;
+    const int model = modreg::ModelOf(mcode);
+    _vgFW = static_cast<unsigned char>(modreg::FirmwareOf(mcode));
     // What is shown and reported is the module on the line now.
-    showIdentity(mcode, id[2], id[3]);
+    showIdentity(mcode, id[modreg::ID_SERIAL_HIGH], id[modreg::ID_SERIAL_LOW]);
     FelskRBuildRing(_vgFW);
     ConfSetVal(_vgP1, P1_CAL_RANGE, _vgFW >= 5 ? "0 ~ 30000" : "0 ~ 1000");
 
@@ -104,11 +112,16 @@ int _fn_Click_Button_Read() {
 
 int _fn_Modbus_Read_HW(short* words) {
     LogPrintf(_pgLog, "\tModbus Read HW info\n");
-    const RetryTexts t{nullptr, "", "Modbus has fail for 3 times, Program will try 3 more times",
-                       nullptr, nullptr, nullptr};
-    short w[4] = {};
-    if (ConfRetry2x3([&] { return _fn_Modbus_R(_vgID, 4, older::IR_IDENTITY, 4, _pgLog, w); }, t) == 0) {
-        for (int i = 0; i < 4; i++) words[i] = w[i];
+    const RetryTexts t{.seriesLog = nullptr,
+                       .seriesTitle = "",
+                       .seriesText = "Modbus has fail for 3 times, Program will try 3 more times",
+                       .finalLog = nullptr,
+                       .finalTitle = nullptr,
+                       .finalText = nullptr};
+    short w[modreg::IDENTITY_WORDS] = {};
+    if (ConfRetry2x3([&] { return _fn_Modbus_R(_vgID, 4, modreg::IR_IDENTITY, modreg::IDENTITY_WORDS, _pgLog, w); },
+                     t) == 0) {
+        for (int i = 0; i < modreg::IDENTITY_WORDS; i++) words[i] = w[i];
         return 0;
     }
     LogPrintf(_pgLog, "fn_Read_HW () : fail\n");
@@ -121,12 +134,12 @@ int _fn_Modbus_Read_HW(short* words) {
 }
 
 unsigned char _fn_HW_info_G03() {
-    int w[4];
+    int w[modreg::IDENTITY_WORDS];
     if (ConfHwInfoFile(w) < 0) return 255;
-    const int mcode = w[0] & 0xFFFF;
-    _vgFW = static_cast<unsigned char>(older::FirmwareOf(mcode));
-    showIdentity(mcode, w[2], w[3]);
-    const FelskRMode* m = FelskRModeOfModel(older::ModelOf(mcode));
+    const int mcode = w[modreg::ID_MCODE] & 0xFFFF;
+    _vgFW = static_cast<unsigned char>(modreg::FirmwareOf(mcode));
+    showIdentity(mcode, w[modreg::ID_SERIAL_HIGH], w[modreg::ID_SERIAL_LOW]);
+    const FelskRMode* m = FelskRModeOfModel(modreg::ModelOf(mcode));
     if (m)
         _vgNOP = static_cast<unsigned char>(m->points);
     else
@@ -149,13 +162,13 @@ int dumpBlock(bool v05) {
     if (!v05) {
         // Rows 2 .. N-1 from registers 11 on; the first and last rows keep
         // the fixed values of the layout.
-        for (int row = 2; row < rows; row++) setPoint(row, w[row + 9]);
+        for (int row = 2; row < rows; row++) setPoint(row, w[felskr::SetPointRegisterV04(row)]);
         return 0;
     }
     // Rows 1 .. N-1 from registers 11 on (a word equal to the one before it
     // shows 0), row N from register 35.
     for (int row = 1; row < rows; row++) {
-        const int k = row + 10;
+        const int k = felskr::SetPointRegisterV05(row);
         setPoint(row, row >= 2 && w[k] == w[k - 1] ? 0 : w[k]);
     }
     setPoint(rows, w[older::REG_LAST_SETPOINT]);
@@ -191,8 +204,8 @@ const CtrlRef kModbusControls[] = {
     {&_vgP1, P1_READ},  {&_vgP1, P1_WRITE},       {&_vgP1, P1_OC_4},   {&_vgP1, P1_OC_20},
     {&_vgP1, P1_OC_NORMAL}, {&_vgP1, P1_TB_BUTTON}, {&_vgP1, P1_MEASURE}, {&_vgP2, P2_NOP},
 };
-const ModbusControls kModbus = {kModbusControls, sizeof kModbusControls / sizeof kModbusControls[0],
-                                nullptr};
+const ModbusControls kModbus = {
+    .controls = kModbusControls, .count = sizeof kModbusControls / sizeof kModbusControls[0], .ical = nullptr};
 }  // namespace
 
 void _fnModbus_Button_Toggle_G03(int flag) { ConfModbusButtonToggle(kModbus, flag); }

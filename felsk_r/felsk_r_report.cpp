@@ -4,17 +4,25 @@
 #include "report.h"
 
 namespace {
+// clang-format off
 const ReportLine kLines[] = {
-    {31, "HW Model", RV_TEXT, P1_MODEL, 0, nullptr},
-    {0, "FW Version", RV_TEXT, P1_FW, 0, nullptr},
-    {0, "Serial No.", RV_TEXT, P1_SERIAL, 0, nullptr},
-    {38, "Type", RV_FIXED, 0, 0, "200 ~ 60K ( ohm )"},
-    {41, "Fault Signal on Sensor Break", RV_ITEM, P1_FAULT, 0, nullptr},
-    {0, "Output Direction", RV_SWITCH, P1_DIR, 0, nullptr},
-    {45, "Offset Correction", RV_NUMBER, P1_OS, 0, nullptr},
+    {.head = 31, .key = "HW Model", .kind = RV_TEXT, .control = P1_MODEL, .unitControl = 0, .fixed = nullptr},
+    {.head = 0, .key = "FW Version", .kind = RV_TEXT, .control = P1_FW, .unitControl = 0, .fixed = nullptr},
+    {.head = 0, .key = "Serial No.", .kind = RV_TEXT, .control = P1_SERIAL, .unitControl = 0, .fixed = nullptr},
+    {.head = 38, .key = "Type", .kind = RV_FIXED, .control = 0, .unitControl = 0, .fixed = "200 ~ 60K ( ohm )"},
+    {.head = 41, .key = "Fault Signal on Sensor Break", .kind = RV_ITEM, .control = P1_FAULT, .unitControl = 0,
+     .fixed = nullptr},
+    {.head = 0, .key = "Output Direction", .kind = RV_SWITCH, .control = P1_DIR, .unitControl = 0, .fixed = nullptr},
+    {.head = 45, .key = "Offset Correction", .kind = RV_NUMBER, .control = P1_OS, .unitControl = 0, .fixed = nullptr},
 };
-// Texts taken from controls are at most 95 characters.
-const ReportLiterals kReport = {&_vgP1, P1_SERIAL, kLines, sizeof kLines / sizeof kLines[0], 95};
+// clang-format on
+const ReportLiterals kReport = {
+    .page = &_vgP1,
+    .serialControl = P1_SERIAL,
+    .lines = kLines,
+    .count = sizeof kLines / sizeof kLines[0],
+    .textMax = 95,  // texts taken from controls are at most 95 characters
+};
 }  // namespace
 
 int _fn_FelskR_info__gen() { return ConfWriteReport(kReport); }

@@ -65,9 +65,6 @@ void tableLooks(int table) {
 }
 }  // namespace
 
-const ConfProgram& FelskRProgram() { return kFelskR; }
-void FelskRInstall() { ConfInstall(&kFelskR); }
-
 void FelskRReset() {
     _vgNOP = 0;
     _vgFW = 0;

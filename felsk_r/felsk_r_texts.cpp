@@ -11,8 +11,8 @@ namespace {
 // ---- the selectors and their marks ---------------------------------------------------------
 const int kFaultMarks[] = {34, 28, 27};   // marks of values 0, 1, 2
 const int kDirMarks[] = {25, 26};
-const ChoiceMarks kFault = {&_vgP1, P1_FAULT, kFaultMarks, 3};
-const ChoiceMarks kDir = {&_vgP1, P1_DIR, kDirMarks, 2};
+const ChoiceMarks kFault = {.page = &_vgP1, .selector = P1_FAULT, .marks = kFaultMarks, .count = 3};
+const ChoiceMarks kDir = {.page = &_vgP1, .selector = P1_DIR, .marks = kDirMarks, .count = 2};
 
 // A selector holding no module value shows no mark.
 void highlight(const ChoiceMarks& m) {
@@ -53,9 +53,15 @@ const TextRow kTexts[] = {
 void afterCharset() { ConfStatus(0); }
 
 const LanguageLiterals kLanguage = {
-    &_vhgG03, &_vhgMenu, 2, {&_vgP1, &_vgP2}, kTexts, sizeof kTexts / sizeof kTexts[0],
-    true,  // status text of state 0 first
-    "open file NG", afterCharset,
+    .mainPanel = &_vhgG03,
+    .menuBar = &_vhgMenu,
+    .tabControl = 2,
+    .pages = {&_vgP1, &_vgP2},
+    .rows = kTexts,
+    .count = sizeof kTexts / sizeof kTexts[0],
+    .statusFirst = true,  // status text of state 0 first
+    .openFailText = "open file NG",
+    .afterCharset = afterCharset,
 };
 }  // namespace
 

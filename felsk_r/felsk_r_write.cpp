@@ -8,7 +8,13 @@
 namespace {
 constexpr int kCount = 3;  // positions 0, 1, 2: registers 4, 5, 6
 const char* const kNames[kCount] = {"Offset_usr", "dir", "err"};
-const RegisterWriteLiterals kWrite = {older::REG_OFFSET, 2, "ev03Write()", "Write_EEPROM.txt", kNames};
+const RegisterWriteLiterals kWrite = {
+    .firstRegister = older::REG_OFFSET,
+    .function6Index = 2,  // the fault signal
+    .popupTitle = "ev03Write()",
+    .sentFile = "Write_EEPROM.txt",
+    .names = kNames,
+};
 // The selectors of positions 1 and 2.
 const int kSelector[kCount] = {0, P1_DIR, P1_FAULT};
 }  // namespace

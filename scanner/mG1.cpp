@@ -64,12 +64,12 @@ void ShowSettingsPage() {
 }  // namespace g1
 
 const ScanMarkBytes kScanMarks[6] = {
-    {"\u25A0", "\xA1\xBD"},  // MARK_SQUARE: user action on the main panel
-    {"\u2605", "\xA1\xB9"},  // MARK_STAR: file and launch failures
-    {"\u2192", "\xA1\xF7"},  // MARK_ARROW: duplicated port number
-    {"\u2606", "\xA1\xB8"},  // MARK_HOLLOW_STAR: no duplicate
-    {"\u25CE", "\xA1\xB7"},  // MARK_TIMER_ON
-    {"\u25CB", "\xA1\xB3"},  // MARK_TIMER_OFF
+    {.symbol = "\u25A0", .bytes = "\xA1\xBD"},  // MARK_SQUARE: user action on the main panel
+    {.symbol = "\u2605", .bytes = "\xA1\xB9"},  // MARK_STAR: file and launch failures
+    {.symbol = "\u2192", .bytes = "\xA1\xF7"},  // MARK_ARROW: duplicated port number
+    {.symbol = "\u2606", .bytes = "\xA1\xB8"},  // MARK_HOLLOW_STAR: no duplicate
+    {.symbol = "\u25CE", .bytes = "\xA1\xB7"},  // MARK_TIMER_ON
+    {.symbol = "\u25CB", .bytes = "\xA1\xB3"},  // MARK_TIMER_OFF
 };
 const char* ScanMarkText(ScanMark mark) { return kScanMarks[mark].bytes; }
 
@@ -82,19 +82,19 @@ int _gr = 0;
 double gHelperWaitSeconds = 10.0;
 
 const ProgShell kSondrelShell = {
-    {"rsc\\SCAN_E.chm::", "rsc\\SCAN_T.chm::", "rsc\\SCAN_S.chm::"},
-    &_vgLGG,
-    &_vgExit,
-    nullptr,
-    &_vhgG1,
-    G1_T99,
-    0xECE9C0,
-    0xECE9D8,
-    _fn_Exit_G1,
-    [] { _fnLanguage1(); },
-    nullptr,
-    nullptr,
-    nullptr,
+    .helpFiles = {"rsc\\SCAN_E.chm::", "rsc\\SCAN_T.chm::", "rsc\\SCAN_S.chm::"},
+    .language = &_vgLGG,
+    .exitByte = &_vgExit,
+    .exitInt = nullptr,
+    .mainPanel = &_vhgG1,
+    .escTimer = G1_T99,
+    .armedColour = 0xECE9C0,
+    .idleColour = 0xECE9D8,
+    .exitProgram = _fn_Exit_G1,
+    .loadTexts = [] { _fnLanguage1(); },
+    .beforeLanguage = nullptr,
+    .exitMenu = nullptr,
+    .clickMenuLanguage = nullptr,
 };
 
 int _fn_Startup_G1() {
@@ -203,17 +203,17 @@ struct StatusText {
 };
 // _fn_G1_Status: main panel, states 0..2.
 const StatusText kMainStatus[3] = {
-    {0x000000, {"Press Start", "\xBD\xD0\xAB\xF6\xB6}\xA9l", "\xC7\xEB\xB0\xB4\xC9\xA8\xC3\xE8"}},  // 請按開始 / 请按扫描
-    {0x0000FF, {"Scanning", "\xB1\xBD\xB4y\xA4\xA4", "\xC9\xA8\xC3\xE8\xD6\xD0"}},  // 掃描中 / 扫描中
-    {0xFF0000, {"Device Not Found", "\xA7\xE4\xA4\xA3\xA8\xEC\xB8\xCB\xB8m", "\xD5\xD2\xB2\xBB\xB5\xBD\xD7\xB0\xD6\xC3"}},  // 找不到裝置 / 找不到装置
+    {.colour = 0x000000, .text = {"Press Start", "\xBD\xD0\xAB\xF6\xB6}\xA9l", "\xC7\xEB\xB0\xB4\xC9\xA8\xC3\xE8"}},  // 請按開始 / 请按扫描
+    {.colour = 0x0000FF, .text = {"Scanning", "\xB1\xBD\xB4y\xA4\xA4", "\xC9\xA8\xC3\xE8\xD6\xD0"}},  // 掃描中 / 扫描中
+    {.colour = 0xFF0000, .text = {"Device Not Found", "\xA7\xE4\xA4\xA3\xA8\xEC\xB8\xCB\xB8m", "\xD5\xD2\xB2\xBB\xB5\xBD\xD7\xB0\xD6\xC3"}},  // 找不到裝置 / 找不到装置
 };
 // _fn_G1_Status_1116: scan page, states 0..4.
 const StatusText kPageStatus[5] = {
-    {0x000000, {"", "", ""}},
-    {0x0000FF, {"Scanning", "\xB1\xBD\xB4y\xA4\xA4", "\xC9\xA8\xC3\xE8\xD6\xD0"}},
-    {0xFF0000, {"Device Not Found", "\xA7\xE4\xA4\xA3\xA8\xEC\xB8\xCB\xB8m", "\xD5\xD2\xB2\xBB\xB5\xBD\xD7\xB0\xD6\xC3"}},
-    {0xFF0000, {"COM port number duplicated", "\xA7\xC7\xA6" "C\xB0\xF0\xB8\xB9\xBDX\xAD\xAB\xBD\xC6", "\xB4\xAE\xBF\xDA\xBA\xC5\xC2\xEB\xD6\xD8\xB8\xB4"}},  // 序列埠號碼重複 / 串口号码重复
-    {0xFF0000, {"Please try another USB port", "\xBD\xD0\xB8\xD5\xA8\xE4\xA5\xA6USB\xB1\xB5\xA4" "f", "\xC7\xEB\xCA\xD4\xC6\xE4\xCB\xFBUSB\xBD\xD3\xBF\xDA"}},  // 請試其它USB接口 / 请试其他USB接口
+    {.colour = 0x000000, .text = {"", "", ""}},
+    {.colour = 0x0000FF, .text = {"Scanning", "\xB1\xBD\xB4y\xA4\xA4", "\xC9\xA8\xC3\xE8\xD6\xD0"}},
+    {.colour = 0xFF0000, .text = {"Device Not Found", "\xA7\xE4\xA4\xA3\xA8\xEC\xB8\xCB\xB8m", "\xD5\xD2\xB2\xBB\xB5\xBD\xD7\xB0\xD6\xC3"}},
+    {.colour = 0xFF0000, .text = {"COM port number duplicated", "\xA7\xC7\xA6" "C\xB0\xF0\xB8\xB9\xBDX\xAD\xAB\xBD\xC6", "\xB4\xAE\xBF\xDA\xBA\xC5\xC2\xEB\xD6\xD8\xB8\xB4"}},  // 序列埠號碼重複 / 串口号码重复
+    {.colour = 0xFF0000, .text = {"Please try another USB port", "\xBD\xD0\xB8\xD5\xA8\xE4\xA5\xA6USB\xB1\xB5\xA4" "f", "\xC7\xEB\xCA\xD4\xC6\xE4\xCB\xFBUSB\xBD\xD3\xBF\xDA"}},  // 請試其它USB接口 / 请试其他USB接口
 };
 // clang-format on
 

@@ -9,6 +9,7 @@
 #include "datafile.h"
 #include "log.h"
 #include "mG1_local.h"
+#include "mG1_registers.h"
 #include "rs232.h"
 #include "userint.h"
 #include "utility.h"
@@ -18,29 +19,29 @@ using namespace g1;
 namespace {
 // clang-format off
 const HwModel kHwModels[] = {
-    {1, "HW identify result: Felsk-E\n\n", "Felsk_M.exe", nullptr},
-    {2, "HW identify result: Felsk-M\n", "Felsk_M.exe", nullptr},
-    {3, "HW identify result: Felsk-R2\n\n", "Felsk_R.exe", nullptr},
-    {4, "HW identify result: Felsk-R5\n\n", "Felsk_R.exe", nullptr},
-    {5, "HW identify result: Felsk-R20\n\n", "Felsk_R.exe", nullptr},
-    {6, "HW identify result: Felsk-R15\n\n", "Felsk_R.exe", nullptr},
-    {7, "HW identify result: Felsk-R25\n\n", "Felsk_R.exe", nullptr},
-    {16, nullptr, nullptr, "Rusel"},
-    {17, nullptr, nullptr, nullptr},
-    {18, nullptr, nullptr, "Tobrin-D"},
-    {0x21, "HW identify result: Brenta\n\n", "Brenta.exe", nullptr},
-    {0x22, "HW identify result: Brenta-C\n\n", "Brenta.exe", nullptr},
-    {0x23, "HW identify result: Brenta-S\n\n", "Brenta.exe", nullptr},
-    {0x24, "HW identify result: Brenta-D\n\n", "Brenta.exe", nullptr},
-    {0x31, "HW identify result: Dorvik\n\n", "Dorvik.exe", nullptr},
-    {0x32, "HW identify result: Calvo\n\n", "Calvo.exe", nullptr},
-    {0x34, "HW identify result: Calvo-C\n\n", "Calvo.exe", nullptr},
-    {0x35, "HW identify result: Calvo-S\n\n", "Calvo.exe", nullptr},
-    {0x36, "HW identify result: Calvo-D\n\n", "Calvo.exe", nullptr},
-    {0x38, "HW identify result: Dorvik-C\n\n", "Dorvik.exe", nullptr},
-    {0x39, "HW identify result: Dorvik-S\n\n", "Dorvik.exe", nullptr},
-    {0x3A, "HW identify result: Dorvik-D\n\n", "Dorvik.exe", nullptr},
-    {0x3F, "HW identify result: Pellin\n\n", "Dorvik.exe", nullptr},
+    {.code = 1, .logLine = "HW identify result: Felsk-E\n\n", .program = "Felsk_M.exe", .popup = nullptr},
+    {.code = 2, .logLine = "HW identify result: Felsk-M\n", .program = "Felsk_M.exe", .popup = nullptr},
+    {.code = 3, .logLine = "HW identify result: Felsk-R2\n\n", .program = "Felsk_R.exe", .popup = nullptr},
+    {.code = 4, .logLine = "HW identify result: Felsk-R5\n\n", .program = "Felsk_R.exe", .popup = nullptr},
+    {.code = 5, .logLine = "HW identify result: Felsk-R20\n\n", .program = "Felsk_R.exe", .popup = nullptr},
+    {.code = 6, .logLine = "HW identify result: Felsk-R15\n\n", .program = "Felsk_R.exe", .popup = nullptr},
+    {.code = 7, .logLine = "HW identify result: Felsk-R25\n\n", .program = "Felsk_R.exe", .popup = nullptr},
+    {.code = 16, .logLine = nullptr, .program = nullptr, .popup = "Rusel"},
+    {.code = 17, .logLine = nullptr, .program = nullptr, .popup = nullptr},
+    {.code = 18, .logLine = nullptr, .program = nullptr, .popup = "Tobrin-D"},
+    {.code = 0x21, .logLine = "HW identify result: Brenta\n\n", .program = "Brenta.exe", .popup = nullptr},
+    {.code = 0x22, .logLine = "HW identify result: Brenta-C\n\n", .program = "Brenta.exe", .popup = nullptr},
+    {.code = 0x23, .logLine = "HW identify result: Brenta-S\n\n", .program = "Brenta.exe", .popup = nullptr},
+    {.code = 0x24, .logLine = "HW identify result: Brenta-D\n\n", .program = "Brenta.exe", .popup = nullptr},
+    {.code = 0x31, .logLine = "HW identify result: Dorvik\n\n", .program = "Dorvik.exe", .popup = nullptr},
+    {.code = 0x32, .logLine = "HW identify result: Calvo\n\n", .program = "Calvo.exe", .popup = nullptr},
+    {.code = 0x34, .logLine = "HW identify result: Calvo-C\n\n", .program = "Calvo.exe", .popup = nullptr},
+    {.code = 0x35, .logLine = "HW identify result: Calvo-S\n\n", .program = "Calvo.exe", .popup = nullptr},
+    {.code = 0x36, .logLine = "HW identify result: Calvo-D\n\n", .program = "Calvo.exe", .popup = nullptr},
+    {.code = 0x38, .logLine = "HW identify result: Dorvik-C\n\n", .program = "Dorvik.exe", .popup = nullptr},
+    {.code = 0x39, .logLine = "HW identify result: Dorvik-S\n\n", .program = "Dorvik.exe", .popup = nullptr},
+    {.code = 0x3A, .logLine = "HW identify result: Dorvik-D\n\n", .program = "Dorvik.exe", .popup = nullptr},
+    {.code = 0x3F, .logLine = "HW identify result: Pellin\n\n", .program = "Dorvik.exe", .popup = nullptr},
 };
 // clang-format on
 
@@ -59,7 +60,8 @@ const HwModel* _fn_HW_Model(int code) {
     return nullptr;
 }
 
-int _fn_Model_Code(unsigned short mcode) { return mcode == 3110 ? 1 : mcode / 256; }
+// The model byte of the Mcode; 0x0C26 (model 12, firmware 38) is a Felsk-E.
+int _fn_Model_Code(unsigned short mcode) { return mcode == 0x0C26 ? 1 : modreg::ModelOf(mcode); }
 
 int _fn_Write_COM_txt(const char* portName, int baudCode) {
     FILE* f = DataFileOpen("COM.txt", "w");
@@ -96,7 +98,7 @@ int _fn_Read_HW(short words[4]) {
     for (int round = 0; round < 2; ++round) {
         int m = -2000;
         for (int t = 0; t < 3; ++t) {
-            m = _fn_Modbus_R(1, 4, 0x1F00, 4, _pgLog, words);
+            m = _fn_Modbus_R(kSlave, 4, IR_IDENTITY, IDENTITY_WORDS, _pgLog, words);
             if (m == 0) return 0;
             Log("\tm=%d\n", m);
         }
@@ -112,7 +114,7 @@ int _fn_Read_HW(short words[4]) {
 }
 
 int _fnIdentifyHW() {
-    short words[4] = {0, 0, 0, 0};
+    short words[IDENTITY_WORDS] = {0, 0, 0, 0};
     if (_fn_Read_HW(words) < 0) {
         CloseCom(1);  // the next listing must find the port
         return -1;
@@ -122,7 +124,7 @@ int _fnIdentifyHW() {
         CloseCom(1);
         return -1;
     }
-    int code = _fn_Model_Code(static_cast<unsigned short>(words[0]));
+    int code = _fn_Model_Code(static_cast<unsigned short>(words[modreg::ID_MCODE]));
     Log("Switch HW ( Distribution ) \n\n");
 
     const HwModel* m = _fn_HW_Model(code);

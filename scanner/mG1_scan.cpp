@@ -9,6 +9,7 @@
 #include "datafile.h"
 #include "log.h"
 #include "mG1_local.h"
+#include "mG1_registers.h"
 #include "rs232.h"
 #include "userint.h"
 
@@ -39,7 +40,7 @@ int _fn_Read_0x0000_1() {
     Log("\tModbus try read 1 word\n");
     int m = -2000;
     for (int t = 0; t < 3; ++t) {
-        m = _fn_Modbus_r(1, 3, 0, 1, _pgLog);
+        m = _fn_Modbus_r(kSlave, 3, kProbeRegister, 1, _pgLog);
         if (m == 0) break;
     }
     return m;
@@ -47,9 +48,9 @@ int _fn_Read_0x0000_1() {
 
 void _fn_Force_Write_ID_BAUD() {
     for (int t = 0; t < 3; ++t)
-        if (_fn_Modbus_W(0, 5, 19, 1, _pgLog) == 0) break;
+        if (_fn_Modbus_W(kBroadcast, 5, REG_ID, kForcedID, _pgLog) == 0) break;
     for (int t = 0; t < 3; ++t)
-        if (_fn_Modbus_W(0, 6, 20, 2, _pgLog) == 0) break;
+        if (_fn_Modbus_W(kBroadcast, 6, REG_BR, kForcedBR, _pgLog) == 0) break;
 }
 
 int _fnScanBaud(const char* portName) {
@@ -114,7 +115,7 @@ int _fn_Sondrel11() {
         SetComTime(1, kScanTimeout);
         Log("Set COM Time-out : %f\n\n", kScanTimeout);
         if (_fn_Read_0x0000_1() == 0) {
-            if (_fn_Write_COM_txt(name, 0) != 0) {
+            if (_fn_Write_COM_txt(name, kBR4800) != 0) {
                 CloseCom(1);
                 return -1;
             }
@@ -134,7 +135,7 @@ int _fn_Sondrel11() {
         SetCtrlVal(_vhgG1, G1_PORT, name);
         if (_fnScanBaud(name) == 1) {
             Log("Current COMx store in file \"COM.txt\"\n\n");
-            if (_fn_Write_COM_txt(name, 2) != 0) {
+            if (_fn_Write_COM_txt(name, kBR19200) != 0) {
                 CloseCom(1);
                 return -1;
             }

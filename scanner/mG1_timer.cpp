@@ -7,6 +7,7 @@
 #include "datafile.h"
 #include "log.h"
 #include "mG1_local.h"
+#include "mG1_registers.h"
 #include "rs232.h"
 #include "userint.h"
 
@@ -88,11 +89,16 @@ int _fn_Open_Com_Dev(int port, int baudCode, int parity, int dataBits, int stopB
         const char* title;
         const char* text;
     } checks[] = {
-        {port, 1, kMaxPorts, "fn_Open_Com()", "COM port number out of range"},
-        {baudCode, 0, 10, "fn_Open_Com :: Baud Rate Sequence", "BR out of range"},
-        {parity, 0, 4, "fn_Open_Com :: Parity Bit", "vPB out of range"},
-        {dataBits, 5, 8, "fn_Open_Com :: Data Bit", "vDB out of range"},
-        {stopBits, 1, 2, "fn_Open_Com :: Stop Bit", "vSB out of range"},
+        {.value = port, .lo = 1, .hi = kMaxPorts,
+         .title = "fn_Open_Com()", .text = "COM port number out of range"},
+        {.value = baudCode, .lo = 0, .hi = 10,
+         .title = "fn_Open_Com :: Baud Rate Sequence", .text = "BR out of range"},
+        {.value = parity, .lo = 0, .hi = 4,
+         .title = "fn_Open_Com :: Parity Bit", .text = "vPB out of range"},
+        {.value = dataBits, .lo = 5, .hi = 8,
+         .title = "fn_Open_Com :: Data Bit", .text = "vDB out of range"},
+        {.value = stopBits, .lo = 1, .hi = 2,
+         .title = "fn_Open_Com :: Stop Bit", .text = "vSB out of range"},
     };
     for (const auto& c : checks) {
         if (c.value < c.lo || c.value > c.hi) {
@@ -137,8 +143,8 @@ int _fn_err_Open_COM(int location, int error) {
 
 int _fn_Force_Write_ID_BR() {
     Log("\tForce write ID and BR\n");
-    _fn_Modbus_W_103(_pgLog, 3, 1, 0, 5, 19, 1);
-    _fn_Modbus_W_103(_pgLog, 3, 1, 0, 6, 20, 2);
+    _fn_Modbus_W_103(_pgLog, 3, 1, kBroadcast, 5, REG_ID, kForcedID);
+    _fn_Modbus_W_103(_pgLog, 3, 1, kBroadcast, 6, REG_BR, kForcedBR);
     return 0;
 }
 
@@ -218,12 +224,12 @@ int _evProgress(int, int, int, void*, int, int) { return 0; }
 
 int _evMBT(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    if (_fn_Open_Com_Dev(3, 2, 0, 8, 1, 1) < 0) {
+    if (_fn_Open_Com_Dev(3, kBR19200, 0, 8, 1, 1) < 0) {
         MessagePopup("", "open com NG");
         return -1;
     }
     short w[1] = {0};
-    _fn_Modbus_R_103(_pgLog, 3, 1, 1, 4, 0x1F00, 1, w);
+    _fn_Modbus_R_103(_pgLog, 3, 1, kSlave, 4, IR_MCODE, 1, w);
     CloseCom(1);  // the next listing must find the port
     return 0;
 }
@@ -243,7 +249,7 @@ int _evT235(int, int, int event, void*, int, int) {
         SetCtrlAttribute(_gvtpScan, SCAN_T802, ATTR_ENABLED, 1);
         return -1;
     }
-    int r = _fn_Open_Com_Dev(n, 0, 0, 8, 1, 1);
+    int r = _fn_Open_Com_Dev(n, kBR4800, 0, 8, 1, 1);
     if (r < 0) {
         _fn_err_Open_COM(LOC_T235_OPEN, r);
         _fn_G1_Status_1116(4);
@@ -252,12 +258,12 @@ int _evT235(int, int, int event, void*, int, int) {
     }
     _fn_Inc_Progress();
     short w[1] = {0};
-    if (_fn_Modbus_R_103(_pgLog, 3, 1, 1, 4, 0x1F00, 1, w) != 0) {
+    if (_fn_Modbus_R_103(_pgLog, 3, 1, kSlave, 4, IR_MCODE, 1, w) != 0) {
         CloseCom(1);
         return -1;
     }
     ShowFound(static_cast<unsigned short>(w[0]));
-    Found(n, 0, " T235 off (self) \n\n");
+    Found(n, kBR4800, " T235 off (self) \n\n");
     return 0;
 }
 
@@ -281,7 +287,7 @@ int _evT802(int, int, int event, void*, int, int) {
     _fn_Inc_Progress();
     _fn_Force_Write_ID_BR();
     CloseCom(1);
-    r = _fn_Open_Com_Dev(_gvCOMx, 2, 0, 8, 1, 0);
+    r = _fn_Open_Com_Dev(_gvCOMx, kBR19200, 0, 8, 1, 0);
     if (r < 0) {
         // One message, and the scan stops: the next tick would fail the same way.
         _fn_err_Open_COM(LOC_T802_REOPEN, r);
@@ -291,12 +297,12 @@ int _evT802(int, int, int event, void*, int, int) {
     }
     Log("\tTry read Mcode(HW+FW)\n");
     short w[1] = {0};
-    if (_fn_Modbus_R_103(_pgLog, 3, 1, 1, 4, 0x1F00, 1, w) != 0) {
+    if (_fn_Modbus_R_103(_pgLog, 3, 1, kSlave, 4, IR_MCODE, 1, w) != 0) {
         if (++_gvBRi == 4) _gvBRi = -1;
         CloseCom(1);
         return -1;
     }
     ShowFound(static_cast<unsigned short>(w[0]));
-    Found(_gvCOMx, 2, " T802 off (self) \n\n");
+    Found(_gvCOMx, kBR19200, " T802 off (self) \n\n");
     return 0;
 }
