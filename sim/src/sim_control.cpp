@@ -1,7 +1,6 @@
 // The control commands of a running module (the command-line program's
 // control channel; tests call them directly too).
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -29,22 +28,12 @@ const char kHelp[] =
     "  hangup                go off the line now\n"
     "  quit                  end the program\n";
 
-bool parseNumber(const std::string& text, long* out) {
-    if (text.empty() || text.size() > 32) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0') return false;
-    *out = v;
-    return true;
-}
-
 void addError(std::string* r, const std::string& e) { *r += "error: " + e + "\n"; }
 
 // "hr REG" or "ir REG": one register.
 void registerCommand(SimServer& server, const std::string& area, const std::string& reg, std::string* r) {
     long a = 0;
-    if (!parseNumber(reg, &a) || a < 0 || a > 0xFFFF) {
+    if (!SimParseLong(reg, &a) || a < 0 || a > 0xFFFF) {
         addError(r, "bad register \"" + reg + "\"");
         return;
     }
@@ -64,7 +53,7 @@ void setCommand(SimServer& server, const std::string& s, std::string* r) {
     std::string area = colon == std::string::npos ? "" : s.substr(0, colon);
     for (char& c : area) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (colon == std::string::npos || eq == std::string::npos || eq < colon ||
-        !parseNumber(s.substr(colon + 1, eq - colon - 1), &a) || !parseNumber(s.substr(eq + 1), &b) || a < 0 ||
+        !SimParseLong(s.substr(colon + 1, eq - colon - 1), &a) || !SimParseLong(s.substr(eq + 1), &b) || a < 0 ||
         a > 0xFFFF || b < -32768 || b > 65535) {
         addError(r, "expected set HR:REG=VAL or set IR:REG=VAL");
     } else if (area == "hr") {
@@ -108,12 +97,12 @@ bool SimControlCommand(SimServer& server, const std::string& line, std::string* 
     } else if (w[0] == "set" && w.size() == 2) {
         setCommand(server, w[1], &r);
     } else if (w[0] == "open" && w.size() == 3) {
-        if (!parseNumber(w[1], &a) || a < 1 || a > 3 || !parseNumber(w[2], &b) || (b != 0 && b != 1))
+        if (!SimParseLong(w[1], &a) || a < 1 || a > 3 || !SimParseLong(w[2], &b) || (b != 0 && b != 1))
             error("expected open N 0|1 with N 1..3");
         else
             server.setOpenSensor(static_cast<int>(a), b == 1);
     } else if (w[0] == "jitter" && w.size() == 2) {
-        if (!parseNumber(w[1], &a) || a < 0 || a > 1000)
+        if (!SimParseLong(w[1], &a) || a < 0 || a > 1000)
             error("expected jitter 0..1000");
         else
             server.setJitter(static_cast<int>(a));

@@ -3,6 +3,7 @@
 
 using namespace bt;
 
+namespace {
 class ReportTest : public BrentaTest {
 protected:
     void StartReportModule(int language) {
@@ -54,6 +55,7 @@ protected:
                "Baud Rate                      : 19200\n";
     }
 };
+}  // namespace
 
 TEST_F(ReportTest, EnglishReportIsExact) {
     StartReportModule(1);

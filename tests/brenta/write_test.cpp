@@ -17,7 +17,6 @@ std::string ParaText(const std::vector<Reg>& regs) {
     }
     return t;
 }
-}  // namespace
 
 class WriteTest : public BrentaTest {
 protected:
@@ -57,6 +56,7 @@ protected:
         return f;
     }
 };
+}  // namespace
 
 TEST_F(WriteTest, RegistersGoOutInOrder) {
     StartKnown(11);

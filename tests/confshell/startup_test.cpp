@@ -86,8 +86,6 @@ bool WaitForFile(const std::string& path) {
     return false;
 }
 
-}  // namespace
-
 class StartupTest : public ConfTest {
 protected:
     std::string marker;
@@ -134,6 +132,7 @@ protected:
         return ReadFile("log.txt");
     }
 };
+}  // namespace
 
 TEST_F(StartupTest, StepsInOrderWithThePanelShownWhereTheTableSays) {
     struct Case {

@@ -3,9 +3,9 @@
 
 using namespace dt;
 
+namespace {
 class ReportTest : public DorvikTest {};
 
-namespace {
 std::string Line(const char* key, const std::string& value) {
     char text[128];
     std::snprintf(text, sizeof text, "%-30s : %s\n", key, value.c_str());

@@ -6,6 +6,7 @@
 
 using namespace dt;
 
+namespace {
 class StartupTest : public DorvikTest {
 protected:
     static bool QuitWith(int code) {
@@ -13,6 +14,7 @@ protected:
         return UiTest_QuitRequested(&c) && c == code;
     }
 };
+}  // namespace
 
 TEST_F(StartupTest, ReadsTheModuleAndShowsItsIdentity) {
     SimModule m = Module(0x31, 5);

@@ -50,9 +50,9 @@ std::vector<Write> ImageWrites(const std::vector<int>& a, bool filterSent) {
     w.emplace_back(6, 20, a[20]);
     return w;
 }
-}  // namespace
 
 class WriteTest : public DorvikTest {};
+}  // namespace
 
 TEST_F(WriteTest, WriteOrderAndListingByFirmware) {
     for (int fw : {1, 2}) {
