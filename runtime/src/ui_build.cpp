@@ -2,6 +2,7 @@
 // take the user's edits back to the model and the program's callback.
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -327,10 +328,18 @@ QWidget* BuildCtrl(Panel& p, Ctrl& c, QWidget* canvas) {
     }
     QWidget* w = NewWidget(c, panel, id, canvas);
     Tag(w, panel, id);
+    if (c.fontSize > 0) {
+        QFont f = w->font();
+        f.setPointSize(c.fontSize);
+        w->setFont(f);
+    }
     c.w = w;
     if (HasSeparateLabel(c.kind) && !(c.kind == Kind::Toggle && c.onText.isEmpty() && c.offText.isEmpty())) {
         auto* lb = new QLabel(canvas);
         lb->setTextFormat(Qt::PlainText);
+        // Tagged for tests that look at what is drawn where (its panel is
+        // the canvas's).
+        lb->setProperty("kui_label_of", id);
         c.labelW = lb;
     }
     return w;

@@ -143,6 +143,10 @@ struct Ctrl {
     int frameColor = COLOR_GRAY;
     bool visible = true;
     bool dimmed = false;
+    // Seen only where it lies inside control clipTo of the same panel (its
+    // place and size as they are now); 0: seen whole.
+    int clipTo = 0;
+    int fontSize = 0;  // points; 0: the panels' own font
 
     std::string cbName;
     CtrlCallbackPtr cb = nullptr;
@@ -153,6 +157,7 @@ struct Ctrl {
     std::vector<std::vector<Cell>> cells;  // [row][column], from 0
     std::vector<QString> rowLabels;
     bool rowLabelsVisible = true;   // table: the column of row labels is shown
+    int headerHeight = 0;           // table: height of the column labels' row; 0: as the font needs
     Point active{1, 1};
 
     // timer

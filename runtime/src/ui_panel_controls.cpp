@@ -152,6 +152,8 @@ bool ParseTable(Ctx& cx, const QJsonObject& o, const QString& place, Ctrl& c) {
         c.cells.push_back(row);
     }
     if (!GetBool(cx, o, "row_labels_visible", place, &c.rowLabelsVisible)) return false;
+    if (!GetInt(cx, o, "header_height", place, &c.headerHeight, false)) return false;
+    if (c.headerHeight < 0 || c.headerHeight > 1000) return cx.fail(place, QStringLiteral("header_height must be 0..1000"));
     QJsonValue rl = o.value(QLatin1String("row_labels"));
     if (!rl.isUndefined()) {
         if (!rl.isArray()) return cx.fail(place, QStringLiteral("field \"row_labels\" must be a list of texts"));
@@ -190,7 +192,8 @@ bool ParseHead(Ctx& cx, const QJsonObject& o, const QString& where, Ctrl& c, QSt
                     "label_top", "label_left", "value", "data_type", "min", "max", "precision", "indicator", "items",
                     "index", "on_text", "off_text", "on_color", "off_color", "text_color", "bg_color", "frame_color",
                     "visible", "dimmed", "image", "callback", "interval", "enabled", "pages", "columns", "rows",
-                    "row_labels", "row_labels_visible", "cells", "active_page", "attributes", "vertical"}))
+                    "row_labels", "row_labels_visible", "cells", "active_page", "attributes", "vertical", "clip_to",
+                    "header_height", "font_size"}))
         return false;
     GetStr(cx, o, "name", place, &c.constName, false);
     *out = place;
@@ -233,6 +236,12 @@ bool ParseLook(Ctx& cx, const QJsonObject& o, const QString& place, Ctrl& c) {
     if (c.vertical && c.kind != Kind::Binary)
         return cx.fail(place, QStringLiteral("only binary switches are \"vertical\""));
     if (c.precision < 0 || c.precision > 15) return cx.fail(place, QStringLiteral("precision must be 0..15"));
+    if (!GetInt(cx, o, "font_size", place, &c.fontSize, false)) return false;
+    if (c.fontSize < 0 || c.fontSize > 72) return cx.fail(place, QStringLiteral("font_size must be 1..72"));
+    if (!GetInt(cx, o, "clip_to", place, &c.clipTo, false)) return false;
+    if (c.clipTo < 0 || c.clipTo == c.id) return cx.fail(place, QStringLiteral("clip_to must name another control"));
+    if (c.clipTo != 0 && (c.kind == Kind::Timer || c.kind == Kind::Tab))
+        return cx.fail(place, QStringLiteral("a timer or tab control is not clipped"));
     if (c.kind == Kind::Numeric && c.dataType == DT_DOUBLE && !o.contains(QLatin1String("precision"))) c.precision = 2;
     if (o.contains(QLatin1String("label_top")) || o.contains(QLatin1String("label_left"))) {
         c.labelPlaced = true;
@@ -381,8 +390,8 @@ bool ParseControl(Ctx& cx, const QJsonObject& o, const QString& where, ParsedPan
     if (c.kind == Kind::Table) {
         if (!ParseTable(cx, o, place, c)) return false;
     } else if (o.contains(QLatin1String("columns")) || o.contains(QLatin1String("rows")) || o.contains(QLatin1String("cells")) ||
-               o.contains(QLatin1String("row_labels_visible"))) {
-        return cx.fail(place, QStringLiteral("only tables have columns, rows, cells and row labels"));
+               o.contains(QLatin1String("row_labels_visible")) || o.contains(QLatin1String("header_height"))) {
+        return cx.fail(place, QStringLiteral("only tables have columns, rows, cells, row labels and a header height"));
     }
 
     if (c.kind == Kind::Tab) {

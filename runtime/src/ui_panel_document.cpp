@@ -162,6 +162,10 @@ bool ParsePanelObject(Ctx& cx, const QJsonObject& o, const QString& place, bool 
         p->tabOrder.push_back(c->id);
         p->ctrls.push_back(std::move(c));
     }
+    for (const auto& c : p->ctrls)
+        if (c->clipTo != 0 && !ids.contains(c->clipTo))
+            return cx.fail(QStringLiteral("%1 > control %2").arg(place).arg(c->id),
+                           QStringLiteral("clip_to names no control of the panel"));
     out->panel = std::move(p);
     return true;
 }

@@ -59,6 +59,36 @@ void CoerceNumeric(Ctrl& c) {
     }
 }
 
+namespace {
+
+// A control with a clip control is seen only where it lies inside the clip
+// control's place and size (the model's, so the order of building does not
+// matter); the mask also lets clicks outside it through.
+void ApplyClip(Ctrl& c) {
+    if (!c.w) return;
+    Ctrl* area = c.clipTo ? FindCtrl(c.panel, c.clipTo) : nullptr;
+    if (!area) {
+        if (!c.w->mask().isEmpty()) c.w->clearMask();
+        return;
+    }
+    QRect seen = QRect(area->left, area->top, std::max(area->width, 0), std::max(area->height, 0))
+                     .intersected(c.w->geometry())
+                     .translated(-c.w->x(), -c.w->y());
+    // An empty mask would show the whole control: a point outside it shows nothing.
+    const QRegion mask = seen.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(seen);
+    if (c.w->mask() != mask) c.w->setMask(mask);
+}
+
+// The other controls of the panel that are clipped to this one follow it.
+void ApplyClipsTo(const Ctrl& area) {
+    Panel* p = FindPanel(area.panel);
+    if (!p) return;
+    for (auto& other : p->ctrls)
+        if (other->clipTo == area.id) ApplyClip(*other);
+}
+
+}  // namespace
+
 void ApplyGeometry(Ctrl& c) {
     if (!c.w) return;
     Shown& sh = c.shown;
@@ -90,6 +120,11 @@ void ApplyGeometry(Ctrl& c) {
         r = QRect(c.left, c.top, std::max(c.width, 1), std::max(c.height, 1));
     }
     if (c.w->geometry() != r) c.w->setGeometry(r);
+    if (c.kind == Kind::Table && c.headerHeight > 0) {
+        QHeaderView* head = static_cast<QTableWidget*>(c.w.data())->horizontalHeader();
+        if (head->minimumHeight() != c.headerHeight || head->maximumHeight() != c.headerHeight)
+            head->setFixedHeight(c.headerHeight);
+    }
     if (c.labelW) {
         c.labelW->adjustSize();
         int lh = c.labelW->height();
@@ -97,6 +132,8 @@ void ApplyGeometry(Ctrl& c) {
         int left = c.labelPlaced ? c.labelLeft : c.left;
         c.labelW->move(left, top);
     }
+    ApplyClip(c);
+    ApplyClipsTo(c);
 }
 
 namespace {
