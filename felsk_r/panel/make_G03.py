@@ -75,26 +75,35 @@ P += [head(20, 510, L, W, "Output Calibration", "_ev411TM"),
       c(14, "radio", 612, L, 80, 20, label="Normal", data_type="int", callback="_ev03OC13RB")]
 # ---- right column: the calibration tables ---------------------------------------------------------
 # Table 52 (progress: point, a column of the panel's own, AD reading, state),
-# table 53 (set points) and table 54 (buttons) stand side by side, row by row.
-# Control 55 frames the area and grows with the rows of the mode; the rule 46
-# lies under the last row (the program moves both).
+# table 53 (set points) and table 54 (buttons) stand side by side, row by row,
+# under a header row of HEADER (the table's frame line and its column labels).
+# Control 55 frames the calibration area: the range, the row number and the
+# tables.  The program sets its height to 130 + 20 (N - 2) for the N rows of
+# the mode and the top of the rule 46 to 68 + 20 (N - 2) below the top of
+# table 52.  The frame starts 62 above the tables, so that it ends where row N
+# ends and the rule lies right under it; the tables keep all their rows but
+# are clipped to the frame, so rows beyond the mode are not seen.
 R = 530
-T = 180                     # top of the tables
-W52 = [44, 84, 70, 52]
+T = 160                     # top of the tables
+FRAME_ABOVE = 62            # top of the frame above the tables: 130 - 68
+W52 = [44, 70, 70, 52]
 W53, W54 = 86, 64
 t52w = sum(W52) + 2
 t53w = W53 + 2
 t54w = W54 + 2
 H = HEADER + ROWS * ROW + 2
+FW = t52w + t53w + t54w + 12
 P += [text(57, 8, R, 460, "Input Calibration", 22, text_color="#00007F", callback="_ev501TM"),
-      c(47, "string", 52, R, 130, 22, label="Calibration Range", indicator=True, value="0 ~ 30000"),
-      c(48, "numeric", 52, R + 140, 50, 22, label="Row", data_type="int", indicator=True),
-      c(56, "textbox", 86, R, 440, 52, value="Apply the reference input of a row, click its "
+      c(56, "textbox", 36, R, 440, 52, value="Apply the reference input of a row, click its "
         "button to send the set point, then click it again to store the point.", indicator=True,
         label_visible=False, callback="_ev501TM"),
-      c(55, "decoration", T - 30, R - 6, t52w + t53w + t54w + 12, 130 + ROW * (ROWS - 2),
+      c(55, "decoration", T - FRAME_ABOVE, R - 6, FW, 130 + ROW * (ROWS - 2),
         label_visible=False),
-      c(52, "table", T, R, t52w, H, rows=ROWS, indicator=True,
+      c(47, "string", T - 34, R, 130, 22, label="Calibration Range", indicator=True,
+        value="0 ~ 30000"),
+      c(48, "numeric", T - 34, R + 140, 50, 22, label="Row", data_type="int", indicator=True),
+      c(52, "table", T, R, t52w, H, rows=ROWS, indicator=True, header_height=HEADER - 1,
+        clip_to=55,
         columns=[{"label": "Point", "type": "numeric", "data_type": "int", "width": W52[0],
                   "indicator": True},
                  {"label": "Calibration", "type": "string", "width": W52[1], "indicator": True},
@@ -104,15 +113,15 @@ P += [text(57, 8, R, 460, "Input Calibration", 22, text_color="#00007F", callbac
                   "indicator": True}],
         cells=[[r + 1, None, 0, 0] for r in range(ROWS)], row_labels_visible=False,
         attributes={"1919": 1, "1524": 0, "1522": 3}),
-      c(53, "table", T, R + t52w, t53w, H, rows=ROWS,
+      c(53, "table", T, R + t52w, t53w, H, rows=ROWS, header_height=HEADER - 1, clip_to=55,
         columns=[{"label": "Set Point", "type": "numeric", "data_type": "int", "width": W53,
                   "min": -32768, "max": 32767}],
         cells=[[0] for r in range(ROWS)], row_labels_visible=False, callback="_evTB56"),
-      c(54, "table", T, R + t52w + t53w, t54w, H, rows=ROWS,
+      c(54, "table", T, R + t52w + t53w, t54w, H, rows=ROWS, header_height=HEADER - 1,
+        clip_to=55,
         columns=[{"label": "", "type": "button", "width": W54}],
         cells=[["Cal"] for r in range(ROWS)], row_labels_visible=False, callback="_evTB57"),
-      c(46, "decoration", T + 68 + ROW * (ROWS - 2), R, t52w + t53w + t54w, 2,
-        label_visible=False)]
+      c(46, "decoration", T + 68 + ROW * (ROWS - 2), R - 6, FW, 2, label_visible=False)]
 P += [timer(49, 0.5, "_ev03_T1"), timer(50, 0.2, "_evT2"), timer(51, 0.3, "_evT3")]
 
 Q = []  # P2: the calibration-point mode

@@ -1,6 +1,9 @@
 // The calibration-point modes: the point code of every row, the rows of each
 // mode and firmware form, the nine table layouts and the mode change.
+#include <QTableWidget>
+
 #include "felsk_r_fixture.h"
+#include "../support/panel_widgets.h"
 
 using namespace fr;
 
@@ -95,6 +98,54 @@ TEST_F(FelskRTest, NineLayouts) {
             EXPECT_EQ(Cell(P1_TB_SP, 1, l.rows), 1000);
         } else {
             EXPECT_EQ(Cell(P1_TB_SP, 1, 1), 77);
+        }
+    }
+}
+
+// What the technician sees of each layout: the rows of the mode whole, in
+// all three tables, inside the frame, nothing of the rows beyond them, and the
+// rule right under the last row without covering any row that is seen.
+TEST_F(FelskRTest, EachLayoutShowsOnlyItsRowsAboveTheRule) {
+    StartFelskR(Module(0x05, 5));
+    const struct {
+        int (*routine)();
+        int rows;
+    } layouts[] = {
+        {_fn_2P_Cali_Mode_V04, 2},  {_fn_5P_Cali_Mode_V04, 5},  {_fn_15P_Cali_Mode_V04, 16},
+        {_fn_20P_Cali_Mode_V04, 21}, {_fn_2P_Cali_Mode_V05, 2},  {_fn_5P_Cali_Mode_V05, 5},
+        {_fn_15P_Cali_Mode_V05, 15}, {_fn_20P_Cali_Mode_V05, 20}, {_fn_25P_Cali_Mode_V05, 25},
+    };
+    QWidget* rule = testsupport::CtrlWidget(_vgP1, P1_RULE);
+    QWidget* frame = testsupport::CtrlWidget(_vgP1, P1_CAL_FRAME);
+    ASSERT_NE(rule, nullptr);
+    ASSERT_NE(frame, nullptr);
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(::testing::Message() << l.rows << " rows");
+        ASSERT_EQ(l.routine(), 0);
+        ProcessSystemEvents();
+        ASSERT_TRUE(rule->isVisible());
+        for (int table : {P1_TB_PROGRESS, P1_TB_SP, P1_TB_BUTTON}) {
+            SCOPED_TRACE(::testing::Message() << "table " << table);
+            auto* tw = qobject_cast<QTableWidget*>(testsupport::CtrlWidget(_vgP1, table));
+            ASSERT_NE(tw, nullptr);
+            ASSERT_EQ(tw->rowCount(), 25);
+            const QRegion seen = testsupport::SeenRegion(tw);
+            int lastBottom = 0;
+            for (int r = 0; r < tw->rowCount(); r++) {
+                // The row as drawn in the page, across the table.
+                const QPoint at = tw->viewport()->mapTo(tw->parentWidget(), QPoint(0, tw->rowViewportPosition(r)));
+                const QRect row(at.x(), at.y(), tw->viewport()->width(), tw->rowHeight(r));
+                const QRegion shown = seen.intersected(row);
+                if (r < l.rows) {
+                    EXPECT_EQ(shown, QRegion(row)) << "row " << r + 1 << " is seen whole";
+                    EXPECT_TRUE(frame->geometry().contains(row)) << "row " << r + 1 << " lies inside the frame";
+                    lastBottom = row.bottom();
+                } else {
+                    EXPECT_TRUE(shown.isEmpty()) << "nothing of row " << r + 1 << " is seen";
+                }
+                EXPECT_TRUE(shown.intersected(rule->geometry()).isEmpty()) << "the rule lies over row " << r + 1;
+            }
+            EXPECT_EQ(rule->geometry().top(), lastBottom + 1) << "the rule lies right under the last row";
         }
     }
 }
