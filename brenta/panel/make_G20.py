@@ -52,7 +52,7 @@ P += [c(26, "numeric", 392, 125, 90, 22, label="PV1 Offset", data_type="double",
       c(31, "picture", 439, 217, 36, 20),
       c(118, "numeric", 484, 125, 90, 22, label="Offset Limit", data_type="double", precision=1,
         indicator=True),
-      text(27, 510, 125, 120, "- 0.0   ~   + 0.0"),
+      text(27, 510, 125, 135, "- 0.0   ~   + 0.0"),
       c(80, "ring", 484, 270, 80, 22, label="Filter", data_type="int", visible=False,
         items=[str(i) for i in range(10)], index=0, callback="_ev0303R"),
       timer(85, 0.5, "_ev20_T1"),
@@ -95,10 +95,11 @@ for cid, img in [(88, "brenta_degC.png"), (89, "brenta_degF.png"), (91, "brenta_
                  (90, "brenta_unit_V.png"), (92, "brenta_unit_mA.png")]:
     P.append(c(cid, "picture", 51, 624, 36, 20, image="pictures/" + img, visible=False))
 # ---- output -------------------------------------------------------------------------------------
-# The marks "< Up" ... "< Reverse" stand right of the ring and the switch.
-MARK = 830
+# The marks "< Up" ... "< Reverse" stand right of the ring and the switch;
+# the ring is as wide as its label.
+MARK = 862
 P += [head(66, 8, 680, 300, "Output", "_ev0501TM"),
-      c(11, "ring", 50, 680, 140, 22, label="Fault Signal on Sensor Break", data_type="int",
+      c(11, "ring", 50, 680, 175, 22, label="Fault Signal on Sensor Break", data_type="int",
         items=[{"label": "Upscale", "value": 0}, {"label": "Downscale", "value": 1},
                {"label": "Hold", "value": 2}], index=0, callback="_ev0503RS"),
       text(17, 52, MARK, 80, "< Up", 18, visible=False, text_color="#0000FF"),

@@ -51,26 +51,28 @@ P += [head(134, 270, 10, 310, "Measurement", "_ev301TM"),
         on_text="Measuring", off_text="Measuring", callback="_ev32MS")]
 for i, (val, opn, name) in enumerate([(28, 30, "PV1"), (33, 29, "PV2"), (31, 27, "PV3")]):
     top = 354 + i * 46
-    P += [text(opn, top, 10, 90, "Open", 22, text_color="#FF0000", bg_color="#FFFFFF"),
-          c(val, "numeric", top, 10, 90, 22, label=name, data_type="double", precision=2,
+    P += [text(opn, top, 10, 80, "Open", 22, text_color="#FF0000", bg_color="#FFFFFF"),
+          c(val, "numeric", top, 10, 80, 22, label=name, data_type="double", precision=2,
             indicator=True)]
 for i, (os_, rat, rtext, pic, cb, name) in enumerate(
         [(38, 40, 41, 44, "_ev32_1_OSu", "PV1 Offset"), (37, 39, 42, 45, "_ev32_2_OSu", "PV2 Offset")]):
     top = 354 + i * 46
-    P += [c(os_, "numeric", top, 112, 76, 22, label=name, data_type="double", precision=1,
+    # The range text holds the widest offset limits ("- 24.00   ~   + 24.00")
+    # and stays clear of the output calibration beside it (335).
+    P += [c(os_, "numeric", top, 96, 70, 22, label=name, data_type="double", precision=1,
             callback=cb),
-          c(pic, "picture", top + 1, 190, 36, 20),
-          text(rtext, top + 1, 228, 92, "- 0.0   ~   + 0.0"),
-          c(rat, "numeric", top, 228, 60, 22, data_type="double", precision=2, indicator=True,
+          c(pic, "picture", top + 1, 168, 36, 20),
+          text(rtext, top + 1, 206, 126, "- 0.0   ~   + 0.0"),
+          c(rat, "numeric", top, 206, 60, 22, data_type="double", precision=2, indicator=True,
             visible=False, label_visible=False)]
-P += [c(135, "ring", 446, 112, 76, 22, label="Filter", data_type="int", visible=False,
+P += [c(135, "ring", 446, 96, 70, 22, label="Filter", data_type="int", visible=False,
         items=[str(i) for i in range(10)], index=0, callback="_ev303R"),
       timer(152, 0.5, "_evT1"),
       timer(154, 0.2, "_evT2"),
       timer(164, 0.5, "_evTM_W_PARA")]
 # unit-symbol sources (hidden), shared by both channels
 for cid, img in [(71, "brenta_unit_mV.png"), (69, "brenta_unit_V.png"), (75, "brenta_unit_mA.png")]:
-    P.append(c(cid, "picture", 355, 190, 36, 20, image="pictures/" + img, visible=False))
+    P.append(c(cid, "picture", 355, 168, 36, 20, image="pictures/" + img, visible=False))
 
 # ---- the two channels ------------------------------------------------------------------------
 # Per channel: type ring with its caption and the 18 stacked indicators, the
@@ -96,6 +98,10 @@ FAULT_ITEMS = ["Down Scale", "Up Scale", "Cut"]
 # Cover places by item, from the selector's top and left (the program moves
 # the cover there).
 FAULT_AT = [(-3, -67), (17, -53), (37, -29)]
+# The item texts and the cover sit at those places, left of the ring; in the
+# panels' font "Down Scale" would run 3 px into the ring, so they are a point
+# smaller.
+FAULT_PT = 8
 DIR_AT = [(22, 15), (2, 15)]
 for ch in CH:
     x = ch["left"]
@@ -127,16 +133,16 @@ for ch in CH:
                items=[{"label": t, "value": i} for i, t in enumerate(FAULT_ITEMS)], index=0,
                callback="_ev32_err"))
     for i, (t, (dt, dl)) in enumerate(zip(FAULT_ITEMS, FAULT_AT)):
-        P.append(text(900 + ch["fault"] * 10 + i, fy + dt, fx + dl, -dl - 4, t, 18,
-                      text_color="#808080"))
-    P.append(text(ch["fcover"], fy + FAULT_AT[0][0], fx + FAULT_AT[0][1], 20, FAULT_ITEMS[0], 18,
-                  text_color="#0000FF", bg_color="#ECE9D8"))
+        P.append(text(900 + ch["fault"] * 10 + i, fy + dt, fx + dl, -dl - 2, t, 18,
+                      text_color="#808080", font_size=FAULT_PT))
+    P.append(text(ch["fcover"], fy + FAULT_AT[0][0], fx + FAULT_AT[0][1], -FAULT_AT[0][1] - 2,
+                  FAULT_ITEMS[0], 18, text_color="#0000FF", bg_color="#ECE9D8", font_size=FAULT_PT))
     # Output direction: an upright switch, on (1) up.
     dx, dy = x + 200, 240
-    P.append(c(ch["dir"], "binary", dy, dx, 90, 40, label="Output Direction", label_top=dy - 20,
+    P.append(c(ch["dir"], "binary", dy, dx, 100, 40, label="Output Direction", label_top=dy - 20,
                label_left=dx, data_type="int", vertical=True, off_text="0/4mA~20mA",
                on_text="20mA~0/4mA", callback="_ev32_dir"))
-    P.append(text(ch["dcover"], dy + DIR_AT[0][0], dx + DIR_AT[0][1], 20, "0/4mA~20mA", 18,
+    P.append(text(ch["dcover"], dy + DIR_AT[0][0], dx + DIR_AT[0][1], 85, "0/4mA~20mA", 18,
                   text_color="#0000FF", bg_color="#ECE9D8"))
     # Output calibration of the channel's output.
     P += [head(ch["oc_head"], 300, x, 305, "Output Calibration", "_ev431TM"),

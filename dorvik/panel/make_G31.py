@@ -119,13 +119,13 @@ for ch in CHANNELS:
             indicator=True),
           c(ch["rmax"], "numeric", 248, L + 156, 90, 22, data_type="double", precision=0,
             indicator=True),
-          c(ch["fault"], "ring", 298, L + 8, 140, 22, label="Fault Signal on Sensor Break",
+          c(ch["fault"], "ring", 298, L + 8, 175, 22, label="Fault Signal on Sensor Break",
             data_type="int", items=[{"label": "Upscale", "value": 0},
                                     {"label": "Downscale", "value": 1},
                                     {"label": "Hold", "value": 2}],
             index=0, callback=ch["cbs"][3])]
     for cid, mark in zip(ch["faultmarks"], ("< Up", "< Down", "< Hold")):
-        P.append(text(cid, 300, L + 156, 90, mark, 18, visible=False, text_color="#0000FF"))
+        P.append(text(cid, 300, L + 190, 90, mark, 18, visible=False, text_color="#0000FF"))
     P += [c(ch["dir"], "binary", 350, L + 8, 140, 24, label="Output Direction", data_type="int",
             off_text="Normal", on_text="Reverse", callback=ch["cbs"][4])]
     for cid, mark in zip(ch["dirmarks"], ("< Normal", "< Reverse")):

@@ -87,20 +87,20 @@ for cid, img in [(77, "brenta_degC.png"), (78, "brenta_degF.png"), (80, "brenta_
 # The fault signal is a list of its three items; the mark of the selected one
 # stands right of its row. With the third item gone the list is 31 high.
 C0 = 610
-MARK = C0 + 148
+MARK = C0 + 183
 FAULT_TOP = 50
 P += [head(37, 8, C0, 260, "Output", "_ev401TM"),
-      c(20, "listbox", FAULT_TOP, C0, 140, 3 * ROW + 4, label="Fault Signal on Sensor Break",
+      c(20, "listbox", FAULT_TOP, C0, 175, 3 * ROW + 4, label="Fault Signal on Sensor Break",
         data_type="int", items=[{"label": "Upscale", "value": 0},
                                 {"label": "Downscale", "value": 1},
                                 {"label": "Cut", "value": 2}], index=0, callback="_ev02err")]
 for i, (cid, t) in enumerate([(38, "< Up"), (25, "< Down"), (24, "< Cut")]):
-    P.append(text(cid, FAULT_TOP + 2 + i * ROW, MARK, 100, t, ROW, visible=False,
+    P.append(text(cid, FAULT_TOP + 2 + i * ROW, MARK, 80, t, ROW, visible=False,
                   text_color="#0000FF"))
 P += [c(21, "binary", 124, C0, 140, 24, label="Output Direction", data_type="int",
         off_text="Normal", on_text="Reverse", callback="_ev02dir"),
-      text(22, 127, MARK, 100, "< Normal", 18, visible=False, text_color="#0000FF"),
-      text(23, 127, MARK, 100, "< Reverse", 18, visible=False, text_color="#0000FF"),
+      text(22, 127, MARK, 80, "< Normal", 18, visible=False, text_color="#0000FF"),
+      text(23, 127, MARK, 80, "< Reverse", 18, visible=False, text_color="#0000FF"),
       head(33, 166, C0, 260, "Output Calibration", "_ev411TM")]
 P += ocal_radios(199, C0, [(30, "_ev02OC11RB"), (29, "_ev02OC12RB"), (26, "_ev02OC13RB")],
                  [(32, "_ev02OC11NS"), (31, "_ev02OC12NS")], labels=OC_LABELS, span=OC_SPAN)
@@ -110,8 +110,7 @@ C = []  # calibration page
 C += [head(7, 8, 10, 260, "Output Calibration", "_ev411TM")]
 C += ocal_radios(41, 10, [(4, "_ev02OC11RB"), (3, "_ev02OC12RB"), (11, "_ev02OC13RB")],
                  [(6, "_ev02OC11NS"), (5, "_ev02OC12NS")], labels=OC_LABELS, span=OC_SPAN)
-C += [text(48, 8, 300, 260, "Input Type", 22, text_color="#00007F"),
-      c(2, "toggle", 40, 300, 140, 26, label="Measuring", label_visible=False,
+C += [c(2, "toggle", 40, 300, 140, 26, label="Measuring", label_visible=False,
         on_text="Measuring", off_text="Measuring", callback="_ev02Measure"),
       text(74, 42, 460, 110, "Open", 22, text_color="#FF0000"),
       c(73, "numeric", 42, 460, 110, 22, label_visible=False, data_type="double", precision=1,
@@ -121,7 +120,9 @@ C += [text(48, 8, 300, 260, "Input Type", 22, text_color="#00007F"),
 # Each group: its caption, then a frame round its low points (left) and one
 # round its high points (right), a row of 30 per point. Point: (toggle,
 # callback, name, readings).
-C.append(head(50, 150, 10, 400, "Input Calibration"))
+# The input type heads the sensor groups, each of which is one kind of input.
+C += [head(50, 150, 10, 400, "Input Calibration"),
+      text(48, 178, 10, 400, "Input Type", 20)]
 GROUPS = [
     (47, "RTD (PT-100)", 33, 30,
      [(53, 11, "RTD LO", (32, 31))], [(55, 12, "RTD HI", (29, 28))]),
@@ -132,7 +133,7 @@ GROUPS = [
     (71, "Current (mA)", 16, 14, [(67, 18, "I LO", (15,))], [(69, 19, "I HI", (13,))]),
 ]
 PITCH, PAD = 30, 4
-y = 182
+y = 204
 for gid, gname, low_frame, high_frame, lows, highs in GROUPS:
     C.append(text(gid, y, 10, 300, gname, 20, text_color="#00007F"))
     rows = max(len(lows), len(highs))
