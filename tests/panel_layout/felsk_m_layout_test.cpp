@@ -12,8 +12,8 @@ class FelskMLayout : public fm::FelskMTest {};
 const std::vector<layout::Allowed> kAllowed = {
     // "Open": the program shows the text when the measured value reads as
     // open and brings it or the value to the front (2 over 74 on the
-    // parameter page, 74 over 73 on the calibration page).
-    {0, {2}, {74}, "\"Open\" over the measured value, parameter page"},
+    // configuration page, 74 over 73 on the calibration page).
+    {0, {2}, {74}, "\"Open\" over the measured value, configuration page"},
     {1, {74}, {73}, "\"Open\" over the measured value, calibration page"},
     // What the unit means for the type: deg.C, deg.F, com+ and com- (16 ..
     // 19) lie stacked under the unit ring, with the panel's colour behind

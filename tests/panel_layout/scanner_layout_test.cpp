@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "../support/work_folder.h"
 #include "layout_check.h"
 #include "mG1.h"
@@ -12,6 +15,15 @@
 #include "userint.h"
 
 namespace {
+
+// With LAYOUT_SHOTS=<folder> in the environment, a picture of the panel goes
+// there as <name>.png (for looking at the layouts).
+void Shot(int panel, const std::string& name) {
+    const char* dir = std::getenv("LAYOUT_SHOTS");
+    if (!dir || !*dir) return;
+    ProcessSystemEvents();
+    UiTest_SavePanelImage(panel, (std::string(dir) + "/" + name + ".png").c_str());
+}
 
 class ScannerLayout : public ::testing::Test {
 protected:
@@ -42,6 +54,11 @@ TEST_F(ScannerLayout, NothingOverlapsAndEveryTextFits) {
         ASSERT_EQ(_fn_Startup_G1(), 0);
         layout::Checker chk("G1", _vhgG1, G1_TAB);
         chk.Sample(state);
+        for (int page = 0; page < 2; page++) {
+            SetActiveTabPage(_vhgG1, G1_TAB, page);
+            Shot(_vhgG1, "G1_lang" + std::to_string(lang) + "_page" + std::to_string(page));
+        }
+        SetActiveTabPage(_vhgG1, G1_TAB, 0);
         for (int s = 0; s < 3; s++) {
             _fn_G1_Status(s);
             chk.Sample(state + ", status " + std::to_string(s));
@@ -67,6 +84,7 @@ TEST(LauncherLayout, WelcomePanelTextsFit) {
     ASSERT_GT(panel, 0) << UILastError();
     layout::Checker chk("G0", panel, 0);
     chk.Sample("as loaded");
+    Shot(panel, "G0");
     EXPECT_TRUE(chk.Overlaps({}).empty()) << layout::Lines(chk.Overlaps({}));
     EXPECT_TRUE(chk.Widths().empty()) << layout::Lines(chk.Widths());
     DiscardPanel(panel);
