@@ -9,8 +9,11 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
+#include <QTableWidget>
 
 #include "ui_fixture.h"
 
@@ -85,7 +88,35 @@ const BadFile kBad[] = {
     {"row labels on a control that is no table",
      R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
         {"id": 7, "kind": "string", "top": 1, "left": 1, "width": 5, "height": 5, "row_labels_visible": false}]}]})",
-     UIE_BAD_FILE, "Bad.json: panel 1 > control 7: only tables have columns, rows, cells and row labels"},
+     UIE_BAD_FILE,
+     "Bad.json: panel 1 > control 7: only tables have columns, rows, cells, row labels and a header height"},
+    {"header height on a control that is no table",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 7, "kind": "ring", "top": 1, "left": 1, "width": 5, "height": 5, "header_height": 20}]}]})",
+     UIE_BAD_FILE,
+     "Bad.json: panel 1 > control 7: only tables have columns, rows, cells, row labels and a header height"},
+    {"font size beyond 72 points",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 5, "kind": "string", "top": 1, "left": 1, "width": 5, "height": 5, "font_size": 73}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 5: font_size must be 1..72"},
+    {"clip control that is the control itself",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 5, "kind": "string", "top": 1, "left": 1, "width": 5, "height": 5, "clip_to": 5}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 5: clip_to must name another control"},
+    {"clip control the panel does not hold",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 5, "kind": "string", "top": 1, "left": 1, "width": 5, "height": 5, "clip_to": 6}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 5: clip_to names no control of the panel"},
+    {"clipped timer",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 5, "kind": "string", "top": 1, "left": 1, "width": 5, "height": 5},
+        {"id": 6, "kind": "timer", "interval": 1, "clip_to": 5}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 6: a timer or tab control is not clipped"},
+    {"header height beyond 1000",
+     R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
+        {"id": 4, "kind": "table", "top": 1, "left": 1, "width": 50, "height": 50, "rows": 2,
+         "columns": [{"label": "a"}], "header_height": 1001}]}]})",
+     UIE_BAD_FILE, "Bad.json: panel 1 > control 4: header_height must be 0..1000"},
     {"row-label switch that is no switch",
      R"({"panels": [{"id": 1, "width": 100, "height": 80, "controls": [
         {"id": 4, "kind": "table", "top": 1, "left": 1, "width": 50, "height": 50, "rows": 2,
@@ -171,6 +202,53 @@ TEST_F(PanelFileTest, UprightSwitchShowsItsOnTextAboveItsOffText) {
     EXPECT_LE(off->geometry().top(), 22);
     ASSERT_EQ(SetCtrlVal(h, 8, 1), 0);
     EXPECT_EQ(lever->value(), 1);
+    EXPECT_EQ(DiscardPanel(h), 0);
+}
+
+// A table clipped to a frame is seen only inside the frame, as the frame is
+// now: a program that makes the frame taller shows more rows, and a click
+// below the frame reaches what lies under the table. Its header row has the
+// height the file gives, and a control's font size applies to its own texts,
+// not to its label.
+TEST_F(PanelFileTest, ClippedTableFollowsItsFrameHeaderHeightAndFontSize) {
+    Write("Clip.json", R"({"panels": [{"id": 1, "width": 300, "height": 300, "controls": [
+        {"id": 2, "kind": "command", "top": 150, "left": 20, "width": 100, "height": 30, "label": "Under",
+         "callback": "CtrlCb"},
+        {"id": 3, "kind": "decoration", "top": 10, "left": 10, "width": 200, "height": 100},
+        {"id": 4, "kind": "table", "top": 20, "left": 20, "width": 150, "height": 250, "rows": 10,
+         "columns": [{"label": "a", "width": 100}], "header_height": 30, "clip_to": 3},
+        {"id": 5, "kind": "string", "top": 200, "left": 150, "width": 100, "height": 24, "label": "Small",
+         "font_size": 7}]}]})");
+    int h = LoadPanel(0, "Clip.uir", 1);
+    ASSERT_GT(h, 0) << UILastError();
+    ASSERT_EQ(DisplayPanel(h), 0);
+    QApplication::processEvents();
+    auto* table = WidgetAs<QTableWidget>(h, 4);
+    ASSERT_NE(table, nullptr);
+    // The frame ends at 110: 90 of the table's 250 are seen.
+    EXPECT_EQ(table->mask().boundingRect(), QRect(0, 0, 150, 90));
+    EXPECT_EQ(table->horizontalHeader()->height(), 30);
+    ASSERT_EQ(SetCtrlAttribute(h, 3, ATTR_HEIGHT, 200), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(table->mask().boundingRect(), QRect(0, 0, 150, 190));
+    ASSERT_EQ(SetCtrlAttribute(h, 3, ATTR_HEIGHT, 100), 0);
+    QApplication::processEvents();
+    // A click at (50, 160) lies on the table's place but outside the frame.
+    QWidget* canvas = WidgetOf(h, 0);
+    ASSERT_NE(canvas, nullptr);
+    QWidget* hit = canvas->childAt(50, 160);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit, WidgetOf(h, 2));
+    auto* small = WidgetAs<QLineEdit>(h, 5);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->font().pointSize(), 7);
+    int labels = 0;
+    for (QLabel* lb : canvas->findChildren<QLabel*>()) {
+        if (lb->property("kui_label_of").toInt() != 5) continue;
+        labels++;
+        EXPECT_NE(lb->font().pointSize(), 7);
+    }
+    EXPECT_EQ(labels, 1);
     EXPECT_EQ(DiscardPanel(h), 0);
 }
 
