@@ -5,7 +5,7 @@ here so that it can be changed in one place; run it and commit both."""
 import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
-from panelgen import c, text, head, timer, main_panel, config_menubar, write_panel_file
+from panelgen import BG, c, text, head, timer, main_panel, config_menubar, write_panel_file
 
 PIC = "pictures/"
 DEG_C, DEG_F = PIC + "brenta_degC.png", PIC + "brenta_degF.png"
@@ -105,8 +105,12 @@ for ch in CHANNELS:
     P += [c(ch["unit"], "ring", 130, L + 8, 140, 22, label="Unit", data_type="int",
             items=[{"label": "deg.C / com+", "value": 0}, {"label": "deg.F / com-", "value": 1}],
             index=0, callback=ch["cbs"][1])]
+    # The four symbols lie stacked beside the unit ring and the program brings
+    # the one of the chosen unit and type to the front: each has the panel's
+    # colour behind it, so the front one hides the others (the symbols
+    # themselves are drawn on a transparent ground).
     for cid, img in zip(ch["unitpics"], (DEG_C, DEG_F, COM_P, COM_M)):
-        P.append(c(cid, "picture", 131, L + 156, 36, 20, image=img))
+        P.append(c(cid, "picture", 131, L + 156, 36, 20, image=img, bg_color=BG))
     P += [text(ch["text2"], 160, L + 8, 140, "User Range"),
           c(ch["lo"], "numeric", 198, L + 8, 90, 22, label="Lower Limit", data_type="double",
             precision=0, callback=ch["cbs"][2]),

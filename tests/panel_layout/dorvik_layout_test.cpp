@@ -17,7 +17,8 @@ const std::vector<layout::Allowed> kAllowed = {
     {1, {91, 90}, {89, 88}, "\"Open\" over the measured values, calibration page"},
     // The unit symbols of a channel (deg.C, deg.F, com+, com-) lie stacked
     // beside its unit ring: the program brings the one of the chosen unit
-    // and type to the front (channel 1: 21 .. 24, channel 2: 17 .. 20).
+    // and type to the front (channel 1: 21 .. 24, channel 2: 17 .. 20); each
+    // has the panel's colour behind it, so the one in front hides the others.
     {0, {21, 22, 23, 24}, {21, 22, 23, 24}, "channel 1 unit symbols stacked in one place"},
     {0, {17, 18, 19, 20}, {17, 18, 19, 20}, "channel 2 unit symbols stacked in one place"},
 };

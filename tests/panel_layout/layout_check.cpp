@@ -94,7 +94,26 @@ struct Item {
     QRegion region;
     bool frame = false;  // a decoration: holds controls
     QRect inner;         // a decoration's rectangle
+    QWidget* w = nullptr;
+    std::string kind;
 };
+
+// A picture or text that lies on another one hides it only with a ground of
+// its own: on a transparent ground (a symbol drawn on no ground, a text
+// without a background colour) what lies under it shows through, and the two
+// are seen mixed. The widget higher in its parent's stacking order is the
+// one in front.
+bool ShowsThrough(const Item& a, const Item& b) {
+    auto flat = [](const Item& i) { return i.kind == "picture" || i.kind == "textmsg"; };
+    if (a.id < 0 || b.id < 0 || !flat(a) || !flat(b) || a.w->parentWidget() != b.w->parentWidget()) return false;
+    const QObjectList& order = a.w->parentWidget()->children();
+    const bool aFront = order.indexOf(a.w) > order.indexOf(b.w);
+    const Item& front = aFront ? a : b;
+    const Item& back = aFront ? b : a;
+    // A picture without an image shows nothing (an empty text has no region).
+    if (back.kind == "picture" && static_cast<QLabel*>(back.w)->pixmap().isNull()) return false;
+    return !front.w->autoFillBackground();
+}
 
 // What of a control is drawn, in its page's coordinates: texts and radio
 // buttons as far as their text reaches, tables as far as they are seen.
@@ -178,14 +197,14 @@ void Checker::Sample(const std::string& state) {
             if (!w || w->isHidden()) continue;
             // Texts and switches grow with their texts: the room is what the file gives.
             const int declared = c.width;
-            Item it{c.id, Drawn(c.kind, w)};
+            Item it{c.id, Drawn(c.kind, w), false, QRect(), w, c.kind};
             if (c.kind == "decoration") {
                 it.frame = true;
                 it.inner = w->geometry();
             }
             if (!it.region.isEmpty()) items.push_back(it);
             if (QWidget* lb = LabelWidget(page.handle, c.id); lb && !lb->isHidden()) {
-                items.push_back({-c.id, QRegion(lb->geometry())});
+                items.push_back({-c.id, QRegion(lb->geometry()), false, QRect(), lb, "label"});
                 const QString t = static_cast<QLabel*>(lb)->text();
                 // A label reaches no further right than its control.
                 width(c.id, "label", t, Advance(lb, t), w->geometry().right() + 1 - lb->x());
@@ -275,6 +294,9 @@ void Checker::Sample(const std::string& state) {
                 const int hi = lo == a.id ? b.id : a.id;
                 const std::string key = std::to_string(page.index) + " " + std::to_string(lo) + " " + std::to_string(hi);
                 pairs_.insert(key);
+                if (ShowsThrough(a, b) && !seeThrough_.count(key))
+                    seeThrough_[key] = file_ + " " + PageName(page.index) + ": " + ItemName(kinds, lo) + " and " +
+                                       ItemName(kinds, hi) + " seen through each other (" + state + ")";
                 if (overlaps_.count(key)) continue;
                 const QRect br = common.boundingRect();
                 overlaps_[key] = {page.index, lo, hi, state,
@@ -301,6 +323,8 @@ std::vector<std::string> Checker::Overlaps(const std::vector<Allowed>& allowed) 
         for (const Allowed& al : allowed) ok = ok || Matches(al, o.page, o.a, o.b);
         if (!ok) out.push_back(o.detail + " (" + o.state + ")");
     }
+    // Overlays made on purpose too: the one in front must hide the other.
+    for (const auto& [key, text] : seeThrough_) out.push_back(text);
     return out;
 }
 

@@ -31,8 +31,9 @@ public:
     // in the findings ("language 2, status 4").
     void Sample(const std::string& state);
 
-    // The findings, one line each: overlaps not allowed, and texts wider than
-    // their control (the widest text met, in which state).
+    // The findings, one line each: overlaps not allowed (and pictures or texts
+    // seen through the one in front of them, allowed or not), and texts wider
+    // than their control (the widest text met, in which state).
     std::vector<std::string> Overlaps(const std::vector<Allowed>& allowed) const;
     std::vector<std::string> Widths() const;
     // Every (page, control) pair that overlapped at some sample, allowed or
@@ -65,6 +66,7 @@ private:
     std::vector<Page> pages_;
     std::map<std::string, Overlap> overlaps_;  // by page/pair
     std::map<std::string, Width> widths_;      // by page/control/part, widest over room
+    std::map<std::string, std::string> seeThrough_;  // by page/pair: pictures and texts mixed
     std::set<std::string> pairs_;
 };
 
