@@ -1,7 +1,7 @@
 // The pieces every configuration program (Brenta, Calvo, Dorvik, Felsk_R,
 // Felsk_M) carries around its own work, written once:
 //  - the program-wide globals they share by name (_vgP1, _vgID, _vgFW ...);
-//  - the start-up frame: port opening from COM.txt, return to the scanner,
+//  - the start-up frame: the port COM.txt names opened once, return to the scanner,
 //    the main-panel callback with the close event, Esc and the log hot keys,
 //    the notice timer, the focus order of the two main tab pages;
 //  - the retry pattern (two series of three tries) and the identity, saved
@@ -267,16 +267,18 @@ struct FollowBaudTexts {
     const char* popupTitle;  // "ev20Write()"
     CtrlRef baudRing;        // the baud index the module was told
 };
-// After the register writes: port 1 closed and opened again (the port name
-// from COM.txt) at the speed of the baud ring; _vgBR follows. When the baud
+// After the register writes: port 1 closed and the port opened at start
+// opened again (never another port that COM.txt may name by now) at the
+// speed of the baud ring; _vgBR follows. When the baud
 // write asked for another speed than the port ran at (`changed`), the module
 // must answer a read at the new speed. When it does not, the port goes back
 // to the old speed (_vgBR at entry) and is read there: a module that answers
 // there did not take the new speed, so _vgBR and the baud ring go back to the
 // old index, the status shows "Write Fail" and a popup says the speed was not
 // changed; the program stays usable at the old speed.
-// Returns 0; -4 COM.txt unreadable, -5 the port cannot be opened again (both
-// leave the port closed); -6 the module answers at neither speed (the port
+// Returns 0; -4 no port was opened at start (the log line and popup still
+// name COM.txt), -5 the port cannot be opened again (both leave the port
+// closed); -6 the module answers at neither speed (the port
 // runs at the new speed); CONF_BAUD_KEPT (-7) the module kept the old speed.
 int ConfFollowBaud(const FollowBaudTexts& t, bool changed);
 constexpr int CONF_BAUD_KEPT = -7;

@@ -6,19 +6,24 @@
 // literals and hooks, installs it at start (ShellInstall) and keeps the names
 // its panel file and its own code use as thin entries, for example
 //
-//   static const ProgShell kShell = {
-//       {"rsc\\Brenta_E.chm::", "rsc\\Brenta_T.chm::", "rsc\\Brenta_S.chm::"},
-//       &_vgLGG, nullptr, &_vgExit,       // _vgExit kept as an int
-//       &_vhgG20, 3, 0xFF00FF, 0xECE9D8,  // main panel, Esc timer 3, magenta
-//       [] { _fn_Exit_G20(0); },          // exitProgram
-//       _fnLanguageG20,                   // loadTexts
-//       _fn_Change_Type_Label,            // beforeLanguage (optional)
-//       BrentaExitMenu,                   // exitMenu (optional)
-//       nullptr};                         // clickMenuLanguage (optional)
-//   ShellInstall(&kShell);   // the configuration programs: ConfInstall
+//   const ProgShell kSondrelShell = {
+//       .helpFiles = {"rsc\\SCAN_E.chm::", "rsc\\SCAN_T.chm::", "rsc\\SCAN_S.chm::"},
+//       .language = &_vgLGG,
+//       .exitByte = &_vgExit,             // Sondrel keeps its countdown as a byte
+//       .mainPanel = &_vhgG1,
+//       .escTimer = G1_T99,
+//       .armedColour = 0xECE9C0,
+//       .idleColour = 0xECE9D8,
+//       .exitProgram = _fn_Exit_G1,
+//       .loadTexts = [] { _fnLanguage1(); },
+//   };                                    // the optional hooks stay nullptr
+//   ShellInstall(&kSondrelShell);
 //   int _fn_Help(int event, const char* topic) { return ShellHelp(event, topic); }
 //   int _fn_Esc_Esc_Exit() { return ShellEscEsc(); }
 //   RegisterCallbacks(...program's own entries..., then ShellCallbackEntries())
+//
+// A configuration program writes only its own fields inside ConfShell({...})
+// (confshell.h), which adds what they all share, and ConfStartup installs it.
 //
 // One program runs per process, so one shell is installed at a time. All
 // routines do nothing (and return 0) when no shell is installed.
