@@ -1,6 +1,7 @@
 // Brenta's input calibration: nine points per channel on the calibration
 // page, the raw readings while a point is on, the store when it goes off.
 #include "brenta2.h"
+#include "brenta_registers.h"
 #include "userint.h"
 
 namespace {
@@ -46,30 +47,30 @@ void showTypeUnit(int, int type, bool) {
 }
 
 const IcalLiterals kIcal = {
-    &_vgP2,
-    kPoints,
-    kToggles,
-    static_cast<int>(sizeof kToggles / sizeof kToggles[0]),
-    kReset,
-    static_cast<int>(sizeof kReset / sizeof kReset[0]),
-    85,
-    {0, 0},
-    {1, 1},
-    22,
-    21,
-    0x1003,
-    5,
-    &_pFg_CAi,
-    {"\tModbus write Type.%d to MCU\n", "\tModbus write Type.%d to MCU\n"},
-    {"\tModbus write Unit.%d to MCU\n", "\tModbus write Unit.%d to MCU\n"},
-    "\tModbus write SP.%d to MCU\n",
-    nullptr,
-    "\tModbus write SetCalFg.%d to MCU\n",
-    true,
-    false,
-    nullptr,
-    _fnModbus_Button_Toggle_G20,
-    showTypeUnit,
+    .page = &_vgP2,
+    .points = kPoints,
+    .toggles = kToggles,
+    .toggleCount = static_cast<int>(sizeof kToggles / sizeof kToggles[0]),
+    .resetList = kReset,
+    .resetCount = static_cast<int>(sizeof kReset / sizeof kReset[0]),
+    .timer = 85,
+    .typeRegister = {brenta_reg::InputType, brenta_reg::InputType},
+    .unitRegister = {brenta_reg::Unit, brenta_reg::Unit},
+    .setPointRegister = brenta_reg::SetPoint,
+    .commandRegister = brenta_reg::SetCalFg,
+    .rawRegister = brenta_reg::IR_RAW,
+    .rawWords = brenta_reg::RAW_WORDS,
+    .rawStream = &_pFg_CAi,
+    .typeLog = {"\tModbus write Type.%d to MCU\n", "\tModbus write Type.%d to MCU\n"},
+    .unitLog = {"\tModbus write Unit.%d to MCU\n", "\tModbus write Unit.%d to MCU\n"},
+    .setPointLog = "\tModbus write SP.%d to MCU\n",
+    .modeLog = nullptr,
+    .storeLog = "\tModbus write SetCalFg.%d to MCU\n",
+    .tc0mVKeepsModbus = true,
+    .storeFailureKeepsPoint = false,
+    .setPointOf = nullptr,
+    .modbusButtons = _fnModbus_Button_Toggle_G20,
+    .showTypeUnit = showTypeUnit,
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "brenta.h"
+#include "brenta_registers.h"
 #include "Modbus.h"
 #include "log.h"
 #include "rs232.h"
@@ -13,24 +14,30 @@
 
 namespace {
 const RecoveryTexts kRecovery = {
-    24,
-    "\tModbus Read ID_b, BR_b\n",
-    "mG20.c :: read ID_b, BAUD_b : fail.\n",
-    "\tModbus Write ID_b to ID\n",
-    "mG20.c :: Write ID_b to ID : fail.\n",
-    "\tModbus Write BR_b to BR\n",
-    "\tModbus try read 1 word\n",
-    "mG20.c :: Try to read : fail\n\n",
-    "fn_Read_0x0000_20 ()",
+    .savedPairRegister = brenta_reg::ID_b,
+    .readLog = "\tModbus Read ID_b, BR_b\n",
+    .readSeriesLog = "mG20.c :: read ID_b, BAUD_b : fail.\n",
+    .writeIdLog = "\tModbus Write ID_b to ID\n",
+    .writeIdSeriesLog = "mG20.c :: Write ID_b to ID : fail.\n",
+    .writeBaudLog = "\tModbus Write BR_b to BR\n",
+    .probeLog = "\tModbus try read 1 word\n",
+    .probeSeriesLog = "mG20.c :: Try to read : fail\n\n",
+    .probeSeriesTitle = "fn_Read_0x0000_20 ()",
 };
 const ReopenTexts kReopen = {
-    "mG20.c :: Close COM\n\n",
-    "fnMain_G20 () 9876",
-    "mG20.c :: re-Open COM success\n",
-    "Set COM Time-out vTM2: %f\n\n",
+    .closeLog = "mG20.c :: Close COM\n\n",
+    .failTitle = "fnMain_G20 () 9876",
+    .successLog = "mG20.c :: re-Open COM success\n",
+    .timeoutLog = "Set COM Time-out vTM2: %f\n\n",
 };
 int reopen() { return ConfReopenPort(kReopen); }
-const SavedPairRecovery kSavedPair = {&kRecovery, "mG20.c", &_vgP1, P1_ID, reopen, -1, true};
+const SavedPairRecovery kSavedPair = {.texts = &kRecovery,
+                                      .source = "mG20.c",
+                                      .idPage = &_vgP1,
+                                      .idControl = P1_ID,
+                                      .reopen = reopen,
+                                      .probeFail = -1,
+                                      .wholeSpeedWord = true};
 
 const char* modelName(int modelByte) {
     switch (modelByte) {

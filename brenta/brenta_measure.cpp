@@ -1,6 +1,7 @@
 // Brenta's measuring: the measuring buttons of both pages, the poll of the
 // three measured values and their display.
 #include "brenta2.h"
+#include "brenta_registers.h"
 #include "log.h"
 #include "userint.h"
 
@@ -11,21 +12,21 @@ void prepareDisplay() {
 }
 
 const MeasureLiterals kMeasure = {
-    {{&_vgP1, P1_MEASURE}, {&_vgP2, 8}},
-    {&_vgP1, 85},
-    21,
-    40,
-    3,
-    {MARK_ACTION " user click button Measuring PV\n\n", "check \"Measure.txt\" \n\n"},
-    "\tModbus Write SetCalFg.%d to MCU\n",
-    -1,     // the status text stays as it is after a good tick
-    -1,
-    false,
-    "Record",
-    _fnModbus_Button_Toggle_G20,
-    prepareDisplay,
-    _mf_20_MSPV__fr_FILE_to_GUI,
-    _mf_20_MSPV__Set_Color_End,
+    .buttons = {{&_vgP1, P1_MEASURE}, {&_vgP2, 8}},
+    .timer = {&_vgP1, 85},
+    .commandRegister = brenta_reg::SetCalFg,
+    .commandCode = brenta_reg::CMD_MEASURE,
+    .words = brenta_reg::MEASURED_WORDS,
+    .startLog = {MARK_ACTION " user click button Measuring PV\n\n", "check \"Measure.txt\" \n\n"},
+    .commandLog = "\tModbus Write SetCalFg.%d to MCU\n",
+    .statusOnGoodTick = -1,  // the status text stays as it is after a good tick
+    .statusAtStart = -1,
+    .dimBeforeCommand = false,
+    .recordFolder = "Record",
+    .modbusButtons = _fnModbus_Button_Toggle_G20,
+    .prepareDisplay = prepareDisplay,
+    .showWords = _mf_20_MSPV__fr_FILE_to_GUI,
+    .colourEnd = _mf_20_MSPV__Set_Color_End,
 };
 }  // namespace
 

@@ -1,33 +1,42 @@
 // Brenta's output calibration: the radio buttons and count fields of both
 // outputs on both pages, the trim timer and the count keys.
 #include "brenta2.h"
+#include "brenta_registers.h"
 #include "log.h"
 #include "userint.h"
 
 namespace {
+namespace R = brenta_reg;
+
 const OcalPoint kPoints[] = {
-    {11, 1, {54, 26}, {P1_CNT1_4, 30}, 27, 5, 10,
-     MARK_ACTION " user click radio button  0/4mA (CH1)"},
-    {12, 1, {53, 25}, {P1_CNT1_20, 29}, 28, 5, 11,
-     MARK_ACTION " user click radio button   20mA (CH1)"},
-    {13, 1, {52, 24}, {0, 0}, 31, 6, -1, MARK_ACTION " user click radio button Normal (CH1)"},
-    {21, 2, {51, 12}, {P1_CNT2_4, 16}, 29, 5, 12,
-     MARK_ACTION " user click radio button  0/4mA (CH2)"},
-    {22, 2, {50, 13}, {P1_CNT2_20, 15}, 30, 5, 13,
-     MARK_ACTION " user click radio button   20mA (CH2)"},
-    {23, 2, {49, 14}, {0, 0}, 32, 6, -1, MARK_ACTION " user click radio button Normal (CH2)"},
+    {.selection = 11, .output = 1, .radio = {54, 26}, .count = {P1_CNT1_4, 30}, .command = R::CMD_OUT1_LOW,
+     .function = 5, .countRegister = R::Out1Count_0_4mA,
+     .clickLog = MARK_ACTION " user click radio button  0/4mA (CH1)"},
+    {.selection = 12, .output = 1, .radio = {53, 25}, .count = {P1_CNT1_20, 29}, .command = R::CMD_OUT1_HIGH,
+     .function = 5, .countRegister = R::Out1Count_20mA,
+     .clickLog = MARK_ACTION " user click radio button   20mA (CH1)"},
+    {.selection = 13, .output = 1, .radio = {52, 24}, .count = {0, 0}, .command = R::CMD_OUT1_NORMAL,
+     .function = 6, .countRegister = -1, .clickLog = MARK_ACTION " user click radio button Normal (CH1)"},
+    {.selection = 21, .output = 2, .radio = {51, 12}, .count = {P1_CNT2_4, 16}, .command = R::CMD_OUT2_LOW,
+     .function = 5, .countRegister = R::Out2Count_0_4mA,
+     .clickLog = MARK_ACTION " user click radio button  0/4mA (CH2)"},
+    {.selection = 22, .output = 2, .radio = {50, 13}, .count = {P1_CNT2_20, 15}, .command = R::CMD_OUT2_HIGH,
+     .function = 5, .countRegister = R::Out2Count_20mA,
+     .clickLog = MARK_ACTION " user click radio button   20mA (CH2)"},
+    {.selection = 23, .output = 2, .radio = {49, 14}, .count = {0, 0}, .command = R::CMD_OUT2_NORMAL,
+     .function = 6, .countRegister = -1, .clickLog = MARK_ACTION " user click radio button Normal (CH2)"},
 };
 
 const OcalLiterals kOcal = {
-    {&_vgP1, &_vgP2},
-    {100, 300},
-    kPoints,
-    static_cast<int>(sizeof kPoints / sizeof kPoints[0]),
-    {&_vgP1, 86},
-    21,
-    "\tModbus write SetCalFg to MCU\n",
-    false,  // CALIBRATION_o.txt stays open from the start on
-    _fnModbus_Button_Toggle_G20,
+    .pages = {&_vgP1, &_vgP2},
+    .codeBase = {100, 300},
+    .points = kPoints,
+    .pointCount = static_cast<int>(sizeof kPoints / sizeof kPoints[0]),
+    .timer = {&_vgP1, 86},
+    .commandRegister = R::SetCalFg,
+    .commandLog = "\tModbus write SetCalFg to MCU\n",
+    .streamPerClick = false,  // CALIBRATION_o.txt stays open from the start on
+    .modbusButtons = _fnModbus_Button_Toggle_G20,
 };
 
 const char kTopic[] = "241_output_calibration.htm";

@@ -3,6 +3,7 @@
 // to date.
 
 #include "brenta.h"
+#include "brenta_registers.h"
 #include "Modbus.h"
 #include "log.h"
 #include "ctrlset.h"
@@ -10,7 +11,12 @@
 #include "utility.h"
 
 namespace {
-const DumpLiterals kDump = {"mG20.c", 0x19, 26, "parameter_Brenta.dat"};
+namespace R = brenta_reg;
+
+const DumpLiterals kDump = {.source = "mG20.c",
+                            .lastAddress = R::BLOCK_WORDS - 1,
+                            .count = R::BLOCK_WORDS,
+                            .nameFile = "parameter_Brenta.dat"};
 
 // Items older firmware does not offer: the third fault-signal item below
 // firmware 4 (the list then 31 high), the third and fourth output-1 modes
@@ -63,8 +69,8 @@ int _fn_Click_Button_Read() {
 
 int _fn_Dump_EEPROM() {
     LogPrintf(_pgLog, "\tModbus Read (dump) EEPROM 26 words \n");
-    short w[26] = {};
-    int m = _fn_Modbus_R(_vgID, 3, 0, 26, _pgLog, w);
+    short w[R::BLOCK_WORDS] = {};
+    int m = _fn_Modbus_R(_vgID, 3, R::InputType, R::BLOCK_WORDS, _pgLog, w);
     if (m < 0) {
         ConfStatus(3);
         LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION
@@ -78,39 +84,39 @@ int _fn_Dump_EEPROM() {
     // module holds is judged against the list as the firmware has it.
     ConfPruneByFirmware(kPrune, 2, _vgFW);
 
-    showChoice(P1_TYPE, w[0], false);
-    showChoice(P1_UNIT, w[1], false);
-    _mf_20_IRng__usr_fr_FILE_to_GUI(w[2], w[3]);
-    _gvCH = 1;
-    _mf_20_OS__usr_fr_FILE_to_GUI(w[6]);
-    _gvCH = 2;
-    _mf_20_OS__usr_fr_FILE_to_GUI(w[7]);
-    showChoice(P1_DIR, w[8], true);
-    showChoice(P1_FAULT, w[9], false);
-    ConfSetVal(_vgP1, P1_CNT1_4, w[10]);
-    ConfSetVal(_vgP2, 30, w[10]);
-    ConfSetVal(_vgP1, P1_CNT1_20, w[11]);
-    ConfSetVal(_vgP2, 29, w[11]);
-    ConfSetVal(_vgP1, P1_CNT2_4, w[12]);
-    ConfSetVal(_vgP2, 16, w[12]);
-    ConfSetVal(_vgP1, P1_CNT2_20, w[13]);
-    ConfSetVal(_vgP2, 15, w[13]);
-    _mf_20_Coeff__fr_File_to_GUI(w[14], w[15], w[16]);
-    showChoice(P1_MODE, w[17], false);
-    showChoice(P1_SQRT, w[18], true);
+    showChoice(P1_TYPE, w[R::InputType], false);
+    showChoice(P1_UNIT, w[R::Unit], false);
+    _mf_20_IRng__usr_fr_FILE_to_GUI(w[R::InputLowLimit], w[R::InputHighLimit]);
+    for (int pv = 1; pv <= 2; pv++) {
+        _gvCH = pv;  // the read selects each offset in turn; it stays at 2
+        BrentaOSFromWord(pv, w[R::OffsetOf(pv)]);
+    }
+    showChoice(P1_DIR, w[R::OutputDirection], true);
+    showChoice(P1_FAULT, w[R::FaultSignal], false);
+    ConfSetVal(_vgP1, P1_CNT1_4, w[R::Out1Count_0_4mA]);
+    ConfSetVal(_vgP2, 30, w[R::Out1Count_0_4mA]);
+    ConfSetVal(_vgP1, P1_CNT1_20, w[R::Out1Count_20mA]);
+    ConfSetVal(_vgP2, 29, w[R::Out1Count_20mA]);
+    ConfSetVal(_vgP1, P1_CNT2_4, w[R::Out2Count_0_4mA]);
+    ConfSetVal(_vgP2, 16, w[R::Out2Count_0_4mA]);
+    ConfSetVal(_vgP1, P1_CNT2_20, w[R::Out2Count_20mA]);
+    ConfSetVal(_vgP2, 15, w[R::Out2Count_20mA]);
+    _mf_20_Coeff__fr_File_to_GUI(w[R::Coefficient_A], w[R::Coefficient_B], w[R::Coefficient_C]);
+    showChoice(P1_MODE, w[R::Output1Mode], false);
+    showChoice(P1_SQRT, w[R::SquareRoot], true);
 
     _ff_20_ORng__rat_MRoR();
-    _ff_20_ORng__usr_fr_FILE_to_GUI(w[4], w[5]);
+    _ff_20_ORng__usr_fr_FILE_to_GUI(w[R::Output1LowLimit], w[R::Output1HighLimit]);
 
     if (_vgFW >= 5) {
         ConfSetAttr(_vgP1, P1_ID, ATTR_VISIBLE, 1);
         ConfSetAttr(_vgP1, P1_BAUD, ATTR_VISIBLE, 1);
-        ConfSetVal(_vgP1, P1_ID, w[19]);
-        showChoice(P1_BAUD, w[20], false);
+        ConfSetVal(_vgP1, P1_ID, w[R::SlaveID]);
+        showChoice(P1_BAUD, w[R::BaudRate], false);
     }
     if (_vgFW >= 11) {
         ConfSetAttr(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
-        showChoice(P1_FILTER, w[23], false);
+        showChoice(P1_FILTER, w[R::Filter], false);
     }
     return 0;
 }
@@ -119,10 +125,10 @@ void _fn_Log_Dump_EEPROM(const short* words) { ConfLogDump(kDump, words); }
 
 int _fn_OOR_All() {
     int sum = _mf_20_IRng__usr_OOR();
-    _gvCH = 1;
-    sum += _mf_20_OS__usr_OOR();
-    _gvCH = 2;
-    sum += _mf_20_OS__usr_OOR();
+    for (int pv = 1; pv <= 2; pv++) {
+        _gvCH = pv;
+        sum += BrentaOSCheck(pv);
+    }
     sum += _mf_20_Coeff__OOR();
     if (_mf_20_OP1Mode__GV() == 1) sum += _ff_20_ORng__usr_rat_OOL_OOR();
     for (int c : {P1_CNT1_4, P1_CNT1_20, P1_CNT2_4, P1_CNT2_20})

@@ -2,11 +2,14 @@
 // Para_W_tmp.txt, then register by register to the module, the baud-rate
 // register last.
 #include "brenta.h"
+#include "brenta_registers.h"
 #include "Modbus.h"
 #include "log.h"
 #include "userint.h"
 
 namespace {
+namespace R = brenta_reg;
+
 // Set by _fn_Write_Para_2 when register 20 asked for another speed than the
 // port runs at: the module now answers at that speed.
 bool g_baudChanged = false;
@@ -43,39 +46,39 @@ int _fn_Collect_Data_2() {
     FILE* f = ConfParaCreate();
     if (!f) return -1;
     if (_vgFW >= 11 && !ConfFieldUnshown(_vgP1, P1_FILTER))
-        ConfParaLine(f, 23, ConfGetInt(_vgP1, P1_FILTER));
-    if (!ConfFieldUnshown(_vgP1, P1_TYPE)) ConfParaLine(f, 0, ConfGetInt(_vgP1, P1_TYPE));
-    if (!ConfFieldUnshown(_vgP1, P1_UNIT)) ConfParaLine(f, 1, ConfGetInt(_vgP1, P1_UNIT));
+        ConfParaLine(f, R::Filter, ConfGetInt(_vgP1, P1_FILTER));
+    if (!ConfFieldUnshown(_vgP1, P1_TYPE)) ConfParaLine(f, R::InputType, ConfGetInt(_vgP1, P1_TYPE));
+    if (!ConfFieldUnshown(_vgP1, P1_UNIT)) ConfParaLine(f, R::Unit, ConfGetInt(_vgP1, P1_UNIT));
     short lo = 0, hi = 0;
     if (_mf_20_IRng__usr_fr_GUI_to_FILE(&lo, &hi) == 0) {
-        ConfParaLine(f, 2, lo);
-        ConfParaLine(f, 3, hi);
+        ConfParaLine(f, R::InputLowLimit, lo);
+        ConfParaLine(f, R::InputHighLimit, hi);
     }
     if (_ff_20_ORng__usr_fr_GUI_to_FILE(&lo, &hi) == 0) {
-        ConfParaLine(f, 4, lo);
-        ConfParaLine(f, 5, hi);
+        ConfParaLine(f, R::Output1LowLimit, lo);
+        ConfParaLine(f, R::Output1HighLimit, hi);
     }
-    for (int ch = 1; ch <= 2; ch++) {
-        _gvCH = ch;
+    for (int pv = 1; pv <= 2; pv++) {
+        _gvCH = pv;  // the collection selects each offset in turn
         short w = 0;
-        if (_mf_20_OS__usr_fr_GUI_to_FILE(&w) == 0) ConfParaLine(f, 5 + ch, w);
+        if (BrentaOSToWord(pv, &w) == 0) ConfParaLine(f, R::OffsetOf(pv), w);
     }
-    if (!ConfFieldUnshown(_vgP1, P1_DIR)) ConfParaLine(f, 8, ConfGetInt(_vgP1, P1_DIR));
-    if (!ConfFieldUnshown(_vgP1, P1_FAULT)) ConfParaLine(f, 9, ConfGetInt(_vgP1, P1_FAULT));
+    if (!ConfFieldUnshown(_vgP1, P1_DIR)) ConfParaLine(f, R::OutputDirection, ConfGetInt(_vgP1, P1_DIR));
+    if (!ConfFieldUnshown(_vgP1, P1_FAULT)) ConfParaLine(f, R::FaultSignal, ConfGetInt(_vgP1, P1_FAULT));
     if (_mf_20_Coeff__OOR() == 0) {
         short a = 0, b = 0, c = 0;
         _mf_20_Coeff__fr_GUI_to_File(&a, &b, &c);
-        ConfParaLine(f, 14, a);
-        ConfParaLine(f, 15, b);
-        ConfParaLine(f, 16, c);
+        ConfParaLine(f, R::Coefficient_A, a);
+        ConfParaLine(f, R::Coefficient_B, b);
+        ConfParaLine(f, R::Coefficient_C, c);
     }
-    if (!ConfFieldUnshown(_vgP1, P1_MODE)) ConfParaLine(f, 17, ConfGetInt(_vgP1, P1_MODE));
-    if (!ConfFieldUnshown(_vgP1, P1_SQRT)) ConfParaLine(f, 18, ConfGetInt(_vgP1, P1_SQRT));
+    if (!ConfFieldUnshown(_vgP1, P1_MODE)) ConfParaLine(f, R::Output1Mode, ConfGetInt(_vgP1, P1_MODE));
+    if (!ConfFieldUnshown(_vgP1, P1_SQRT)) ConfParaLine(f, R::SquareRoot, ConfGetInt(_vgP1, P1_SQRT));
     // Firmware below 5 has no address and baud registers on the panel.
     if (_vgFW >= 5) {
         int id = ConfGetInt(_vgP1, P1_ID);
-        if (_fn_OOR_other(_vgP1, P1_ID, id, 1, 255) == 0) ConfParaLine(f, 19, id);
-        if (!ConfFieldUnshown(_vgP1, P1_BAUD)) ConfParaLine(f, 20, ConfGetInt(_vgP1, P1_BAUD));
+        if (_fn_OOR_other(_vgP1, P1_ID, id, 1, 255) == 0) ConfParaLine(f, R::SlaveID, id);
+        if (!ConfFieldUnshown(_vgP1, P1_BAUD)) ConfParaLine(f, R::BaudRate, ConfGetInt(_vgP1, P1_BAUD));
     }
     return ConfParaClose(f);
 }
@@ -90,12 +93,12 @@ int _fn_Write_Para_2() {
     unsigned char function = 5;
     int reg = 0, value = 0;
     while (ConfParaReadLine(f, &reg, &value) == 1) {
-        if (reg == 20) function = 6;
+        if (reg == R::BaudRate) function = 6;
         unsigned char reply[8] = {};
-        if (reg == 20 && value != _vgBR) {
+        if (reg == R::BaudRate && value != _vgBR) {
             // The module switches its speed at once, so its reply cannot be
             // read at the old speed: one try, judged after the port follows.
-            int m = _fn_Modbus_w(_vgID, function, 20, static_cast<short>(value), _pgLog, reply);
+            int m = _fn_Modbus_w(_vgID, function, R::BaudRate, static_cast<short>(value), _pgLog, reply);
             if (m < 0) LogPrintf(_pgLog, "Baud changed. aRx[] must be un-recognized.CRC must err.\n\n");
             g_baudChanged = true;
             std::fclose(f);
@@ -106,7 +109,7 @@ int _fn_Write_Para_2() {
             m = _fn_Modbus_w(_vgID, function, static_cast<unsigned short>(reg),
                              static_cast<short>(value), _pgLog, reply);
             if (m == 0) {
-                if (reg == 19) _vgID = static_cast<unsigned char>(value);
+                if (reg == R::SlaveID) _vgID = static_cast<unsigned char>(value);
                 break;
             }
         }
@@ -118,7 +121,7 @@ int _fn_Write_Para_2() {
             std::fclose(f);
             return -1;
         }
-        if (reg == 20) {
+        if (reg == R::BaudRate) {
             std::fclose(f);
             return 0;
         }

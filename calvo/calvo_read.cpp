@@ -3,6 +3,7 @@
 // traffic.
 
 #include "calvo.h"
+#include "calvo2.h"
 #include "calvo_registers.h"
 #include "Modbus.h"
 #include "ctrlset.h"
@@ -96,7 +97,7 @@ int _fn_Click_Button_Read() {
 int _fn_Dump_EEPROM() {
     LogPrintf(_pgLog, "\tModbus read (dump) EEPROM\n");
     short w[R::BLOCK_WORDS] = {};
-    if (_fn_Modbus_R(_vgID, 3, 0, R::BLOCK_WORDS, _pgLog, w) < 0) {
+    if (_fn_Modbus_R(_vgID, 3, R::Type1, R::BLOCK_WORDS, _pgLog, w) < 0) {
         ConfStatus(3);
         LogPrintf(_pgLog, MARK_ACTION MARK_ACTION MARK_ACTION
                   " fn_Dump_EEPROM () : Modbus read 32 words fail \n\n");

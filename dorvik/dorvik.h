@@ -59,8 +59,7 @@ int _fn_Help(int event, const char* topic);
 int _fn_Esc_Esc_Exit();
 MenuCb _evM11, _evM21, _evM22, _evM23, _evM31;
 CtrlCb _evT99, _ev101TM, _ev201TM, _ev301TM, _ev303R, _ev431TM, _evInfoFolder, _evInfoThis;
-// Dorvik's literal tables (installed by the start-up; tests install them too).
-const ConfProgram& DorvikProgram();
+// Installs Dorvik's literal tables (the start-up does; tests do too).
 void DorvikInstall();
 void DorvikRegisterCallbacks();
 // A new run: nothing marked, no point, no selection, not Pellin.
@@ -207,12 +206,10 @@ int _fn_GUI_position();
 int _fn_GUI_position_log(int panel, int control, FILE* stream, int kind);
 
 // ---- measuring -------------------------------------------------------------------------------------------
-const MeasureLiterals& DorvikMeasure();
 CtrlCb _ev324TG, _ev31_T1;
 int _fn_Read_PV_31(int panel, int control);
 
 // ---- output calibration ------------------------------------------------------------------------------------
-const OcalLiterals& DorvikOcal();
 CtrlCb _ev433RB, _ev434RB, _ev435RB, _ev533RB, _ev534RB, _ev535RB;
 CtrlCb _ev436NS, _ev437NS, _ev536NS, _ev537NS, _evT2;
 int _fn_Ouput_x_Calibration(int panel, int control);

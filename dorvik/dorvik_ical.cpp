@@ -2,6 +2,7 @@
 // page. Each channel has its own type and unit registers; the raw readings
 // of both channels come in five words (w0..w2 channel 1, w3, w4 channel 2).
 #include "dorvik.h"
+#include "dorvik_registers.h"
 #include "userint.h"
 
 namespace {
@@ -58,39 +59,35 @@ void showTypeUnit(int channel, int type, bool unitWritten) {
     _fn_Affected_by_Type_Unit_x(channel);
 }
 
-IcalLiterals makeIcal() {
-    IcalLiterals l = {
-        &_vgP2,
-        kPoints,
-        kToggles,
-        static_cast<int>(sizeof kToggles / sizeof kToggles[0]),
-        kReset,
-        static_cast<int>(sizeof kReset / sizeof kReset[0]),
-        P2_TIMER,
-        {0, 23},
-        {1, 24},
-        22,
-        21,
-        0x1003,
-        5,
-        &_pFg_CAi,
-        {"\tModbus write Type1 to MCU\n", "\tModbus write Type2 to MCU\n"},
-        {"\tModbus write Unit1 to MCU\n", "\tModbus write Unit2 to MCU\n"},
-        "\tModbus write SP to MCU\n",
-        nullptr,
-        "\tModbus write SetCalFg.%dto MCU\n",
-        false,  // T/C 0 mV runs the common on-path
-        true,   // a failed store keeps the point open
-        setPointOf,
-        _fnModbus_Button_Toggle,
-        showTypeUnit,
-    };
-    l.colourOnReading = true;
-    l.typeFailLog = " Modbus write type NG \n\n";
-    l.unitFailLog = " Modbus write unit NG \n\n";
-    return l;
-}
-const IcalLiterals kIcal = makeIcal();
+const IcalLiterals kIcal = {
+    .page = &_vgP2,
+    .points = kPoints,
+    .toggles = kToggles,
+    .toggleCount = static_cast<int>(sizeof kToggles / sizeof kToggles[0]),
+    .resetList = kReset,
+    .resetCount = static_cast<int>(sizeof kReset / sizeof kReset[0]),
+    .timer = P2_TIMER,
+    .typeRegister = {dorvik_reg::CH1_InputType, dorvik_reg::CH2_InputType},
+    .unitRegister = {dorvik_reg::CH1_Unit, dorvik_reg::CH2_Unit},
+    .setPointRegister = dorvik_reg::SetPoint,
+    .commandRegister = dorvik_reg::SetCalFg,
+    .rawRegister = dorvik_reg::IR_RAW,
+    .rawWords = dorvik_reg::RAW_WORDS,
+    .rawStream = &_pFg_CAi,
+    .typeLog = {"\tModbus write Type1 to MCU\n", "\tModbus write Type2 to MCU\n"},
+    .unitLog = {"\tModbus write Unit1 to MCU\n", "\tModbus write Unit2 to MCU\n"},
+    .setPointLog = "\tModbus write SP to MCU\n",
+    .modeLog = nullptr,
+    .storeLog = "\tModbus write SetCalFg.%dto MCU\n",
+    .tc0mVKeepsModbus = false,      // T/C 0 mV runs the common on-path
+    .storeFailureKeepsPoint = true,  // a failed store keeps the point open
+    .setPointOf = setPointOf,
+    .modbusButtons = _fnModbus_Button_Toggle,
+    .showTypeUnit = showTypeUnit,
+    .colourOnReading = true,
+    .typeFailLog = " Modbus write type NG \n\n",
+    .unitFailLog = " Modbus write unit NG \n\n",
+};
 
 int toggle(int channel, int panel, int control, int event) {
     _gvCH = channel;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dorvik.h"
+#include "dorvik_registers.h"
 #include "Modbus.h"
 #include "ctrlset.h"
 #include "log.h"
@@ -16,15 +17,15 @@ namespace {
 constexpr int kPellinModel = 0x3F;
 
 const RecoveryTexts kRecovery = {
-    30,
-    "\tModbus read ID_b, BR_b\n",
-    "mG31.c :: read ID_b, BAUD_b : fail.\n",
-    "\tModbus write ID_b to ID\n",
-    "mG31.c :: Write ID_b to ID : fail.\n",
-    "\tModbus write BR_b to BR\n",
-    "\tModbus try read\n",
-    "mG31.c :: Try to read : fail\n\n",
-    "fn_Modbus_Read_0x0000 ()",
+    .savedPairRegister = dorvik_reg::ID_b,
+    .readLog = "\tModbus read ID_b, BR_b\n",
+    .readSeriesLog = "mG31.c :: read ID_b, BAUD_b : fail.\n",
+    .writeIdLog = "\tModbus write ID_b to ID\n",
+    .writeIdSeriesLog = "mG31.c :: Write ID_b to ID : fail.\n",
+    .writeBaudLog = "\tModbus write BR_b to BR\n",
+    .probeLog = "\tModbus try read\n",
+    .probeSeriesLog = "mG31.c :: Try to read : fail\n\n",
+    .probeSeriesTitle = "fn_Modbus_Read_0x0000 ()",
 };
 }  // namespace
 
@@ -87,15 +88,21 @@ void _fn_is_Pellin() {
 // ---- the saved address and baud rate ----------------------------------------------------------
 namespace {
 const ReopenTexts kReopen = {
-    "mG31.c :: Close COM\n\n",
-    "fnMain_G31 () 9876",
-    "mG31.c :: re-Open COM success\n",
-    "Set COM Time-out vTM: %f\n\n",
+    .closeLog = "mG31.c :: Close COM\n\n",
+    .failTitle = "fnMain_G31 () 9876",
+    .successLog = "mG31.c :: re-Open COM success\n",
+    .timeoutLog = "Set COM Time-out vTM: %f\n\n",
 };
 // The port opened at start, at the saved baud code: never a port that
 // COM.txt names by now.
 int reopen() { return ConfReopenPort(kReopen); }
-const SavedPairRecovery kSavedPair = {&kRecovery, "mG31.c", &_vgP1, P1_ID, reopen, -5, false};
+const SavedPairRecovery kSavedPair = {.texts = &kRecovery,
+                                      .source = "mG31.c",
+                                      .idPage = &_vgP1,
+                                      .idControl = P1_ID,
+                                      .reopen = reopen,
+                                      .probeFail = -5,
+                                      .wholeSpeedWord = false};
 }  // namespace
 
 int _fn_Modbus_Read_ID_b_BAUD_b(short* words, FILE*) {
@@ -114,17 +121,13 @@ int _fn_Modbus_Recovery_IDb_BAUDb() { return ConfRecoverSavedPair(kSavedPair); }
 // ---- the device check -------------------------------------------------------------------------
 int _fn_Read_HW(short* words) {
     LogPrintf(_pgLog, "\tModbus read HW info\n");
-    RetryTexts t{nullptr,
-                 "Buttun Read From Device",
-                 "Modbus has fail for 3 times, Program will try 3 more times",
-                 "ev31Read : fail\nModbus read HW info' fail\n",
-                 "",
-                 "Modbus read hardware information fail"};
-    short w[4] = {0, 0, 0, 0};
-    if (ConfRetry2x3([&] { return _fn_Modbus_R(_vgID, 4, 0x1F00, 4, _pgLog, w); }, t) != 0)
-        return -1;
-    for (int i = 0; i < 4; i++) words[i] = w[i];
-    return 0;
+    const RetryTexts t{.seriesLog = nullptr,
+                       .seriesTitle = "Buttun Read From Device",
+                       .seriesText = "Modbus has fail for 3 times, Program will try 3 more times",
+                       .finalLog = "ev31Read : fail\nModbus read HW info' fail\n",
+                       .finalTitle = "",
+                       .finalText = "Modbus read hardware information fail"};
+    return ConfReadIdentity(t, words);
 }
 
 int _fn_if_Device_replace() {

@@ -1,6 +1,7 @@
 // Dorvik's measuring: the measuring toggles of both pages, the poll of PV1
 // and PV2 and their display, each by its own channel's type.
 #include "dorvik.h"
+#include "dorvik_registers.h"
 #include "log.h"
 #include "userint.h"
 
@@ -10,32 +11,26 @@ void prepareDisplay() {
     _ff_31_MSPV__Decoder();
 }
 
-MeasureLiterals makeMeasure() {
-    MeasureLiterals m = {
-        {{&_vgP1, P1_MEASURE}, {&_vgP2, P2_MEASURE}},
-        {&_vgP1, P1_MEAS_TIMER},
-        21,
-        40,
-        2,
-        {MARK_ACTION " user toggle on Measuring Value\t\t", "check \"Measure.txt\" \n\n"},
-        "\tModbus write SetCalFg\n",
-        2,      // "Read Success" after each good tick
-        -1,
-        true,   // the controls are dimmed before the command
-        nullptr,
-        _fnModbus_Button_Toggle,
-        prepareDisplay,
-        _mf_31_MSPV__fr_FILE_to_GUI,
-        _mf_31_MSPV__Set_Color_End,
-    };
-    // "Read Success" only once the module took the measuring command.
-    m.statusAfterCommand = 2;
-    return m;
-}
-const MeasureLiterals kMeasure = makeMeasure();
+const MeasureLiterals kMeasure = {
+    .buttons = {{&_vgP1, P1_MEASURE}, {&_vgP2, P2_MEASURE}},
+    .timer = {&_vgP1, P1_MEAS_TIMER},
+    .commandRegister = dorvik_reg::SetCalFg,
+    .commandCode = dorvik_reg::CMD_MEASURE,
+    .words = dorvik_reg::MEASURED_WORDS,
+    .startLog = {MARK_ACTION " user toggle on Measuring Value\t\t", "check \"Measure.txt\" \n\n"},
+    .commandLog = "\tModbus write SetCalFg\n",
+    .statusOnGoodTick = 2,  // "Read Success" after each good tick
+    .statusAtStart = -1,
+    .dimBeforeCommand = true,  // the controls are dimmed before the command
+    .recordFolder = nullptr,
+    .modbusButtons = _fnModbus_Button_Toggle,
+    .prepareDisplay = prepareDisplay,
+    .showWords = _mf_31_MSPV__fr_FILE_to_GUI,
+    .colourEnd = _mf_31_MSPV__Set_Color_End,
+    .statusAfterCommand = 2,  // "Read Success" only once the module took the measuring command
+};
 }  // namespace
 
-const MeasureLiterals& DorvikMeasure() { return kMeasure; }
 
 int _ev324TG(int panel, int control, int event, void*, int, int) {
     if (event == EVENT_COMMIT) {

@@ -1,35 +1,42 @@
 // Dorvik's output calibration: the radio buttons and count fields of the two
 // outputs on the configuration page, the trim timer and the count keys.
 #include "dorvik.h"
+#include "dorvik_registers.h"
 #include "log.h"
 #include "userint.h"
 
 namespace {
+namespace R = dorvik_reg;
+
 const OcalPoint kPoints[] = {
-    {11, 1, {P1_RB1_4, 0}, {P1_CNT1_4, 0}, 27, 5, 10,
-     MARK_ACTION " user click radio button  0/4mA (CH1)"},
-    {12, 1, {P1_RB1_20, 0}, {P1_CNT1_20, 0}, 28, 5, 11,
-     MARK_ACTION " user click radio button   20mA (CH1)"},
-    {13, 1, {P1_RB1_NORMAL, 0}, {0, 0}, 31, 6, -1,
-     MARK_ACTION " user click radio button Normal (CH1)"},
-    {21, 2, {P1_RB2_4, 0}, {P1_CNT2_4, 0}, 29, 5, 12,
-     MARK_ACTION " user click radio button  0/4mA (CH2)"},
-    {22, 2, {P1_RB2_20, 0}, {P1_CNT2_20, 0}, 30, 5, 13,
-     MARK_ACTION " user click radio button   20mA (CH2)"},
-    {23, 2, {P1_RB2_NORMAL, 0}, {0, 0}, 32, 6, -1,
-     MARK_ACTION " user click radio button Normal (CH2)"},
+    {.selection = 11, .output = 1, .radio = {P1_RB1_4, 0}, .count = {P1_CNT1_4, 0}, .command = R::CMD_OUT1_LOW,
+     .function = 5, .countRegister = R::Out1Count_0_4mA,
+     .clickLog = MARK_ACTION " user click radio button  0/4mA (CH1)"},
+    {.selection = 12, .output = 1, .radio = {P1_RB1_20, 0}, .count = {P1_CNT1_20, 0}, .command = R::CMD_OUT1_HIGH,
+     .function = 5, .countRegister = R::Out1Count_20mA,
+     .clickLog = MARK_ACTION " user click radio button   20mA (CH1)"},
+    {.selection = 13, .output = 1, .radio = {P1_RB1_NORMAL, 0}, .count = {0, 0}, .command = R::CMD_OUT1_NORMAL,
+     .function = 6, .countRegister = -1, .clickLog = MARK_ACTION " user click radio button Normal (CH1)"},
+    {.selection = 21, .output = 2, .radio = {P1_RB2_4, 0}, .count = {P1_CNT2_4, 0}, .command = R::CMD_OUT2_LOW,
+     .function = 5, .countRegister = R::Out2Count_0_4mA,
+     .clickLog = MARK_ACTION " user click radio button  0/4mA (CH2)"},
+    {.selection = 22, .output = 2, .radio = {P1_RB2_20, 0}, .count = {P1_CNT2_20, 0}, .command = R::CMD_OUT2_HIGH,
+     .function = 5, .countRegister = R::Out2Count_20mA,
+     .clickLog = MARK_ACTION " user click radio button   20mA (CH2)"},
+    {.selection = 23, .output = 2, .radio = {P1_RB2_NORMAL, 0}, .count = {0, 0}, .command = R::CMD_OUT2_NORMAL,
+     .function = 6, .countRegister = -1, .clickLog = MARK_ACTION " user click radio button Normal (CH2)"},
 };
 
 const OcalLiterals kOcal = {
-    {&_vgP1, nullptr},
-    {100, 0},  // _vgOCcode = 100 + 10 x output + step
-    kPoints,
-    static_cast<int>(sizeof kPoints / sizeof kPoints[0]),
-    {&_vgP1, P1_OC_TIMER},
-    21,
-    "\tModbus write SetCalFg\n",
-    true,  // CALIBRATION_o.txt opened again for appending at each click
-    _fnModbus_Button_Toggle,
+    .pages = {&_vgP1, nullptr},
+    .codeBase = {100, 0},  // _vgOCcode = 100 + 10 x output + step
+    .points = kPoints,
+    .pointCount = static_cast<int>(sizeof kPoints / sizeof kPoints[0]),
+    .timer = {&_vgP1, P1_OC_TIMER},
+    .commandRegister = R::SetCalFg,
+    .commandLog = "\tModbus write SetCalFg\n",
+    .streamPerClick = true,  // CALIBRATION_o.txt opened again for appending at each click
+    .modbusButtons = _fnModbus_Button_Toggle,
 };
 
 const char kTopic[] = "241_output_calibration.htm";
@@ -48,7 +55,6 @@ int countField(int panel, int control, int event, int keyCode) {
 }
 }  // namespace
 
-const OcalLiterals& DorvikOcal() { return kOcal; }
 
 #define RADIO(name) \
     int name(int panel, int control, int event, void*, int, int) { return radio(panel, control, event); }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "dorvik.h"
+#include "dorvik_registers.h"
 #include "panel.h"
 #include "Modbus.h"
 #include "older.h"
@@ -14,7 +15,12 @@
 #include "utility.h"
 
 namespace {
-const DumpLiterals kDump = {"mG31.c", 0x1f, 32, "parameter_Dorvik.dat"};
+namespace R = dorvik_reg;
+
+const DumpLiterals kDump = {.source = "mG31.c",
+                            .lastAddress = R::BLOCK_WORDS - 1,
+                            .count = R::BLOCK_WORDS,
+                            .nameFile = "parameter_Dorvik.dat"};
 
 // Read, Write, measuring and the six output-calibration radios of page 0;
 // the measuring toggle of page 1 (the input-calibration toggles follow).
@@ -23,22 +29,23 @@ const CtrlRef kModbus[] = {{&_vgP1, P1_READ},   {&_vgP1, P1_WRITE},  {&_vgP1, P1
                            {&_vgP1, P1_RB2_4},  {&_vgP1, P1_RB2_20}, {&_vgP1, P1_RB2_NORMAL},
                            {&_vgP2, P2_MEASURE}};
 
-struct ChannelWords {
-    int channel;
-    int type, unit, lo, hi, offset, dir, fault, count4, count20;  // register numbers
+// The controls of a channel that a read fills.
+struct ReadControls {
     int typeRing, unitRing, dirSwitch, faultRing, count4Field, count20Field, caption;
     unsigned char* typeShown;
 };
-const ChannelWords kChannels[2] = {
-    {1, 0, 1, 2, 3, 6, 8, 9, 10, 11, P1_TYPE1, P1_UNIT1, P1_DIR1, P1_FAULT1, P1_CNT1_4,
-     P1_CNT1_20, P1_CAPTION1, &_vgType1},
-    {2, 23, 24, 25, 26, 7, 27, 28, 12, 13, P1_TYPE2, P1_UNIT2, P1_DIR2, P1_FAULT2, P1_CNT2_4,
-     P1_CNT2_20, P1_CAPTION2, &_vgType2},
+const ReadControls kChannels[2] = {
+    {.typeRing = P1_TYPE1, .unitRing = P1_UNIT1, .dirSwitch = P1_DIR1, .faultRing = P1_FAULT1,
+     .count4Field = P1_CNT1_4, .count20Field = P1_CNT1_20, .caption = P1_CAPTION1, .typeShown = &_vgType1},
+    {.typeRing = P1_TYPE2, .unitRing = P1_UNIT2, .dirSwitch = P1_DIR2, .faultRing = P1_FAULT2,
+     .count4Field = P1_CNT2_4, .count20Field = P1_CNT2_20, .caption = P1_CAPTION2, .typeShown = &_vgType2},
 };
 
-void showChannel(const ChannelWords& c, const short* w) {
-    _gvCH = c.channel;
-    const int type = w[c.type];
+void showChannel(int ch, const short* w) {
+    const ReadControls& c = kChannels[ch == 1 ? 0 : 1];
+    const R::Channel& r = R::ChannelRegs(ch);
+    _gvCH = ch;  // the read selects each channel in turn; it stays at 2
+    const int type = w[r.type];
     if (DorvikShowChoice(c.typeRing, type, false)) {
         *c.typeShown = static_cast<unsigned char>(type);
     } else {
@@ -46,15 +53,15 @@ void showChannel(const ChannelWords& c, const short* w) {
         *c.typeShown = 255;
         ConfSetVal(_vgP1, c.caption, "");
     }
-    DorvikShowChoice(c.unitRing, w[c.unit], false);
-    _ff_31_IRng__usr_fr_FILE_to_GUI(w[c.lo], w[c.hi]);
-    _ff_31_OS__usr_fr_FILE_to_GUI(w[c.offset]);
-    DorvikShowChoice(c.dirSwitch, w[c.dir], true);
-    DorvikShowChoice(c.faultRing, w[c.fault], false);
-    ConfSetVal(_vgP1, c.count4Field, w[c.count4]);
-    ConfSetVal(_vgP1, c.count20Field, w[c.count20]);
-    _fn_Affected_by_Type_only_x(c.channel);
-    _fn_Affected_by_Type_Unit_x(c.channel);
+    DorvikShowChoice(c.unitRing, w[r.unit], false);
+    DorvikIRngFromWords(ch, w[r.lo], w[r.hi]);
+    DorvikOSFromWord(ch, w[r.offset]);
+    DorvikShowChoice(c.dirSwitch, w[r.dir], true);
+    DorvikShowChoice(c.faultRing, w[r.fault], false);
+    ConfSetVal(_vgP1, c.count4Field, w[r.count4]);
+    ConfSetVal(_vgP1, c.count20Field, w[r.count20]);
+    _fn_Affected_by_Type_only_x(ch);
+    _fn_Affected_by_Type_Unit_x(ch);
 }
 }  // namespace
 
@@ -111,19 +118,21 @@ int _fn_Click_Button_Read() {
 }
 
 int _fn_Dump_EEPROM() {
-    static const BlockReadTexts kBlock = {32, "\tModbus read (dump) EEPROM\n",
-                                          " fn_Dump_EEPROM () : Modbus read 32 words fail \n\n"};
-    short w[32] = {};
+    static const BlockReadTexts kBlock = {
+        .count = R::BLOCK_WORDS,
+        .startLog = "\tModbus read (dump) EEPROM\n",
+        .failLog = " fn_Dump_EEPROM () : Modbus read 32 words fail \n\n"};
+    short w[R::BLOCK_WORDS] = {};
     if (ConfReadBlock(kBlock, w) < 0) return -1;
     _fn_Log_Dump_EEPROM(w);
-    ConfSetVal(_vgP1, P1_ID, w[19]);
-    DorvikShowChoice(P1_BAUD, w[20], false);
-    for (const ChannelWords& c : kChannels) showChannel(c, w);
+    ConfSetVal(_vgP1, P1_ID, w[R::SlaveID]);
+    DorvikShowChoice(P1_BAUD, w[R::BaudRate], false);
+    for (int ch = 1; ch <= 2; ch++) showChannel(ch, w);
     // The filter ring is shown from firmware 3 on. From firmware 2 on it holds
     // the module's own value, shown or not, since the write sends it back as
     // register 29 from firmware 2 on.
     if (_vgFW >= 3) ConfSetAttr(_vgP1, P1_FILTER, ATTR_VISIBLE, 1);
-    if (_vgFW >= 2) DorvikShowChoice(P1_FILTER, w[29], false);
+    if (_vgFW >= 2) DorvikShowChoice(P1_FILTER, w[R::Filter], false);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dorvik.h"
+#include "dorvik_registers.h"
 #include "Modbus.h"
 #include "older.h"
 #include "ctrlset.h"
@@ -13,8 +14,8 @@
 #include "userint.h"
 
 namespace {
-constexpr int kRegisters = 30;
-constexpr int kRegId = 19, kRegBaud = 20, kRegFilter = 29;
+namespace R = dorvik_reg;
+constexpr int kRegisters = R::WRITTEN_WORDS;
 
 // The filter goes out from firmware 2 on, shown or hidden, holding the
 // module's own value unless the user set it; a value its ring could not show
@@ -24,34 +25,35 @@ bool filterSent() { return _vgFW >= 2 && !DorvikFieldUnshown(P1_FILTER); }
 // Registers the panel does not own (19 and 20 go separately, last), and the
 // filter when it does not go out.
 bool skipped(int reg) {
-    if (reg == 4 || reg == 5 || (reg >= 14 && reg <= 22)) return true;
-    return reg == kRegFilter && !filterSent();
+    if (reg == R::NotUsed_4 || reg == R::NotUsed_5 || (reg >= R::NotUsed_14 && reg <= R::SetPoint)) return true;
+    return reg == R::Filter && !filterSent();
 }
 
-struct ChannelRegs {
-    int channel;
-    int type, unit, lo, hi, offset, dir, fault, count4, count20;
+// The controls of a channel that the write takes besides its fields.
+struct WriteControls {
     int dirSwitch, faultRing, count4Field, count20Field;
 };
-const ChannelRegs kChannels[2] = {
-    {1, 0, 1, 2, 3, 6, 8, 9, 10, 11, P1_DIR1, P1_FAULT1, P1_CNT1_4, P1_CNT1_20},
-    {2, 23, 24, 25, 26, 7, 27, 28, 12, 13, P1_DIR2, P1_FAULT2, P1_CNT2_4, P1_CNT2_20},
+const WriteControls kChannels[2] = {
+    {.dirSwitch = P1_DIR1, .faultRing = P1_FAULT1, .count4Field = P1_CNT1_4, .count20Field = P1_CNT1_20},
+    {.dirSwitch = P1_DIR2, .faultRing = P1_FAULT2, .count4Field = P1_CNT2_4, .count20Field = P1_CNT2_20},
 };
 
-void collectChannel(const ChannelRegs& c, short* a) {
-    _gvCH = c.channel;
-    a[c.type] = static_cast<short>(_mf_31_Type__GV());
-    a[c.unit] = static_cast<short>(_mf_31_Unit__GV());
+void collectChannel(int ch, short* a) {
+    const WriteControls& c = kChannels[ch == 1 ? 0 : 1];
+    const R::Channel& r = R::ChannelRegs(ch);
+    _gvCH = ch;  // the collection selects each channel in turn
+    a[r.type] = static_cast<short>(DorvikType(ch));
+    a[r.unit] = static_cast<short>(DorvikUnit(ch));
     short lo = 0, hi = 0, os = 0;
-    _ff_31_IRng__usr_fr_GUI_to_FILE(&lo, &hi);
-    a[c.lo] = lo;
-    a[c.hi] = hi;
-    _ff_31_OS__usr_fr_GUI_to_FILE(&os);
-    a[c.offset] = os;
-    a[c.dir] = static_cast<short>(ConfGetInt(_vgP1, c.dirSwitch));
-    a[c.fault] = static_cast<short>(ConfGetInt(_vgP1, c.faultRing));
-    a[c.count4] = static_cast<short>(ConfGetInt(_vgP1, c.count4Field));
-    a[c.count20] = static_cast<short>(ConfGetInt(_vgP1, c.count20Field));
+    DorvikIRngToWords(ch, &lo, &hi);
+    a[r.lo] = lo;
+    a[r.hi] = hi;
+    DorvikOSToWord(ch, &os);
+    a[r.offset] = os;
+    a[r.dir] = static_cast<short>(ConfGetInt(_vgP1, c.dirSwitch));
+    a[r.fault] = static_cast<short>(ConfGetInt(_vgP1, c.faultRing));
+    a[r.count4] = static_cast<short>(ConfGetInt(_vgP1, c.count4Field));
+    a[r.count20] = static_cast<short>(ConfGetInt(_vgP1, c.count20Field));
 }
 
 int writeFailed(const char* what, const char* popup, int code) {
@@ -81,7 +83,7 @@ int _ev31Write(int, int, int event, void*, int, int) {
         ConfStatus(4);
         short a[kRegisters] = {};
         _fn_Collect_Data(a, kRegisters);
-        const bool changed = a[kRegBaud] != _vgBAUD;
+        const bool changed = a[R::BaudRate] != _vgBAUD;
         if (_fn_Write_Parameters(a, kRegisters) != 0) {
             // The module may hold part of the settings: reading is the way on.
             ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
@@ -108,10 +110,10 @@ int _ev203N(int panel, int control, int event, void*, int, int) {
 
 void _fn_Collect_Data(short* array, int count) {
     short a[kRegisters] = {};
-    a[kRegId] = static_cast<short>(ConfGetInt(_vgP1, P1_ID));
-    a[kRegBaud] = static_cast<short>(ConfGetInt(_vgP1, P1_BAUD));
-    a[kRegFilter] = filterSent() ? static_cast<short>(ConfGetInt(_vgP1, P1_FILTER)) : 0;
-    for (const ChannelRegs& c : kChannels) collectChannel(c, a);
+    a[R::SlaveID] = static_cast<short>(ConfGetInt(_vgP1, P1_ID));
+    a[R::BaudRate] = static_cast<short>(ConfGetInt(_vgP1, P1_BAUD));
+    a[R::Filter] = filterSent() ? static_cast<short>(ConfGetInt(_vgP1, P1_FILTER)) : 0;
+    for (int ch = 1; ch <= 2; ch++) collectChannel(ch, a);
     const int n = count < kRegisters ? count : kRegisters;
     for (int r = 0; r < n; r++) array[r] = a[r];
     ConfWriteListing("mG31.c\t ev031Write button Write open this file\n", array, n);
@@ -121,30 +123,33 @@ int _fn_Write_Parameters(const short* array, int count) {
     const int n = count < kRegisters ? count : kRegisters;
     bool skip[kRegisters];
     for (int r = 0; r < n; r++) skip[r] = skipped(r);
-    static const RegisterWriteLiterals kWrite = {0, -1, "ev31Write()", nullptr, nullptr};
+    static const RegisterWriteLiterals kWrite = {
+        .firstRegister = 0, .function6Index = -1, .popupTitle = "ev31Write()", .sentFile = nullptr, .names = nullptr};
     if (ConfWriteRegisters(kWrite, array, n, skip) < 0) return -1;
-    int m = tries3(5, kRegId, array[kRegId]);
+    int m = tries3(5, R::SlaveID, array[R::SlaveID]);
     if (m != 0)
         return writeFailed("Modbus write parameter ID fail", "Modbus write parameter ID to device fail.",
                            m);
-    _vgID = static_cast<unsigned char>(array[kRegId]);
-    const bool same = array[kRegBaud] == _vgBAUD;
+    _vgID = static_cast<unsigned char>(array[R::SlaveID]);
+    const bool same = array[R::BaudRate] == _vgBAUD;
     LogPrintf(_pgLog, same ? "BAUD not changed, Rx[] will be recognized.\n\n"
                            : "BAUD changed, Rx[] will not be recognized.\n\n");
     // A changed code makes the module answer at its new speed, which the port
     // cannot read at the old one: all three are sent and not judged.
     for (int i = 0; i < 3; i++) {
         unsigned char reply[8] = {};
-        int b = _fn_Modbus_w(_vgID, 6, kRegBaud, array[kRegBaud], _pgLog, reply);
+        int b = _fn_Modbus_w(_vgID, 6, R::BaudRate, array[R::BaudRate], _pgLog, reply);
         if (b == 0 && same) break;
     }
     return 0;
 }
 
 namespace {
-const FollowBaudTexts kFollow = {"Open COM\t -- re-open after write BAUD\n",
-                                 "ev031Write () :: re-Open COM success\n\n",
-                                 "Set COM Time-out vTM3: %f\n", "ev031Write()", {&_vgP1, P1_BAUD}};
+const FollowBaudTexts kFollow = {.reopenLog = "Open COM\t -- re-open after write BAUD\n",
+                                 .successLog = "ev031Write () :: re-Open COM success\n\n",
+                                 .timeoutLog = "Set COM Time-out vTM3: %f\n",
+                                 .popupTitle = "ev031Write()",
+                                 .baudRing = {&_vgP1, P1_BAUD}};
 }  // namespace
 
 // The port follows the baud code the module was told; a code the module did
