@@ -40,8 +40,7 @@ void _evM22(int menuBar, int menuItem, void* callbackData, int panel);
 void _evM23(int menuBar, int menuItem, void* callbackData, int panel);
 // Brenta's callbacks, for RegisterCallbacks.
 void BrentaRegisterCallbacks();
-// Brenta's literal table (installed by the start-up; tests install it too).
-const ConfProgram& BrentaProgram();
+// Installs Brenta's literal table (the start-up does; tests do too).
 void BrentaInstall();
 
 // ---- texts ----------------------------------------------------------------------------------

@@ -22,6 +22,10 @@ std::vector<TextRow> BrentaTextTargets();
 // ---- dimming and the remaining panel callbacks ----------------------------------------------------
 int _evTEST(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int _fn_Toggle_Dimmed_Output_Funcion();
+// Parameter callbacks and the help-only callbacks of heads and captions
+// (brenta_callbacks.cpp).
+CtrlCb _ev0203N, _ev20Type, _ev20Unit, _ev05_103R, _evSQRT, _ev0503RS, _ev0504SW, _ev0204R, _ev0303R;
+CtrlCb _ev0103S, _evwtSQRT, _ev05_201TM, _ev05_101TM, _ev0401TM, _ev0301TM, _ev0501TM;
 
 // ---- measuring ----------------------------------------------------------------------------------
 const MeasureLiterals& BrentaMeasure();

@@ -64,7 +64,6 @@ const ConfProgram kBrenta = {
 };
 }  // namespace
 
-const ConfProgram& BrentaProgram() { return kBrenta; }
 void BrentaInstall() { ConfInstall(&kBrenta); }
 
 // ---- start-up -------------------------------------------------------------------------------

@@ -84,8 +84,6 @@ int _fn_Esc_Esc_Exit();
 void _evM11(int menuBar, int menuItem, void* callbackData, int panel);
 void _evM31(int menuBar, int menuItem, void* callbackData, int panel);
 int _evGH(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-const ConfProgram& CalvoProgram();
-void CalvoInstall();
 // The callbacks of G32.json, for RegisterCallbacks.
 void CalvoRegisterCallbacks();
 // A new run: no field marked, no calibration point (start-up, tests).

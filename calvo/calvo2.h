@@ -20,12 +20,10 @@ CtrlCb _ev32_dir, _ev32_err;
 CtrlCb _ev101TM, _ev204R, _ev301TM, _ev303R, _ev431TM, _ev601TM;
 
 // Measuring.
-const MeasureLiterals& CalvoMeasure();
 CtrlCb _ev32MS, _evT1;
 int _fn_Read_PV(int panel, int control);
 
 // Output calibration.
-const OcalLiterals& CalvoOcal();
 CtrlCb _evOC11RB, _evOC12RB, _evOC13RB, _evOC21RB, _evOC22RB, _evOC23RB;
 CtrlCb _evOC11NS, _evOC12NS, _evOC21NS, _evOC22NS, _evT2;
 int _fn_Ouput_x_Calibration(int panel, int control);

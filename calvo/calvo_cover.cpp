@@ -2,6 +2,7 @@
 // a text control that repeats the chosen position's text at that position's
 // place, one per selector and channel.
 #include "calvo.h"
+#include "calvo2.h"
 #include "ctrlset.h"
 #include "userint.h"
 

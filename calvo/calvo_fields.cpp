@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "calvo.h"
+#include "calvo2.h"
 #include "channels.h"
 #include "ctrlset.h"
 #include "userint.h"

@@ -8,6 +8,7 @@
 // One point at a time: while a point or a zero calibration runs, every
 // other switch is dimmed with the controls that start Modbus traffic.
 #include "calvo.h"
+#include "calvo2.h"
 #include "calvo_registers.h"
 #include "Modbus.h"
 #include "ctrlset.h"

@@ -32,7 +32,6 @@ const MeasureLiterals kMeasure = {
 };
 }  // namespace
 
-const MeasureLiterals& CalvoMeasure() { return kMeasure; }
 
 int _ev32MS(int panel, int control, int event, void*, int, int) {
     if (event == EVENT_COMMIT) {

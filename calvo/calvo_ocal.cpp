@@ -47,7 +47,6 @@ int radio(int panel, int control, int event) {
 }
 }  // namespace
 
-const OcalLiterals& CalvoOcal() { return kOcal; }
 
 int _evOC11RB(int p, int c, int e, void*, int, int) { return radio(p, c, e); }
 int _evOC12RB(int p, int c, int e, void*, int, int) { return radio(p, c, e); }

@@ -3,6 +3,7 @@
 // output-1 range and mode. One output limit (3000.0) and one decimal for
 // every input range.
 #include "calvo.h"
+#include "calvo2.h"
 #include "ctrlset.h"
 #include "output1.h"
 #include "userint.h"

@@ -51,8 +51,6 @@ const ConfProgram kCalvo = {
 };
 }  // namespace
 
-const ConfProgram& CalvoProgram() { return kCalvo; }
-void CalvoInstall() { ConfInstall(&kCalvo); }
 
 // ---- start-up -------------------------------------------------------------------------------
 namespace {

@@ -1,6 +1,7 @@
 // Calvo's panel and menu texts from the language database, the language
 // menu items and the callbacks that only open a help topic.
 #include "calvo.h"
+#include "calvo2.h"
 #include "progshell.h"
 #include "texts.h"
 #include "userint.h"

@@ -2,6 +2,7 @@
 // change refreshes on the panel, the range check of a single control, and
 // the callback of the ID field.
 #include "calvo.h"
+#include "calvo2.h"
 #include "ctrlset.h"
 #include "panel.h"
 #include "userint.h"

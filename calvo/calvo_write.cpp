@@ -4,6 +4,7 @@
 // module to the baud rate written.
 
 #include "calvo.h"
+#include "calvo2.h"
 #include "calvo_registers.h"
 #include "Modbus.h"
 #include "ctrlset.h"

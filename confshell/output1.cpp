@@ -33,7 +33,6 @@ void OFCoeffToggleDim(const OutputFunction& o, int grey) {
 
 // ---- square root, formula picture, mode -----------------------------------------------------
 int OFSqrtGV(const OutputFunction& o) { return ConfGetInt(*o.page, o.sqrtSwitch); }
-void OFSqrtSV(const OutputFunction& o, int value) { ConfSetVal(*o.page, o.sqrtSwitch, value); }
 
 void OFSqrtToggleDim(const OutputFunction& o, int grey) {
     if (!o.sqrtGreyByText) {

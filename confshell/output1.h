@@ -35,7 +35,6 @@ void OFCoeffToggleDim(const OutputFunction& o, int grey);
 
 // ---- square root, formula picture, mode -----------------------------------------------------
 int OFSqrtGV(const OutputFunction& o);
-void OFSqrtSV(const OutputFunction& o, int value);
 void OFSqrtToggleDim(const OutputFunction& o, int grey);
 void OFFormulaToggleSQRT(const OutputFunction& o);  // the picture for the switch
 void OFFormulaToggleDim(const OutputFunction& o, int grey);

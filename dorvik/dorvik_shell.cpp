@@ -57,7 +57,6 @@ int helpOnly(int event, const char* topic) {
 }
 }  // namespace
 
-const ConfProgram& DorvikProgram() { return kDorvik; }
 void DorvikInstall() {
     ConfInstall(&kDorvik);
 }
