@@ -3,6 +3,7 @@
 // with function 3 from register 0; the names are those of the register-name
 // list parameter_Calvo.dat.
 #pragma once
+#include "module_registers.h"
 
 namespace calvo_reg {
 // ---- holding registers -------------------------------------------------------------------
@@ -65,15 +66,11 @@ constexpr int RAW_WORD_CH2 = 3;
 // shared identity read for every family.)
 
 // ---- commands to SetCalFg ----------------------------------------------------------------
+// Measuring and the output calibration take every family's commands.
+using modreg::CMD_MEASURE, modreg::CMD_OUT1_LOW, modreg::CMD_OUT1_HIGH, modreg::CMD_OUT1_NORMAL;
+using modreg::CMD_OUT2_LOW, modreg::CMD_OUT2_HIGH, modreg::CMD_OUT2_NORMAL;
 constexpr short CMD_ZERO_CH1 = 1;      // zero calibration of channel 1
 constexpr short CMD_ZERO_CH2 = 10;     // and of channel 2
-constexpr short CMD_OUT1_LOW = 27;     // output 1 to its 0/4 mA count
-constexpr short CMD_OUT1_HIGH = 28;    // output 1 to its 20 mA count
-constexpr short CMD_OUT2_LOW = 29;     // output 2 to its 0/4 mA count
-constexpr short CMD_OUT2_HIGH = 30;    // output 2 to its 20 mA count
-constexpr short CMD_OUT1_NORMAL = 31;  // output 1 back to normal operation
-constexpr short CMD_OUT2_NORMAL = 32;  // output 2 back to normal operation
-constexpr short CMD_MEASURE = 40;      // measuring mode
 // The store codes of the input calibration points stand in the point table
 // (calvo_ranges.cpp), with the range each point is taken in.
 }  // namespace calvo_reg

@@ -3,6 +3,7 @@
 // with function 3 from register 0; the names follow the register-name list
 // parameter_Dorvik.dat.
 #pragma once
+#include "module_registers.h"
 
 namespace dorvik_reg {
 // ---- holding registers -------------------------------------------------------------------
@@ -60,12 +61,8 @@ constexpr unsigned short IR_RAW = 0x1003;  // raw words of the input calibration
 constexpr short RAW_WORDS = 5;
 
 // ---- commands to SetCalFg ----------------------------------------------------------------
+// Measuring and the output calibration take every family's commands.
+using modreg::CMD_MEASURE, modreg::CMD_OUT1_LOW, modreg::CMD_OUT1_HIGH, modreg::CMD_OUT1_NORMAL;
+using modreg::CMD_OUT2_LOW, modreg::CMD_OUT2_HIGH, modreg::CMD_OUT2_NORMAL;
 // (The store codes of the input calibration points stand in the point table.)
-constexpr short CMD_OUT1_LOW = 27;     // output 1 to its 0/4 mA count
-constexpr short CMD_OUT1_HIGH = 28;    // output 1 to its 20 mA count
-constexpr short CMD_OUT2_LOW = 29;     // output 2 to its 0/4 mA count
-constexpr short CMD_OUT2_HIGH = 30;    // output 2 to its 20 mA count
-constexpr short CMD_OUT1_NORMAL = 31;  // output 1 back to normal operation
-constexpr short CMD_OUT2_NORMAL = 32;  // output 2 back to normal operation
-constexpr short CMD_MEASURE = 40;      // measuring mode
 }  // namespace dorvik_reg
