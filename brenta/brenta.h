@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdio>
 
+#include "G20_ids.h"
 #include "confshell.h"
 #include "fields.h"
 #include "panel.h"
@@ -12,18 +13,8 @@
 extern int _vhgG20;      // main panel
 extern int _vhgMenu20;   // its menu bar
 
-// Controls of the configuration page (_vgP1).
-enum : int {
-    P1_ORNG_HI = 2, P1_ORNG_LO = 3, P1_ORNG_TEXT1 = 5, P1_ORNG_RMAX = 6, P1_ORNG_RMIN = 7,
-    P1_FAULT = 11, P1_DIR = 12, P1_PV2_OS = 25, P1_PV1_OS = 26, P1_OS_TEXT = 27,
-    P1_IRNG_HI = 32, P1_IRNG_LO = 33, P1_IRNG_TEXT1 = 35, P1_IRNG_RMAX = 36, P1_IRNG_RMIN = 38,
-    P1_SERIAL = 42, P1_FW = 43, P1_TYPE = 44, P1_MODEL = 45, P1_UNIT = 46,
-    P1_CNT2_20 = 55, P1_CNT2_4 = 56, P1_CNT1_20 = 57, P1_CNT1_4 = 58,
-    P1_ID = 59, P1_BAUD = 60, P1_WRITE = 61, P1_READ = 62, P1_STATUS = 74, P1_FILTER = 80,
-    P1_MEASURE = 95, P1_SQRT = 94, P1_TYPE_NAME = 110, P1_NOTICE = 112, P1_MODE = 117,
-    P1_OS_RAT = 118, P1_C = 121, P1_B = 122, P1_A = 123, P1_IRNG_TEXT2 = 130,
-    P1_ORNG_TEXT2 = 132, P1_FORMULA = 134, P1_FORMULA_ROOT = 135, P1_FORMULA_PLAIN = 136,
-};
+// The ids of G20.json: P1_... the configuration page (_vgP1), P2_... the
+// calibration page (_vgP2), written from the panel file at build time.
 
 // ---- start-up and shell -------------------------------------------------------------------
 int _main();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdio>
 
+#include "G32_ids.h"
 #include "confshell.h"
 #include "fields.h"
 #include "ical.h"
@@ -17,35 +18,8 @@ extern int _vgOCcode;   // output calibration: 10 * output + step (confshell/oca
 extern int _giWpara;    // step of the write test timer
 extern int _gaDecoder[3];
 
-// Controls of the configuration page (_vgP1).
-enum : int {
-    P1_ERR2 = 2, P1_ERR2_COVER = 3, P1_ERR1 = 4, P1_ERR1_COVER = 5, P1_DIR2 = 6,
-    P1_DIR2_COVER = 7, P1_DIR1 = 8, P1_DIR1_COVER = 9,
-    P1_ORNG_HI = 10, P1_ORNG_LO = 11, P1_ORNG_TEXT1 = 13, P1_ORNG_RMAX = 14, P1_ORNG_RMIN = 15,
-    P1_ORNG_TEXT2 = 18, P1_C = 20, P1_B = 21, P1_A = 22,
-    P1_PV3_OPEN = 27, P1_PV1 = 28, P1_PV2_OPEN = 29, P1_PV1_OPEN = 30, P1_PV3 = 31, P1_MEASURE = 32,
-    P1_PV2 = 33, P1_PV_CAPTION = 36, P1_PV2_OS = 37, P1_PV1_OS = 38, P1_OS2_RAT = 39,
-    P1_OS1_RAT = 40, P1_OS1_TEXT = 41, P1_OS2_TEXT = 42, P1_US1_OS = 44, P1_US2_OS = 45,
-    P1_IRNG2_RMAX = 46, P1_IRNG2_RMIN = 47, P1_IRNG2_HI = 49, P1_IRNG2_LO = 50, P1_IRNG2_TEXT1 = 52,
-    P1_US2_LO = 53, P1_US2_HI = 54, P1_IRNG2_TEXT2 = 56, P1_IRNG1_TEXT1 = 58, P1_IRNG1_RMAX = 59,
-    P1_US1_LO = 60, P1_IRNG1_RMIN = 61, P1_US1_HI = 62, P1_IRNG1_TEXT2 = 64, P1_IRNG1_HI = 65,
-    P1_IRNG1_LO = 67, P1_TYPE1 = 68, P1_SRC_V = 69, P1_IND1_FIRST = 70, P1_SRC_MV = 71,
-    P1_SRC_MA = 75, P1_TYPE2 = 93, P1_IND2_FIRST = 94,
-    P1_NOTICE = 113, P1_MODE = 114, P1_FORMULA_FRAME = 115, P1_INFO_HEAD = 116, P1_ID = 118,
-    P1_BAUD = 119, P1_FORMULA_PLAIN = 121, P1_FORMULA_ROOT = 122, P1_IDBAUD_HEAD = 123,
-    P1_OC1_NORMAL = 124, P1_OC1_20 = 125, P1_OC1_4 = 126, P1_OC2_NORMAL = 127, P1_OC2_20 = 128,
-    P1_CNT1_20 = 129, P1_CNT1_4 = 130, P1_OC2_4 = 131, P1_CNT2_20 = 132, P1_CNT2_4 = 133,
-    P1_OSF_HEAD = 134, P1_FILTER = 135, P1_OC1_HEAD = 136, P1_WRITE = 139, P1_READ = 140,
-    P1_OC2_HEAD = 141, P1_SERIAL = 143, P1_STATUS = 144, P1_FW = 145, P1_FORMULA = 146,
-    P1_MODEL = 151, P1_T_MEASURE = 152, P1_CH2_HEAD = 153, P1_T_OCAL = 154, P1_CH1_HEAD = 155,
-    P1_CAPTION1 = 156, P1_CAPTION2 = 157, P1_FUNC_HEAD = 161, P1_SQRT = 162, P1_T_WPARA = 164,
-};
-// Controls of the calibration page (_vgP2).
-enum : int {
-    P2_PV3_OPEN = 3, P2_PV1 = 4, P2_PV2_OPEN = 5, P2_PV1_OPEN = 6, P2_PV3 = 7, P2_MEASURE = 8,
-    P2_PV2 = 9, P2_ZERO_HEAD = 33, P2_ICAL_HEAD = 34, P2_ZERO1 = 48, P2_ZERO2 = 58,
-    P2_PROGRESS2 = 76, P2_PROGRESS1 = 77, P2_T_READ = 78, P2_T_ZERO = 79,
-};
+// The ids of G32.json: P1_... the configuration page (_vgP1), P2_... the
+// calibration page (_vgP2), written from the panel file at build time.
 
 // ---- the 18 input ranges -----------------------------------------------------------------
 constexpr int CALVO_RANGES = 18;

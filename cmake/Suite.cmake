@@ -37,3 +37,21 @@ function(add_present_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# suite_panel_ids(<target> <Name>): writes <build>/generated/<Name>_ids.h from
+# data/panels/<Name>.json with tools/panelids whenever the panel file changes,
+# and gives the target (and what links it) the folder on its include path.
+function(suite_panel_ids target name)
+  set(json ${CMAKE_SOURCE_DIR}/data/panels/${name}.json)
+  set(header ${CMAKE_BINARY_DIR}/generated/${name}_ids.h)
+  add_custom_command(OUTPUT ${header}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+                     COMMAND panelids ${json} ${header}
+                     DEPENDS panelids ${json}
+                     COMMENT "Writing the ids of ${name}.json"
+                     VERBATIM)
+  add_custom_target(${name}_ids DEPENDS ${header})
+  add_dependencies(${target} ${name}_ids)
+  target_sources(${target} PRIVATE ${header})
+  target_include_directories(${target} PUBLIC ${CMAKE_BINARY_DIR}/generated)
+endfunction()

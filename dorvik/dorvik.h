@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdio>
 
+#include "G31_ids.h"
 #include "confshell.h"
 #include "fields.h"
 #include "ical.h"
@@ -23,30 +24,8 @@ extern unsigned char _vgPellin;     // 1: the module is the model Pellin
 extern unsigned char _vgType1, _vgType2;  // type shown by each channel's caption
 extern int _gaDecoder[2];           // divisors of PV1 and PV2
 
-// Controls of the configuration page (_vgP1).
-enum : int {
-    P1_CH2_RMAX = 2, P1_CH2_RMIN = 3, P1_CH2_HI = 5, P1_CH2_LO = 6, P1_CH2_TEXT1 = 8,
-    P1_CH1_RMAX = 9, P1_CH1_RMIN = 10, P1_CH1_HI = 12, P1_CH1_LO = 13, P1_MEAS_TEXT = 15,
-    P1_CH1_TEXT1 = 16,
-    P1_TYPE2 = 30, P1_TYPE1 = 56, P1_SERIAL = 57, P1_FW = 58, P1_MODEL = 59, P1_UNIT2 = 60, P1_UNIT1 = 61,
-    P1_HEAD_DEVICE = 62, P1_FAULT1 = 63, P1_DIR1 = 64, P1_FAULT2 = 65, P1_DIR2 = 66,
-    P1_NOTICE = 68, P1_ID = 69, P1_BAUD = 70, P1_HEAD_ID = 75,
-    P1_RB1_NORMAL = 76, P1_RB1_20 = 77, P1_RB1_4 = 78, P1_RB2_NORMAL = 79, P1_RB2_20 = 80,
-    P1_CNT1_20 = 81, P1_CNT1_4 = 82, P1_RB2_4 = 83, P1_CNT2_20 = 84, P1_CNT2_4 = 85,
-    P1_HEAD_OC2 = 86, P1_HEAD_OC1 = 87, P1_HEAD_MEAS = 90, P1_FILTER = 91,
-    P1_WRITE = 97, P1_READ = 98, P1_STATUS = 99,
-    P1_HEAD_CH2 = 110, P1_HEAD_CH1 = 111, P1_MEAS_TIMER = 112, P1_CAPTION1 = 113,
-    P1_CAPTION2 = 114, P1_MEASURE = 117, P1_OC_TIMER = 121,
-    P1_PV2_OS = 125, P1_PV1_OS = 126, P1_PV2_RAT = 127, P1_PV1_RAT = 128, P1_PV1_OS_TEXT = 129,
-    P1_PV2_OS_TEXT = 130, P1_PV2 = 138, P1_PV1 = 139, P1_PV2_OPEN = 140, P1_CH2_TEXT2 = 142,
-    P1_CH1_TEXT2 = 143, P1_PV1_OPEN = 145,
-};
-// Controls of the calibration page (_vgP2).
-enum : int {
-    P2_ZERO = 3, P2_V_HI = 17, P2_V_LO = 23, P2_V_HI_PIC = 41, P2_V_LO_PIC = 42,
-    P2_TIMER = 64, P2_MEASURE = 70, P2_PV2 = 88, P2_PV1 = 89, P2_PV2_OPEN = 90,
-    P2_PV1_OPEN = 91,
-};
+// The ids of G31.json: P1_... the configuration page (_vgP1), P2_... the
+// calibration page (_vgP2), written from the panel file at build time.
 
 // ---- start-up and shell (mG31) ---------------------------------------------------------------
 int _main();

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdio>
 
+#include "G02_ids.h"
 #include "confshell.h"
 #include "felsk_m_regs.h"
 #include "fields.h"
@@ -20,27 +21,8 @@ using CtrlCb = int(int panel, int control, int event, void* callbackData, int ev
 extern int _vhgG02;   // main panel
 extern int _vhgMenu;  // its menu bar
 
-// Controls of the parameter page (_vgP1).
-enum : int {
-    P1_OPEN = 2, P1_IRNG_HI = 3, P1_IRNG_LO = 4, P1_IRNG_TEXT1 = 6, P1_IRNG_RMAX = 7,
-    P1_US_OS = 8, P1_US_LO = 9, P1_IRNG_RMIN = 10, P1_US_HI = 11, P1_PV_CAPTION = 14,
-    P1_IRNG_TEXT2 = 15, P1_UNIT_TEMP0 = 16, P1_UNIT_TEMP1 = 17, P1_UNIT_PLAIN0 = 18,
-    P1_UNIT_PLAIN1 = 19, P1_FAULT = 20, P1_DIR = 21, P1_DIR_MARK0 = 22, P1_DIR_MARK1 = 23,
-    P1_FAULT_MARK2 = 24, P1_FAULT_MARK1 = 25, P1_RB_NORMAL = 26, P1_OS = 27, P1_OS_TEXT = 28,
-    P1_RB_20 = 29, P1_RB_4 = 30, P1_CNT_20 = 31, P1_CNT_4 = 32, P1_OCAL_HEAD = 33,
-    P1_OUT_HEAD = 37, P1_FAULT_MARK0 = 38, P1_UNIT = 40, P1_WRITE = 41, P1_READ = 42,
-    P1_STATUS = 43, P1_MEASURE = 44, P1_SERIAL = 45, P1_TYPE = 46, P1_FW = 47,
-    P1_DEV_HEAD = 48, P1_MODEL = 50, P1_OS_HEAD = 52, P1_PV_TIMER = 53, P1_TYPE_LABEL0 = 54,
-    P1_TYPE_NAME = 67, P1_IN_HEAD = 69, P1_PV = 74, P1_OC_TIMER = 76, P1_SRC_TEMP0 = 77,
-    P1_SRC_TEMP1 = 78, P1_SRC_V = 79, P1_SRC_MV = 80, P1_SRC_MA = 81, P1_NOTICE = 82,
-    P1_OS_RAT = 83,
-};
-// Controls of the calibration page (_vgP2).
-enum : int {
-    P2_MEASURE = 2, P2_RB_20 = 3, P2_RB_4 = 4, P2_CNT_20 = 5, P2_CNT_4 = 6, P2_OCAL_HEAD = 7,
-    P2_IC_TIMER = 10, P2_RB_NORMAL = 11, P2_TYPE_HEAD = 48, P2_IC_HEAD = 50, P2_TG_RTD_LO = 53,
-    P2_PV = 73, P2_OPEN = 74,
-};
+// The ids of G02.json: P1_... the parameter page (_vgP1), P2_... the
+// calibration page (_vgP2), written from the panel file at build time.
 
 // ---- start-up, identity from HW.txt, exit, menus and the main panel's keys ----------------------
 int _main();

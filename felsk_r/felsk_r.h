@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdio>
 
+#include "G03_ids.h"
 #include "confshell.h"
 #include "fields.h"
 #include "measure.h"
@@ -20,20 +21,11 @@ extern unsigned char _vgNOP;    // calibration points of the module's mode: 2, 5
 extern int _gr;                 // result of the last kept run-time call
 extern int _vgADpre;            // AD reading of the point stored last in a run (firmware 5)
 
-// Controls of page P1 (parameters, output trim, measuring, calibration tables).
-enum : int {
-    P1_OPEN = 2, P1_MEASURE = 3, P1_PV = 4, P1_OS = 6, P1_OS_TEXT = 7, P1_OS_RAT = 8,
-    P1_IRNG_HI = 9, P1_IRNG_LO = 10, P1_IRNG_RMAX = 12, P1_IRNG_RMIN = 13,
-    P1_OC_NORMAL = 14, P1_OC_20 = 15, P1_OC_4 = 16, P1_CNT_20 = 17, P1_CNT_4 = 18,
-    P1_IRNG_TEXT = 19, P1_FAULT = 23, P1_DIR = 24, P1_SERIAL = 29, P1_FW = 30,
-    P1_MODEL = 33, P1_WRITE = 35, P1_READ = 36, P1_STATUS = 37, P1_RULE = 46,
-    P1_CAL_RANGE = 47, P1_ROW = 48, P1_T_MEASURE = 49, P1_T_TRIM = 50, P1_T_AD = 51,
-    P1_TB_PROGRESS = 52, P1_TB_SP = 53, P1_TB_BUTTON = 54, P1_CAL_FRAME = 55, P1_NOTICE = 61,
-};
+// The ids of G03.json: P1_... page P1 (parameters, output trim, measuring,
+// calibration tables), P2_... page P2 (the calibration-point mode), written
+// from the panel file at build time.
 // Columns of the progress table.
 enum : int { TB_COL_AD = 3, TB_COL_STATE = 4 };
-// Controls of page P2 (the calibration-point mode).
-enum : int { P2_NOP = 2, P2_NOP_NOW = 3 };
 
 // States of a calibration row (column 4 of the progress table).
 enum : int {

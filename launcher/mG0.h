@@ -6,8 +6,8 @@
 // the library and run the launcher in a folder of their own.
 #pragma once
 
-// ---- panel file G0.uir (data/panels/G0.json)
-enum : int { G0_WELCOME_PANEL = 1 };
+// ---- panel file G0.uir (data/panels/G0.json): G0_WELCOME_PANEL
+#include "G0_ids.h"
 
 // The files the launcher prepares, relative to the working folder.
 extern const char* const kWelcomeFile;     // "welcome.txt"

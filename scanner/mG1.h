@@ -11,37 +11,10 @@
 
 #include "progshell.h"
 
-// ---- panel file G1.uir (data/panels/G1.json): panel 1, menu bar 1
-enum : int {
-    G1_PANEL = 1,
-    G1_MENUBAR = 1,
-    // main panel
-    G1_LIST = 2,        // ports found by opening them (label and value "COMn")
-    G1_BAUD = 3,        // baud rate under test
-    G1_PORT = 4,        // port under test
-    G1_START = 5,       // Start button
-    G1_STATUS = 6,      // status of the Start-button scan
-    G1_TAB = 7,         // tab control: page 0 scan page, page 1 settings page
-    G1_T99 = 8,         // double-Esc reset timer
-    // scan page (tab page 0)
-    SCAN_GETLIST = 2,   // "Get Available COM Port "
-    SCAN_LIST = 3,      // listed ports (label, port number)
-    SCAN_AUTO = 4,      // Auto Scan
-    SCAN_TABLE = 6,     // "Current Use"
-    SCAN_STATUS = 7,    // status of the scan page
-    SCAN_T802 = 8,      // timer T802
-    SCAN_T235 = 9,      // timer T235
-    SCAN_PROGRESS = 10, // progress indicator
-    SCAN_STOP = 11,     // Stop
-    SCAN_SPECIFIC = 12, // Scan Specific Port
-    SCAN_TEST = 13,     // test button (COM3 at 19200)
-    // settings page (tab page 1)
-    SET_METHOD = 2,     // ring "Search COM port Method": values 20, 10, 11
-    // menu bar
-    MENU_FILE = 2, MENU_EXIT = 3, MENU_LANGUAGE = 4, MENU_ENGLISH = 5, MENU_TRADITIONAL = 6,
-    MENU_SIMPLIFIED = 7, MENU_DRIVER = 8, MENU_INSTALL = 9, MENU_DRV130 = 10, MENU_DRV170 = 11,
-    MENU_HELP = 13, MENU_CONTENT = 14, MENU_VERSION = 15, MENU_SETTINGS = 16,
-};
+// ---- panel file G1.uir (data/panels/G1.json): panel 1 G1_PANEL (G1_...), its
+// scan page SCAN_PAGE (SCAN_...) and settings page SET_PAGE (SET_...), menu
+// bar 1 G1_MENUBAR (MENU_...), written from the panel file at build time.
+#include "G1_ids.h"
 
 // ---- the scanner's own log marks (Big5 bytes), one table
 enum ScanMark : int { MARK_SQUARE, MARK_STAR, MARK_ARROW, MARK_HOLLOW_STAR, MARK_TIMER_ON, MARK_TIMER_OFF };

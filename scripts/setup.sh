@@ -13,6 +13,7 @@ PACKAGES=(
   lld                               # the faster linker the builds take when it is there
   fonts-wqy-zenhei                  # shows Traditional and Simplified Chinese
   xvfb xauth                        # a virtual display for the demo without a desktop
+  python3                           # the panel generators (a test checks they write the committed files)
 )
 
 missing=()

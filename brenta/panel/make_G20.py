@@ -6,7 +6,7 @@ import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
 from panelgen import (c, text, head, timer, main_panel, config_menubar, ocal_radios,
-                      write_panel_file)
+                      write_panel_file, name_controls)
 
 P = []  # configuration page
 # Four columns: device and measuring (10..350), input (370..660), output (680..990),
@@ -208,6 +208,19 @@ for g, (gid, gname, a, b) in enumerate(GROUPS):
 
 L = [c(5, "binary", 30, 10, 120, 24, label="Log", data_type="int", off_text="Off",
        on_text="On", callback="_evLogTG")]
+
+# The names the program's code gives the controls (the build writes them into
+# its header of ids, tools/panelids).
+name_controls(P, {2: "P1_ORNG_HI", 3: "P1_ORNG_LO", 5: "P1_ORNG_TEXT1", 6: "P1_ORNG_RMAX",
+    7: "P1_ORNG_RMIN", 11: "P1_FAULT", 12: "P1_DIR", 25: "P1_PV2_OS", 26: "P1_PV1_OS",
+    27: "P1_OS_TEXT", 32: "P1_IRNG_HI", 33: "P1_IRNG_LO", 35: "P1_IRNG_TEXT1",
+    36: "P1_IRNG_RMAX", 38: "P1_IRNG_RMIN", 42: "P1_SERIAL", 43: "P1_FW", 44: "P1_TYPE",
+    45: "P1_MODEL", 46: "P1_UNIT", 55: "P1_CNT2_20", 56: "P1_CNT2_4", 57: "P1_CNT1_20",
+    58: "P1_CNT1_4", 59: "P1_ID", 60: "P1_BAUD", 61: "P1_WRITE", 62: "P1_READ", 74: "P1_STATUS",
+    80: "P1_FILTER", 95: "P1_MEASURE", 94: "P1_SQRT", 110: "P1_TYPE_NAME", 112: "P1_NOTICE",
+    117: "P1_MODE", 118: "P1_OS_RAT", 121: "P1_C", 122: "P1_B", 123: "P1_A",
+    130: "P1_IRNG_TEXT2", 132: "P1_ORNG_TEXT2", 134: "P1_FORMULA", 135: "P1_FORMULA_ROOT",
+    136: "P1_FORMULA_PLAIN"})
 
 panel = main_panel("Brenta - Kelmora configuration", 1000, 700, "_evG20",
                    [("Configuration", P), ("Calibration", C), ("Log", L)])

@@ -7,7 +7,7 @@ import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
 from panelgen import (c, text, head, timer, main_panel, config_menubar, ocal_radios,
-                      write_panel_file)
+                      write_panel_file, name_controls)
 
 # The 18 input ranges, in code order, with the key that selects each.
 RANGES = ["-480~480mV", "-240~240mV", "-120~120mV", "-60~60mV", "-30~30mV", "-15~15mV",
@@ -221,6 +221,34 @@ for k in range(2):
                 off_text=name, callback=cb),
               c(rd, "numeric", top + 2, left + 160, 100, 22, data_type="int", min=-32768,
                 max=32767, indicator=True, label_visible=False)]
+
+# The names the program's code gives the controls (the build writes them into
+# its header of ids, tools/panelids).
+name_controls(P, {2: "P1_ERR2", 3: "P1_ERR2_COVER", 4: "P1_ERR1", 5: "P1_ERR1_COVER",
+    6: "P1_DIR2", 7: "P1_DIR2_COVER", 8: "P1_DIR1", 9: "P1_DIR1_COVER", 10: "P1_ORNG_HI",
+    11: "P1_ORNG_LO", 13: "P1_ORNG_TEXT1", 14: "P1_ORNG_RMAX", 15: "P1_ORNG_RMIN",
+    18: "P1_ORNG_TEXT2", 20: "P1_C", 21: "P1_B", 22: "P1_A", 27: "P1_PV3_OPEN", 28: "P1_PV1",
+    29: "P1_PV2_OPEN", 30: "P1_PV1_OPEN", 31: "P1_PV3", 32: "P1_MEASURE", 33: "P1_PV2",
+    36: "P1_PV_CAPTION", 37: "P1_PV2_OS", 38: "P1_PV1_OS", 39: "P1_OS2_RAT", 40: "P1_OS1_RAT",
+    41: "P1_OS1_TEXT", 42: "P1_OS2_TEXT", 44: "P1_US1_OS", 45: "P1_US2_OS", 46: "P1_IRNG2_RMAX",
+    47: "P1_IRNG2_RMIN", 49: "P1_IRNG2_HI", 50: "P1_IRNG2_LO", 52: "P1_IRNG2_TEXT1",
+    53: "P1_US2_LO", 54: "P1_US2_HI", 56: "P1_IRNG2_TEXT2", 58: "P1_IRNG1_TEXT1",
+    59: "P1_IRNG1_RMAX", 60: "P1_US1_LO", 61: "P1_IRNG1_RMIN", 62: "P1_US1_HI",
+    64: "P1_IRNG1_TEXT2", 65: "P1_IRNG1_HI", 67: "P1_IRNG1_LO", 68: "P1_TYPE1", 69: "P1_SRC_V",
+    70: "P1_IND1_FIRST", 71: "P1_SRC_MV", 75: "P1_SRC_MA", 93: "P1_TYPE2", 94: "P1_IND2_FIRST",
+    113: "P1_NOTICE", 114: "P1_MODE", 115: "P1_FORMULA_FRAME", 116: "P1_INFO_HEAD",
+    118: "P1_ID", 119: "P1_BAUD", 121: "P1_FORMULA_PLAIN", 122: "P1_FORMULA_ROOT",
+    123: "P1_IDBAUD_HEAD", 124: "P1_OC1_NORMAL", 125: "P1_OC1_20", 126: "P1_OC1_4",
+    127: "P1_OC2_NORMAL", 128: "P1_OC2_20", 129: "P1_CNT1_20", 130: "P1_CNT1_4",
+    131: "P1_OC2_4", 132: "P1_CNT2_20", 133: "P1_CNT2_4", 134: "P1_OSF_HEAD", 135: "P1_FILTER",
+    136: "P1_OC1_HEAD", 139: "P1_WRITE", 140: "P1_READ", 141: "P1_OC2_HEAD", 143: "P1_SERIAL",
+    144: "P1_STATUS", 145: "P1_FW", 146: "P1_FORMULA", 151: "P1_MODEL", 152: "P1_T_MEASURE",
+    153: "P1_CH2_HEAD", 154: "P1_T_OCAL", 155: "P1_CH1_HEAD", 156: "P1_CAPTION1",
+    157: "P1_CAPTION2", 161: "P1_FUNC_HEAD", 162: "P1_SQRT", 164: "P1_T_WPARA"})
+name_controls(C, {3: "P2_PV3_OPEN", 4: "P2_PV1", 5: "P2_PV2_OPEN", 6: "P2_PV1_OPEN",
+    7: "P2_PV3", 8: "P2_MEASURE", 9: "P2_PV2", 33: "P2_ZERO_HEAD", 34: "P2_ICAL_HEAD",
+    48: "P2_ZERO1", 58: "P2_ZERO2", 76: "P2_PROGRESS2", 77: "P2_PROGRESS1", 78: "P2_T_READ",
+    79: "P2_T_ZERO"})
 
 # Calvo has no start-up notice timer.
 panel = main_panel("Calvo - Kelmora configuration", 969, 720, "_evG32",

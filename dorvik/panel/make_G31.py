@@ -5,7 +5,8 @@ here so that it can be changed in one place; run it and commit both."""
 import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
-from panelgen import BG, c, text, head, timer, main_panel, config_menubar, write_panel_file
+from panelgen import (BG, c, text, head, timer, main_panel, config_menubar, write_panel_file,
+                      name_controls)
 
 PIC = "pictures/"
 DEG_C, DEG_F = PIC + "brenta_degC.png", PIC + "brenta_degF.png"
@@ -207,6 +208,26 @@ for gid, gname, points in GROUPS:
 C += [c(3, "numeric", 0, 0, 10, 10, data_type="int", min=-32768, max=32767, indicator=True,
         visible=False, label_visible=False),
       timer(64, 0.5, "_evT3")]
+
+# The names the program's code gives the controls (the build writes them into
+# its header of ids, tools/panelids).
+name_controls(P, {2: "P1_CH2_RMAX", 3: "P1_CH2_RMIN", 5: "P1_CH2_HI", 6: "P1_CH2_LO",
+    8: "P1_CH2_TEXT1", 9: "P1_CH1_RMAX", 10: "P1_CH1_RMIN", 12: "P1_CH1_HI", 13: "P1_CH1_LO",
+    15: "P1_MEAS_TEXT", 16: "P1_CH1_TEXT1", 30: "P1_TYPE2", 56: "P1_TYPE1", 57: "P1_SERIAL",
+    58: "P1_FW", 59: "P1_MODEL", 60: "P1_UNIT2", 61: "P1_UNIT1", 62: "P1_HEAD_DEVICE",
+    63: "P1_FAULT1", 64: "P1_DIR1", 65: "P1_FAULT2", 66: "P1_DIR2", 68: "P1_NOTICE",
+    69: "P1_ID", 70: "P1_BAUD", 75: "P1_HEAD_ID", 76: "P1_RB1_NORMAL", 77: "P1_RB1_20",
+    78: "P1_RB1_4", 79: "P1_RB2_NORMAL", 80: "P1_RB2_20", 81: "P1_CNT1_20", 82: "P1_CNT1_4",
+    83: "P1_RB2_4", 84: "P1_CNT2_20", 85: "P1_CNT2_4", 86: "P1_HEAD_OC2", 87: "P1_HEAD_OC1",
+    90: "P1_HEAD_MEAS", 91: "P1_FILTER", 97: "P1_WRITE", 98: "P1_READ", 99: "P1_STATUS",
+    110: "P1_HEAD_CH2", 111: "P1_HEAD_CH1", 112: "P1_MEAS_TIMER", 113: "P1_CAPTION1",
+    114: "P1_CAPTION2", 117: "P1_MEASURE", 121: "P1_OC_TIMER", 125: "P1_PV2_OS",
+    126: "P1_PV1_OS", 127: "P1_PV2_RAT", 128: "P1_PV1_RAT", 129: "P1_PV1_OS_TEXT",
+    130: "P1_PV2_OS_TEXT", 138: "P1_PV2", 139: "P1_PV1", 140: "P1_PV2_OPEN",
+    142: "P1_CH2_TEXT2", 143: "P1_CH1_TEXT2", 145: "P1_PV1_OPEN"})
+name_controls(C, {3: "P2_ZERO", 17: "P2_V_HI", 23: "P2_V_LO", 41: "P2_V_HI_PIC",
+    42: "P2_V_LO_PIC", 64: "P2_TIMER", 70: "P2_MEASURE", 88: "P2_PV2", 89: "P2_PV1",
+    90: "P2_PV2_OPEN", 91: "P2_PV1_OPEN"})
 
 panel = main_panel("Dorvik - Kelmora configuration", 969, 684, "_evG31",
                    [("Configuration", P), ("Calibration", C)])

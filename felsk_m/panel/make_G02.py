@@ -6,7 +6,7 @@ import os, sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                                 "panelgen"))
 from panelgen import (BG, c, text, head, timer, main_panel, config_menubar, ocal_radios,
-                      write_panel_file)
+                      write_panel_file, name_controls)
 
 # The output trim: its points and the range of its counts.
 OC_LABELS = ("4 mA", "20 mA", "Normal")
@@ -154,6 +154,25 @@ for gid, gname, low_frame, high_frame, lows, highs in GROUPS:
     y = frame_top + frame_h + 10
 
 # The tab control's height includes its row of tabs.
+# The names the program's code gives the controls (the build writes them into
+# its header of ids, tools/panelids).
+name_controls(P, {2: "P1_OPEN", 3: "P1_IRNG_HI", 4: "P1_IRNG_LO", 6: "P1_IRNG_TEXT1",
+    7: "P1_IRNG_RMAX", 8: "P1_US_OS", 9: "P1_US_LO", 10: "P1_IRNG_RMIN", 11: "P1_US_HI",
+    14: "P1_PV_CAPTION", 15: "P1_IRNG_TEXT2", 16: "P1_UNIT_TEMP0", 17: "P1_UNIT_TEMP1",
+    18: "P1_UNIT_PLAIN0", 19: "P1_UNIT_PLAIN1", 20: "P1_FAULT", 21: "P1_DIR",
+    22: "P1_DIR_MARK0", 23: "P1_DIR_MARK1", 24: "P1_FAULT_MARK2", 25: "P1_FAULT_MARK1",
+    26: "P1_RB_NORMAL", 27: "P1_OS", 28: "P1_OS_TEXT", 29: "P1_RB_20", 30: "P1_RB_4",
+    31: "P1_CNT_20", 32: "P1_CNT_4", 33: "P1_OCAL_HEAD", 37: "P1_OUT_HEAD",
+    38: "P1_FAULT_MARK0", 40: "P1_UNIT", 41: "P1_WRITE", 42: "P1_READ", 43: "P1_STATUS",
+    44: "P1_MEASURE", 45: "P1_SERIAL", 46: "P1_TYPE", 47: "P1_FW", 48: "P1_DEV_HEAD",
+    50: "P1_MODEL", 52: "P1_OS_HEAD", 53: "P1_PV_TIMER", 54: "P1_TYPE_LABEL0",
+    67: "P1_TYPE_NAME", 69: "P1_IN_HEAD", 74: "P1_PV", 76: "P1_OC_TIMER", 77: "P1_SRC_TEMP0",
+    78: "P1_SRC_TEMP1", 79: "P1_SRC_V", 80: "P1_SRC_MV", 81: "P1_SRC_MA", 82: "P1_NOTICE",
+    83: "P1_OS_RAT"})
+name_controls(C, {2: "P2_MEASURE", 3: "P2_RB_20", 4: "P2_RB_4", 5: "P2_CNT_20", 6: "P2_CNT_4",
+    7: "P2_OCAL_HEAD", 10: "P2_IC_TIMER", 11: "P2_RB_NORMAL", 48: "P2_TYPE_HEAD",
+    50: "P2_IC_HEAD", 53: "P2_TG_RTD_LO", 73: "P2_PV", 74: "P2_OPEN"})
+
 WIDTH, HEIGHT = 880, max(y + 36, 500)
 panel = main_panel("Felsk_M - Kelmora configuration", WIDTH, HEIGHT, "_evG02",
                    [("Parameter", P), ("Calibration", C)])

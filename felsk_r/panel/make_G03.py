@@ -6,7 +6,8 @@ commit both."""
 import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
-from panelgen import c, text, head, timer, main_panel, config_menubar, write_panel_file
+from panelgen import (c, text, head, timer, main_panel, config_menubar, write_panel_file,
+                      name_controls)
 
 # Rows of the calibration tables: enough for the largest mode (25 points);
 # a row is 20 high under a header of 28.
@@ -131,6 +132,18 @@ Q += [text(4, 20, 10, 600, "Calibration Point Mode", 22, text_color="#00007F"),
                {"label": "15P", "value": 15}, {"label": "20P", "value": 20},
                {"label": "25P", "value": 25}], index=0, callback="_evtgtNOP"),
       c(3, "numeric", 70, 150, 80, 22, label="In Use", data_type="int", value=2, indicator=True)]
+
+# The names the program's code gives the controls (the build writes them into
+# its header of ids, tools/panelids).
+name_controls(P, {2: "P1_OPEN", 3: "P1_MEASURE", 4: "P1_PV", 6: "P1_OS", 7: "P1_OS_TEXT",
+    8: "P1_OS_RAT", 9: "P1_IRNG_HI", 10: "P1_IRNG_LO", 12: "P1_IRNG_RMAX", 13: "P1_IRNG_RMIN",
+    14: "P1_OC_NORMAL", 15: "P1_OC_20", 16: "P1_OC_4", 17: "P1_CNT_20", 18: "P1_CNT_4",
+    19: "P1_IRNG_TEXT", 23: "P1_FAULT", 24: "P1_DIR", 29: "P1_SERIAL", 30: "P1_FW",
+    33: "P1_MODEL", 35: "P1_WRITE", 36: "P1_READ", 37: "P1_STATUS", 46: "P1_RULE",
+    47: "P1_CAL_RANGE", 48: "P1_ROW", 49: "P1_T_MEASURE", 50: "P1_T_TRIM", 51: "P1_T_AD",
+    52: "P1_TB_PROGRESS", 53: "P1_TB_SP", 54: "P1_TB_BUTTON", 55: "P1_CAL_FRAME",
+    61: "P1_NOTICE"})
+name_controls(Q, {2: "P2_NOP", 3: "P2_NOP_NOW"})
 
 TABH = 760
 write_panel_file("Felsk_R (G03): main panel 1 with page P1 (parameters, output trim, measuring, "

@@ -34,7 +34,9 @@ bool ParseMenuEntries(Ctx& cx, const QJsonArray& arr, const QString& place, int 
         if (!GetInt(cx, o, "id", where, &e.id, true)) return false;
         if (e.id <= 0) return cx.fail(where, QStringLiteral("menu id must be above 0"));
         const QString ep = QStringLiteral("%1 > item %2").arg(place.section(QStringLiteral(" > items["), 0, 0)).arg(e.id);
-        if (!CheckKeys(cx, o, ep, {"id", "items", "callback", "dimmed", "checked", "charset", "separator"})) return false;
+        // "const" names the id for the program's code (tools/panelids); "name" is the text.
+        if (!CheckKeys(cx, o, ep, {"id", "items", "callback", "dimmed", "checked", "charset", "separator", "const"}))
+            return false;
         if (bar.entries.count(e.id)) return cx.fail(ep, QStringLiteral("duplicate menu id"));
         if (!GetStr(cx, o, "name", ep, &e.name, true)) return false;
         QString cb;

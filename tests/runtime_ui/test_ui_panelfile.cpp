@@ -286,6 +286,28 @@ TEST_F(PanelFileTest, DuplicateMenuIdsAreRefused) {
         << UILastError();
 }
 
+// A menu entry's "name" is its text; "const" (the name of its id for the
+// program's code) is read past, and a mistyped field is still refused.
+TEST_F(PanelFileTest, MenuEntriesCarryTheNameOfTheirIdBesideTheirText) {
+    Write("Menu.json", R"({"panels": [{"id": 1, "width": 100, "height": 80}],
+        "menubars": [{"id": 1, "name": "MAIN_MENUBAR", "menus": [{"id": 2, "name": "__File", "const": "MENU_FILE",
+          "items": [{"id": 3, "name": "E__xit", "const": "MENU_EXIT"}]}]}]})");
+    int h = LoadPanel(0, "Menu.uir", 1);
+    ASSERT_GT(h, 0) << UILastError();
+    int bar = LoadMenuBar(h, "Menu.uir", 1);
+    ASSERT_GT(bar, 0) << UILastError();
+    char text[32] = "";
+    ASSERT_EQ(GetMenuBarAttribute(bar, 3, ATTR_ITEM_NAME, text), 0);
+    EXPECT_STREQ(text, "E__xit");
+    EXPECT_EQ(DiscardPanel(h), 0);
+    Write("Menu.json", R"({"panels": [{"id": 1, "width": 100, "height": 80}],
+        "menubars": [{"id": 1, "menus": [{"id": 2, "name": "__File", "konst": "MENU_FILE"}]}]})");
+    EXPECT_EQ(LoadPanel(0, "Menu.uir", 1), UIE_BAD_FILE);
+    EXPECT_NE(std::string(UILastError()).find("Menu.json: menu bar 1 > item 2: unknown field \"konst\""),
+              std::string::npos)
+        << UILastError();
+}
+
 TEST_F(PanelFileTest, PanelFilesWithoutTheProgramsCallbacksForTools) {
     const BadFile* unknown = nullptr;
     for (const auto& b : kBad)

@@ -1,0 +1,13 @@
+# Runs a panel generator into OUT and compares OUT with the committed PANEL.
+if(NOT PYTHON)
+  message(FATAL_ERROR "python3 not found: the panel generators need it (scripts/setup.sh installs it)")
+endif()
+file(REMOVE ${OUT})
+execute_process(COMMAND ${PYTHON} ${GENERATOR} ${OUT} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${GENERATOR} failed (${rc}): ${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${PANEL} RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  message(FATAL_ERROR "${PANEL} is not what ${GENERATOR} writes (${OUT}): change the generator, run it and commit both")
+endif()
