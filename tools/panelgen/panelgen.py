@@ -48,6 +48,8 @@ def name_controls(controls, names):
         if id not in by_id:
             sys.exit("no control %d for the name %s" % (id, name))
         ctrl = by_id[id]
+        if "name" in ctrl:
+            sys.exit("control %d is named %s already, not %s" % (id, ctrl["name"], name))
         items = list(ctrl.items())
         ctrl.clear()
         for key, value in items:
