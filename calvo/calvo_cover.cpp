@@ -11,19 +11,23 @@ struct CoverField {
     int selector[2];  // channel 1, channel 2
     int cover[2];
     const char* items[3];
-    int offset[3][2];  // top, left offsets from the selector by item
+    int offset[3][2];    // top, left offsets from the selector by item
+    int itemText[2][3];  // or: the item's text on the panel, where the cover goes (0: none)
     int count;
 };
 const CoverField kOpDir = {.selector = {P1_DIR1, P1_DIR2},
                            .cover = {P1_DIR1_COVER, P1_DIR2_COVER},
                            .items = {"0/4mA~20mA", "20mA~0/4mA", nullptr},
                            .offset = {{22, 15}, {2, 15}, {0, 0}},
+                           .itemText = {},
                            .count = 2};
-const CoverField kErr = {.selector = {P1_ERR1, P1_ERR2},
-                         .cover = {P1_ERR1_COVER, P1_ERR2_COVER},
-                         .items = {"Down Scale", "Up Scale", "Cut"},
-                         .offset = {{-3, -67}, {17, -53}, {37, -29}},
-                         .count = 3};
+const CoverField kErr = {
+    .selector = {P1_ERR1, P1_ERR2},
+    .cover = {P1_ERR1_COVER, P1_ERR2_COVER},
+    .items = {"Down Scale", "Up Scale", "Cut"},
+    .offset = {},
+    .itemText = {{P1_ERR1_ITEM0, P1_ERR1_ITEM1, P1_ERR1_ITEM2}, {P1_ERR2_ITEM0, P1_ERR2_ITEM1, P1_ERR2_ITEM2}},
+    .count = 3};
 
 void init(const CoverField& f, int channel, CoverDesc* d) {
     const int i = channel == 1 ? 0 : 1;
@@ -40,6 +44,15 @@ void changeText(const CoverField& f, const CoverDesc& d, int item) {
 void changePosition(const CoverField& f, const CoverDesc& d, int item) {
     if (item < 0 || item >= f.count) return;
     int top = 0, left = 0;
+    const int text = f.itemText[d.selector == f.selector[0] ? 0 : 1][item];
+    if (text) {
+        // The item's text stands where the panel file puts the cover.
+        GetCtrlAttribute(d.panel, text, ATTR_TOP, &top);
+        GetCtrlAttribute(d.panel, text, ATTR_LEFT, &left);
+        ConfSetAttr(d.panel, d.cover, ATTR_TOP, top);
+        ConfSetAttr(d.panel, d.cover, ATTR_LEFT, left);
+        return;
+    }
     _mf_32_OPDIR__Get_Top_Left(d.panel, d.selector, d.cover, &top, &left);
     ConfSetAttr(d.panel, d.cover, ATTR_TOP, top + f.offset[item][0]);
     ConfSetAttr(d.panel, d.cover, ATTR_LEFT, left + f.offset[item][1]);

@@ -25,25 +25,26 @@ struct PointSwitch {
     int focus;     // made active after the point is stored
 };
 const PointSwitch kSwitches[16] = {
-    {.code = 11, .control = 49, .reading = 27, .focus = 50},
-    {.code = 12, .control = 50, .reading = 26, .focus = 51},
-    {.code = 13, .control = 51, .reading = 24, .focus = 52},
-    {.code = 14, .control = 52, .reading = 22, .focus = 53},
-    {.code = 15, .control = 53, .reading = 23, .focus = 54},
-    {.code = 16, .control = 54, .reading = 21, .focus = 55},
-    {.code = 17, .control = 55, .reading = 19, .focus = 56},
-    {.code = 18, .control = 56, .reading = 17, .focus = 58},
-    {.code = 21, .control = 60, .reading = 25, .focus = 62},
-    {.code = 22, .control = 62, .reading = 16, .focus = 64},
-    {.code = 23, .control = 64, .reading = 20, .focus = 66},
-    {.code = 24, .control = 66, .reading = 18, .focus = 57},
-    {.code = 25, .control = 57, .reading = 15, .focus = 59},
-    {.code = 26, .control = 59, .reading = 14, .focus = 61},
-    {.code = 27, .control = 61, .reading = 13, .focus = 63},
-    {.code = 28, .control = 63, .reading = 12, .focus = P2_MEASURE},
+    {.code = 11, .control = P2_CAL11, .reading = P2_RAW11, .focus = P2_CAL12},
+    {.code = 12, .control = P2_CAL12, .reading = P2_RAW12, .focus = P2_CAL13},
+    {.code = 13, .control = P2_CAL13, .reading = P2_RAW13, .focus = P2_CAL14},
+    {.code = 14, .control = P2_CAL14, .reading = P2_RAW14, .focus = P2_CAL15},
+    {.code = 15, .control = P2_CAL15, .reading = P2_RAW15, .focus = P2_CAL16},
+    {.code = 16, .control = P2_CAL16, .reading = P2_RAW16, .focus = P2_CAL17},
+    {.code = 17, .control = P2_CAL17, .reading = P2_RAW17, .focus = P2_CAL18},
+    {.code = 18, .control = P2_CAL18, .reading = P2_RAW18, .focus = P2_ZERO2},
+    {.code = 21, .control = P2_CAL21, .reading = P2_RAW21, .focus = P2_CAL22},
+    {.code = 22, .control = P2_CAL22, .reading = P2_RAW22, .focus = P2_CAL23},
+    {.code = 23, .control = P2_CAL23, .reading = P2_RAW23, .focus = P2_CAL24},
+    {.code = 24, .control = P2_CAL24, .reading = P2_RAW24, .focus = P2_CAL25},
+    {.code = 25, .control = P2_CAL25, .reading = P2_RAW25, .focus = P2_CAL26},
+    {.code = 26, .control = P2_CAL26, .reading = P2_RAW26, .focus = P2_CAL27},
+    {.code = 27, .control = P2_CAL27, .reading = P2_RAW27, .focus = P2_CAL28},
+    {.code = 28, .control = P2_CAL28, .reading = P2_RAW28, .focus = P2_MEASURE},
 };
 // The reading fields in the order they are reset.
-const int kReadings[16] = {27, 26, 24, 22, 23, 21, 19, 17, 25, 16, 20, 18, 15, 14, 13, 12};
+const int kReadings[16] = {P2_RAW11, P2_RAW12, P2_RAW13, P2_RAW14, P2_RAW15, P2_RAW16, P2_RAW17, P2_RAW18,
+                           P2_RAW21, P2_RAW22, P2_RAW23, P2_RAW24, P2_RAW25, P2_RAW26, P2_RAW27, P2_RAW28};
 
 const PointSwitch* switchOfCode(int code) {
     for (const PointSwitch& s : kSwitches)
@@ -161,7 +162,7 @@ int _evT4(int, int control, int event, void*, int, int) {
     SetCtrlAttribute(_vgP2, control, ATTR_ENABLED, 0);
     ConfSetVal(_vgP2, channel == 1 ? P2_ZERO1 : P2_ZERO2, 0);
     _fnModbus_Button_Toggle(1);
-    SetActiveCtrl(_vgP2, channel == 1 ? 49 : 60);
+    SetActiveCtrl(_vgP2, channel == 1 ? P2_CAL11 : P2_CAL21);
     return 0;
 }
 

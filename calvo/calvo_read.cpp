@@ -24,12 +24,12 @@ const DumpLiterals kDump = {.source = "mG32.c",
 
 // Controls that start Modbus traffic, dimmed while an exchange sequence runs.
 const CtrlRef kModbusControls[] = {
-    {&_vgP1, P1_READ},    {&_vgP1, P1_WRITE},   {&_vgP1, P1_MEASURE}, {&_vgP1, P1_OC1_4},
-    {&_vgP1, P1_OC1_20},  {&_vgP1, P1_OC1_NORMAL}, {&_vgP1, P1_OC2_4}, {&_vgP1, P1_OC2_20},
-    {&_vgP1, P1_OC2_NORMAL}, {&_vgP2, P2_MEASURE}, {&_vgP2, 48}, {&_vgP2, 49}, {&_vgP2, 50},
-    {&_vgP2, 51}, {&_vgP2, 52}, {&_vgP2, 53}, {&_vgP2, 54}, {&_vgP2, 55}, {&_vgP2, 56},
-    {&_vgP2, 58}, {&_vgP2, 60}, {&_vgP2, 62}, {&_vgP2, 64}, {&_vgP2, 66}, {&_vgP2, 57},
-    {&_vgP2, 59}, {&_vgP2, 61}, {&_vgP2, 63},
+    {&_vgP1, P1_READ},       {&_vgP1, P1_WRITE}, {&_vgP1, P1_MEASURE}, {&_vgP1, P1_OC1_4},      {&_vgP1, P1_OC1_20},
+    {&_vgP1, P1_OC1_NORMAL}, {&_vgP1, P1_OC2_4}, {&_vgP1, P1_OC2_20},  {&_vgP1, P1_OC2_NORMAL}, {&_vgP2, P2_MEASURE},
+    {&_vgP2, P2_ZERO1},      {&_vgP2, P2_CAL11}, {&_vgP2, P2_CAL12},   {&_vgP2, P2_CAL13},      {&_vgP2, P2_CAL14},
+    {&_vgP2, P2_CAL15},      {&_vgP2, P2_CAL16}, {&_vgP2, P2_CAL17},   {&_vgP2, P2_CAL18},      {&_vgP2, P2_ZERO2},
+    {&_vgP2, P2_CAL21},      {&_vgP2, P2_CAL22}, {&_vgP2, P2_CAL23},   {&_vgP2, P2_CAL24},      {&_vgP2, P2_CAL25},
+    {&_vgP2, P2_CAL26},      {&_vgP2, P2_CAL27}, {&_vgP2, P2_CAL28},
 };
 const ModbusControls kModbus = {.controls = kModbusControls,
                                 .count = static_cast<int>(sizeof kModbusControls / sizeof kModbusControls[0]),

@@ -23,10 +23,14 @@ void exitFromShell() { _fn_Exit_G32(); }
 void loadTexts() { _fn_Language(); }
 
 // Tab order of the two pages.
-const std::vector<int> kTabP1 = {68,  67,  65,  4,   8,   93,  50,  49,  2,   6,   126, 130, 125,
-                                 129, 124, 131, 133, 128, 132, 127, 114, 162, 22,  21,  20,  11,
-                                 10,  118, 119, 38,  37,  135, 32,  140, 139};
-const std::vector<int> kTabP2 = {48, 49, 50, 51, 52, 53, 54, 55, 56, 58, 60, 62, 64, 66, 57, 59, 61, 63};
+const std::vector<int> kTabP1 = {
+    P1_TYPE1,   P1_IRNG1_LO,   P1_IRNG1_HI, P1_ERR1,   P1_DIR1,    P1_TYPE2,      P1_IRNG2_LO, P1_IRNG2_HI, P1_ERR2,
+    P1_DIR2,    P1_OC1_4,      P1_CNT1_4,   P1_OC1_20, P1_CNT1_20, P1_OC1_NORMAL, P1_OC2_4,    P1_CNT2_4,   P1_OC2_20,
+    P1_CNT2_20, P1_OC2_NORMAL, P1_MODE,     P1_SQRT,   P1_A,       P1_B,          P1_C,        P1_ORNG_LO,  P1_ORNG_HI,
+    P1_ID,      P1_BAUD,       P1_PV1_OS,   P1_PV2_OS, P1_FILTER,  P1_MEASURE,    P1_READ,     P1_WRITE};
+const std::vector<int> kTabP2 = {P2_ZERO1, P2_CAL11, P2_CAL12, P2_CAL13, P2_CAL14, P2_CAL15,
+                                 P2_CAL16, P2_CAL17, P2_CAL18, P2_ZERO2, P2_CAL21, P2_CAL22,
+                                 P2_CAL23, P2_CAL24, P2_CAL25, P2_CAL26, P2_CAL27, P2_CAL28};
 
 const ConfProgram kCalvo = {
     .shell = ConfShell({
@@ -88,17 +92,18 @@ int _fn_init() {
     if (FILE* f = DataFileOpenOrLog("CALIBRATION_o.txt", "w")) std::fclose(f);
     _pFg_CAo = nullptr;
     _gvUser = _fn_Key_check_Lock_1();
-    SetCtrlAttribute(_vhgG32, 2, ATTR_TAB_ACCESS, _gvUser > 0 ? 1 : 0);
-    GetPanelHandleFromTabPage(_vhgG32, 2, 0, &_vgP1);
-    GetPanelHandleFromTabPage(_vhgG32, 2, 1, &_vgP2);
-    SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
+    SetCtrlAttribute(_vhgG32, MAIN_TAB, ATTR_TAB_ACCESS, _gvUser > 0 ? 1 : 0);
+    GetPanelHandleFromTabPage(_vhgG32, MAIN_TAB, PAGE1, &_vgP1);
+    GetPanelHandleFromTabPage(_vhgG32, MAIN_TAB, PAGE2, &_vgP2);
+    SetMenuBarAttribute(_vhgMenu, MENU_VERSION, ATTR_ITEM_NAME, kVersion);
     ConfStartLanguage();
     _fn_Set_Tab_Position();
-    SetPanelAttribute(_vhgG32, ATTR_WIDTH, 969);
-    SetPanelAttribute(_vhgG32, ATTR_HEIGHT, 720);
-    SetPanelAttribute(_vhgG32, ATTR_TOP, 30);
-    SetPanelAttribute(_vhgG32, ATTR_LEFT, 3);
-    SetCtrlAttribute(_vhgG32, 2, ATTR_1290, 0);
+    // The panel's place and size as the panel file gives them.
+    SetPanelAttribute(_vhgG32, ATTR_WIDTH, MAIN_PANEL_WIDTH);
+    SetPanelAttribute(_vhgG32, ATTR_HEIGHT, MAIN_PANEL_HEIGHT);
+    SetPanelAttribute(_vhgG32, ATTR_TOP, MAIN_PANEL_TOP);
+    SetPanelAttribute(_vhgG32, ATTR_LEFT, MAIN_PANEL_LEFT);
+    SetCtrlAttribute(_vhgG32, MAIN_TAB, ATTR_1290, 0);
     SetCtrlAttribute(_vgP1, P1_SQRT, ATTR_ON_COLOR, COLOR_BLUE);
     for (int ring : {P1_FILTER, P1_BAUD, P1_MODE}) SetCtrlAttribute(_vgP1, ring, ATTR_742, 0);
     return 0;

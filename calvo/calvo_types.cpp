@@ -16,10 +16,14 @@ struct TypeControls {
 const TypeControls kTypes[2] = {
     {.ring = P1_TYPE1,
      .caption = P1_CAPTION1,
-     .indicators = {70, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92}},
+     .indicators = {P1_IND1_0, P1_IND1_1, P1_IND1_2, P1_IND1_3, P1_IND1_4, P1_IND1_5, P1_IND1_6, P1_IND1_7, P1_IND1_8,
+                    P1_IND1_9, P1_IND1_10, P1_IND1_11, P1_IND1_12, P1_IND1_13, P1_IND1_14, P1_IND1_15, P1_IND1_16,
+                    P1_IND1_17}},
     {.ring = P1_TYPE2,
      .caption = P1_CAPTION2,
-     .indicators = {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}},
+     .indicators = {P1_IND2_0, P1_IND2_1, P1_IND2_2, P1_IND2_3, P1_IND2_4, P1_IND2_5, P1_IND2_6, P1_IND2_7, P1_IND2_8,
+                    P1_IND2_9, P1_IND2_10, P1_IND2_11, P1_IND2_12, P1_IND2_13, P1_IND2_14, P1_IND2_15, P1_IND2_16,
+                    P1_IND2_17}},
 };
 const TypeControls& controlsOf(int channel) { return kTypes[channel == 1 ? 0 : 1]; }
 

@@ -95,8 +95,9 @@ CH = [
          out="Output 2", out_id=168),
 ]
 FAULT_ITEMS = ["Down Scale", "Up Scale", "Cut"]
-# Cover places by item, from the selector's top and left (the program moves
-# the cover there).
+# Cover places by item, from the selector's top and left. The program moves
+# a fault cover onto the text of the chosen item (P1_ERR1_ITEM0 ...); the
+# direction places stand again in calvo/calvo_cover.cpp.
 FAULT_AT = [(-3, -67), (17, -53), (37, -29)]
 # The item texts and the cover sit at those places, left of the ring; in the
 # panels' font "Down Scale" would run 3 px into the ring, so they are a point
@@ -235,7 +236,7 @@ name_controls(P, {2: "P1_ERR2", 3: "P1_ERR2_COVER", 4: "P1_ERR1", 5: "P1_ERR1_CO
     53: "P1_US2_LO", 54: "P1_US2_HI", 56: "P1_IRNG2_TEXT2", 58: "P1_IRNG1_TEXT1",
     59: "P1_IRNG1_RMAX", 60: "P1_US1_LO", 61: "P1_IRNG1_RMIN", 62: "P1_US1_HI",
     64: "P1_IRNG1_TEXT2", 65: "P1_IRNG1_HI", 67: "P1_IRNG1_LO", 68: "P1_TYPE1", 69: "P1_SRC_V",
-    70: "P1_IND1_FIRST", 71: "P1_SRC_MV", 75: "P1_SRC_MA", 93: "P1_TYPE2", 94: "P1_IND2_FIRST",
+    71: "P1_SRC_MV", 75: "P1_SRC_MA", 93: "P1_TYPE2", 
     113: "P1_NOTICE", 114: "P1_MODE", 115: "P1_FORMULA_FRAME", 116: "P1_INFO_HEAD",
     118: "P1_ID", 119: "P1_BAUD", 121: "P1_FORMULA_PLAIN", 122: "P1_FORMULA_ROOT",
     123: "P1_IDBAUD_HEAD", 124: "P1_OC1_NORMAL", 125: "P1_OC1_20", 126: "P1_OC1_4",
@@ -249,6 +250,17 @@ name_controls(C, {3: "P2_PV3_OPEN", 4: "P2_PV1", 5: "P2_PV2_OPEN", 6: "P2_PV1_OP
     7: "P2_PV3", 8: "P2_MEASURE", 9: "P2_PV2", 33: "P2_ZERO_HEAD", 34: "P2_ICAL_HEAD",
     48: "P2_ZERO1", 58: "P2_ZERO2", 76: "P2_PROGRESS2", 77: "P2_PROGRESS1", 78: "P2_T_READ",
     79: "P2_T_ZERO"})
+# The type indicators by channel and range code (P1_IND1_0 ...), the fault
+# signal item texts (P1_ERR1_ITEM0 ...), the calibration point switches and
+# their readings by channel and point (P2_CAL11, P2_RAW11 ...).
+name_controls(P, {cid: "P1_IND%d_%d" % (n + 1, code)
+                  for n, ch in enumerate(CH) for code, cid in enumerate(ch["ind"])})
+name_controls(P, {900 + ch["fault"] * 10 + i: "P1_ERR%d_ITEM%d" % (n + 1, i)
+                  for n, ch in enumerate(CH) for i in range(len(FAULT_ITEMS))})
+name_controls(C, {sw: "P2_CAL%d%d" % (k + 1, p + 1)
+                  for k in range(2) for p, (sw, rd, cb) in enumerate(CAL[k])})
+name_controls(C, {rd: "P2_RAW%d%d" % (k + 1, p + 1)
+                  for k in range(2) for p, (sw, rd, cb) in enumerate(CAL[k])})
 
 # Calvo has no start-up notice timer.
 panel = main_panel("Calvo - Kelmora configuration", 969, 720, "_evG32",
