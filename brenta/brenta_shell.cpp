@@ -106,24 +106,24 @@ int _main() {
 int _fn_init() {
     _pFg_CAo = DataFileOpenOrLog("CALIBRATION_o.txt", "w");
     _pFg_CAi = DataFileOpenOrLog("CALIBRATION_i.txt", "w");
-    GetPanelHandleFromTabPage(_vhgG20, 2, 0, &_vgP1);
-    GetPanelHandleFromTabPage(_vhgG20, 2, 1, &_vgP2);
-    GetPanelHandleFromTabPage(_vhgG20, 2, 2, &_vgPLOG);
-    SetMenuBarAttribute(_vhgMenu20, 14, ATTR_ITEM_NAME, kVersion);
+    GetPanelHandleFromTabPage(_vhgG20, MAIN_TAB, PAGE1, &_vgP1);
+    GetPanelHandleFromTabPage(_vhgG20, MAIN_TAB, PAGE2, &_vgP2);
+    GetPanelHandleFromTabPage(_vhgG20, MAIN_TAB, PAGE3, &_vgPLOG);
+    SetMenuBarAttribute(_vhgMenu20, MENU_VERSION, ATTR_ITEM_NAME, kVersion);
     SetCtrlAttribute(_vgP1, P1_TYPE, ATTR_CTRL_TAB_POSITION, 0);
-    SetCtrlAttribute(_vgP2, 89, ATTR_CTRL_TAB_POSITION, 0);
+    SetCtrlAttribute(_vgP2, P2_CAL11, ATTR_CTRL_TAB_POSITION, 0);
     // The calibration page is reachable only with an access level.
     _gvUser = _fn_Key_check_Lock_1();
-    SetCtrlAttribute(_vhgG20, 2, ATTR_TAB_ACCESS, _gvUser > 0 ? 1 : 0);
-    SetTabPageAttribute(_vhgG20, 2, 2, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(_vhgG20, MAIN_TAB, ATTR_TAB_ACCESS, _gvUser > 0 ? 1 : 0);
+    SetTabPageAttribute(_vhgG20, MAIN_TAB, PAGE3, ATTR_VISIBLE, 0);
     ConfStartLanguage();
-    SetPanelAttribute(_vhgG20, ATTR_TOP, 30);
-    SetPanelAttribute(_vhgG20, ATTR_LEFT, 3);
-    ConfFitPanelToTab(_vhgG20, 2);
-    SetCtrlAttribute(_vhgG20, 2, ATTR_1290, 0);
+    SetPanelAttribute(_vhgG20, ATTR_TOP, MAIN_PANEL_TOP);
+    SetPanelAttribute(_vhgG20, ATTR_LEFT, MAIN_PANEL_LEFT);
+    ConfFitPanelToTab(_vhgG20, MAIN_TAB);
+    SetCtrlAttribute(_vhgG20, MAIN_TAB, ATTR_1290, 0);
     SetCtrlAttribute(_vgP1, P1_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
     SetCtrlAttribute(_vgP1, P1_SQRT, ATTR_ON_COLOR, COLOR_BLUE);
-    SetCtrlAttribute(_vgP2, 8, ATTR_ON_COLOR, COLOR_BLUE);
+    SetCtrlAttribute(_vgP2, P2_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
     SetCtrlAttribute(_vgP1, P1_FILTER, ATTR_742, 0);
     SetCtrlAttribute(_vgP1, P1_BAUD, ATTR_742, 0);
     SetCtrlAttribute(_vgP1, P1_MODE, ATTR_742, 0);

@@ -206,6 +206,17 @@ for g, (gid, gname, a, b) in enumerate(GROUPS):
         row += PITCH
     y = frame_top + frame_h + 8
 
+# The calibration page by name: the measuring button, the point toggles by
+# channel and point (P2_CAL11 ... P2_CAL29) and their readings (P2_RAW11_1,
+# P2_RAW11_2 ...).
+CAL_NAMES = {8: "P2_MEASURE"}
+for p, (name, r1, r2) in enumerate(POINTS):
+    for ch, readings in ((0, r1), (1, r2)):
+        CAL_NAMES[89 + p + ch * 9] = "P2_CAL%d%d" % (ch + 1, p + 1)
+        for k, rid in enumerate(readings):
+            CAL_NAMES[rid] = "P2_RAW%d%d_%d" % (ch + 1, p + 1, k + 1)
+name_controls(C, CAL_NAMES)
+
 L = [c(5, "binary", 30, 10, 120, 24, label="Log", data_type="int", off_text="Off",
        on_text="On", callback="_evLogTG")]
 
