@@ -16,7 +16,6 @@ unsigned char& _vgBAUD = _vgBR;
 
 namespace {
 const char kVersion[] = "Ver.2017-11-22.A";
-constexpr int kTab = 2;
 
 void exitFromShell() { _fn_Exit_G31(); }
 // File > Exit: the event loop and the process end at once.
@@ -101,17 +100,18 @@ int _fn_init() {
     _pFg_CAi = DataFileOpenOrLog("CALIBRATION_i.txt", "w");
     _pFg_CAo = DataFileOpenOrLog("CALIBRATION_o.txt", "w");
     _gvUser = _fn_Key_check_Lock_1();
-    SetCtrlAttribute(_vhgG31, kTab, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
-    GetPanelHandleFromTabPage(_vhgG31, kTab, 0, &_vgP1);
-    GetPanelHandleFromTabPage(_vhgG31, kTab, 1, &_vgP2);
-    SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
+    SetCtrlAttribute(_vhgG31, MAIN_TAB, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
+    GetPanelHandleFromTabPage(_vhgG31, MAIN_TAB, PAGE1, &_vgP1);
+    GetPanelHandleFromTabPage(_vhgG31, MAIN_TAB, PAGE2, &_vgP2);
+    SetMenuBarAttribute(_vhgMenu, MENU_VERSION, ATTR_ITEM_NAME, kVersion);
     ConfStartLanguage();
     _fn_Set_Tab_Position();
-    SetPanelAttribute(_vhgG31, ATTR_WIDTH, 969);
-    SetPanelAttribute(_vhgG31, ATTR_HEIGHT, 684);
-    SetPanelAttribute(_vhgG31, ATTR_TOP, 30);
-    SetPanelAttribute(_vhgG31, ATTR_LEFT, 3);
-    SetCtrlAttribute(_vhgG31, kTab, ATTR_1290, 0);
+    // The panel's place and size as the panel file gives them.
+    SetPanelAttribute(_vhgG31, ATTR_WIDTH, MAIN_PANEL_WIDTH);
+    SetPanelAttribute(_vhgG31, ATTR_HEIGHT, MAIN_PANEL_HEIGHT);
+    SetPanelAttribute(_vhgG31, ATTR_TOP, MAIN_PANEL_TOP);
+    SetPanelAttribute(_vhgG31, ATTR_LEFT, MAIN_PANEL_LEFT);
+    SetCtrlAttribute(_vhgG31, MAIN_TAB, ATTR_1290, 0);
     SetCtrlAttribute(_vgP1, P1_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
     SetCtrlAttribute(_vgP2, P2_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
     SetCtrlAttribute(_vgP1, P1_FILTER, ATTR_742, 0);

@@ -228,7 +228,7 @@ const int kTabP1[] = {P1_TYPE, P1_UNIT,  P1_IRNG_LO,   P1_IRNG_HI, P1_OS,   P1_F
 int _TEST(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     const ConfProgram& p = FelskMProgram();
-    SetCtrlAttribute(_vhgG02, 2, ATTR_CTRL_TAB_POSITION, 0);
+    SetCtrlAttribute(_vhgG02, MAIN_TAB, ATTR_CTRL_TAB_POSITION, 0);
     for (std::size_t i = 0; i < std::size(kTabP1); i++)
         SetCtrlAttribute(_vgP1, kTabP1[i], ATTR_CTRL_TAB_POSITION, static_cast<int>(i));
     for (std::size_t i = 0; i < p.focusP2.size(); i++)

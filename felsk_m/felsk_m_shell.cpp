@@ -108,16 +108,16 @@ void _fn_init_G02() {
     // per click, and the input calibration keeps no log file.
     _pFg_CAo = nullptr;
     _pFg_CAi = nullptr;
-    GetPanelHandleFromTabPage(_vhgG02, 2, 0, &_vgP1);
-    GetPanelHandleFromTabPage(_vhgG02, 2, 1, &_vgP2);
+    GetPanelHandleFromTabPage(_vhgG02, MAIN_TAB, PAGE1, &_vgP1);
+    GetPanelHandleFromTabPage(_vhgG02, MAIN_TAB, PAGE2, &_vgP2);
     // The calibration page is reachable only with an access level.
     _gvUser = _fn_Key_check_Lock_1();
-    SetCtrlAttribute(_vhgG02, 2, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
-    SetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, kVersion);
+    SetCtrlAttribute(_vhgG02, MAIN_TAB, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
+    SetMenuBarAttribute(_vhgMenu, MENU_VERSION, ATTR_ITEM_NAME, kVersion);
     ConfStartLanguage();
-    const int width = ConfFitPanelToTab(_vhgG02, 2);
+    const int width = ConfFitPanelToTab(_vhgG02, MAIN_TAB);
     SetActiveCtrl(_vgP1, P1_READ);
-    SetCtrlAttribute(_vhgG02, 2, ATTR_1290, 0);
+    SetCtrlAttribute(_vhgG02, MAIN_TAB, ATTR_1290, 0);
     SetPanelAttribute(_vhgG02, ATTR_WIDTH, width);
     SetCtrlAttribute(_vgP1, P1_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
     SetCtrlAttribute(_vgP2, P2_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);

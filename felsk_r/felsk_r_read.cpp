@@ -104,7 +104,7 @@ int _fn_Click_Button_Read() {
     }
     int r = _vgFW <= 4 ? _fn_Dump_EEPROM_V04() : _fn_Dump_EEPROM_V05();
     if (r < 0) return -1;
-    SetActiveTabPage(_vhgG03, 2, 0);
+    SetActiveTabPage(_vhgG03, MAIN_TAB, PAGE1);
     _fn_FelskR_info__gen();
     ConfStatus(2);
     return 0;
