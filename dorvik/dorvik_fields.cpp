@@ -18,7 +18,7 @@ const TwoChannelFields kCh = {
                  .osUser = P1_PV1_OS,
                  .osRated = P1_PV1_RAT,
                  .osText = P1_PV1_OS_TEXT,
-                 .unitPictures = {132, 133, 134},
+                 .unitPictures = {P1_US1_LO, P1_US1_HI, P1_US1_OS},
                  .unit = P1_UNIT1},
                 {.type = P1_TYPE2,
                  .range = {.lo = P1_CH2_LO, .hi = P1_CH2_HI, .rmin = P1_CH2_RMIN, .rmax = P1_CH2_RMAX,
@@ -26,12 +26,12 @@ const TwoChannelFields kCh = {
                  .osUser = P1_PV2_OS,
                  .osRated = P1_PV2_RAT,
                  .osText = P1_PV2_OS_TEXT,
-                 .unitPictures = {135, 136, 137},
+                 .unitPictures = {P1_US2_LO, P1_US2_HI, P1_US2_OS},
                  .unit = P1_UNIT2}},
 };
 
 // Unit-symbol sources, hidden on the configuration page.
-enum { US_DEG_C = 25, US_DEG_F = 26, US_V = 27, US_MV = 28, US_MA = 29 };
+enum { US_DEG_C = P1_SRC_DEGC, US_DEG_F = P1_SRC_DEGF, US_V = P1_SRC_V, US_MV = P1_SRC_MV, US_MA = P1_SRC_MA };
 constexpr int kPellin300mV = 11;
 
 struct MspvIds {

@@ -25,19 +25,30 @@ const IcalPoint kPoints[9] = {
 
 // Code, toggle, focus when switched off, displays (word index; -1 shows 0).
 const IcalToggle kToggles[] = {
-    {11, 68, 69, {{35, 0}, {34, 1}}},         {12, 69, 71, {{32, 0}, {31, 1}}},
-    {13, 71, 72, {{28, 0}, {P2_ZERO, -1}}},   {14, 72, 73, {{25, 0}, {24, 2}}},
-    {15, 73, 74, {{20, 0}, {19, 2}}},         {16, 74, 75, {{22, 0}, {P2_ZERO, -1}}},
-    {17, 75, 76, {{16, 0}, {P2_ZERO, -1}}},   {18, 76, 77, {{13, 0}, {P2_ZERO, -1}}},
-    {19, 77, 78, {{10, 0}, {P2_ZERO, -1}}},   {21, 78, 79, {{30, 3}, {18, 4}}},
-    {22, 79, 80, {{27, 3}, {29, 4}}},         {23, 80, 81, {{9, 3}, {P2_ZERO, -1}}},
-    {24, 81, 82, {{15, 3}, {P2_ZERO, -1}}},   {25, 82, 83, {{12, 3}, {P2_ZERO, -1}}},
-    {26, 83, 84, {{8, 3}, {P2_ZERO, -1}}},    {27, 84, 85, {{7, 3}, {P2_ZERO, -1}}},
-    {28, 85, 86, {{6, 3}, {P2_ZERO, -1}}},    {29, 86, P2_MEASURE, {{5, 3}, {P2_ZERO, -1}}},
+    {11, P2_CAL11, P2_CAL12, {{P2_RAW11_1, 0}, {P2_RAW11_2, 1}}},
+    {12, P2_CAL12, P2_CAL13, {{P2_RAW12_1, 0}, {P2_RAW12_2, 1}}},
+    {13, P2_CAL13, P2_CAL14, {{P2_RAW13_1, 0}, {P2_ZERO, -1}}},
+    {14, P2_CAL14, P2_CAL15, {{P2_RAW14_1, 0}, {P2_RAW14_2, 2}}},
+    {15, P2_CAL15, P2_CAL16, {{P2_RAW15_1, 0}, {P2_RAW15_2, 2}}},
+    {16, P2_CAL16, P2_CAL17, {{P2_RAW16_1, 0}, {P2_ZERO, -1}}},
+    {17, P2_CAL17, P2_CAL18, {{P2_RAW17_1, 0}, {P2_ZERO, -1}}},
+    {18, P2_CAL18, P2_CAL19, {{P2_RAW18_1, 0}, {P2_ZERO, -1}}},
+    {19, P2_CAL19, P2_CAL21, {{P2_RAW19_1, 0}, {P2_ZERO, -1}}},
+    {21, P2_CAL21, P2_CAL22, {{P2_RAW21_1, 3}, {P2_RAW21_2, 4}}},
+    {22, P2_CAL22, P2_CAL23, {{P2_RAW22_1, 3}, {P2_RAW22_2, 4}}},
+    {23, P2_CAL23, P2_CAL24, {{P2_RAW23_1, 3}, {P2_ZERO, -1}}},
+    {24, P2_CAL24, P2_CAL25, {{P2_RAW24_1, 3}, {P2_ZERO, -1}}},
+    {25, P2_CAL25, P2_CAL26, {{P2_RAW25_1, 3}, {P2_ZERO, -1}}},
+    {26, P2_CAL26, P2_CAL27, {{P2_RAW26_1, 3}, {P2_ZERO, -1}}},
+    {27, P2_CAL27, P2_CAL28, {{P2_RAW27_1, 3}, {P2_ZERO, -1}}},
+    {28, P2_CAL28, P2_CAL29, {{P2_RAW28_1, 3}, {P2_ZERO, -1}}},
+    {29, P2_CAL29, P2_MEASURE, {{P2_RAW29_1, 3}, {P2_ZERO, -1}}},
 };
 
-const int kReset[] = {35, 32, 28, 25, 20, 22, 16, 13, 10, 34, 31, 24,
-                      19, 30, 27, 9,  15, 12, 8,  7,  6,  5,  18, 29};
+const int kReset[] = {P2_RAW11_1, P2_RAW12_1, P2_RAW13_1, P2_RAW14_1, P2_RAW15_1, P2_RAW16_1,
+                      P2_RAW17_1, P2_RAW18_1, P2_RAW19_1, P2_RAW11_2, P2_RAW12_2, P2_RAW14_2,
+                      P2_RAW15_2, P2_RAW21_1, P2_RAW22_1, P2_RAW23_1, P2_RAW24_1, P2_RAW25_1,
+                      P2_RAW26_1, P2_RAW27_1, P2_RAW28_1, P2_RAW29_1, P2_RAW21_2, P2_RAW22_2};
 
 int setPointOf(int code, int tableSetPoint) {
     return code % 10 == kVHi && _vgPellin == 1 ? kPellinVHiSetPoint : tableSetPoint;

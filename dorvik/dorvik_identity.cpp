@@ -73,13 +73,13 @@ void _fn_is_Pellin() {
         ReplaceListItem(_vgP1, ring, 11, "0~300mV", 11);
         ReplaceListItem(_vgP1, ring, 12, "0~24mA", 12);
     }
-    for (int detail : {55, 41}) {
+    for (int detail : {P1_DETAIL1_11, P1_DETAIL2_11}) {
         ConfSetVal(_vgP1, detail, "0~300mV");
         int left = 0;
         GetCtrlAttribute(_vgP1, detail, ATTR_LEFT, &left);
         SetCtrlAttribute(_vgP1, detail, ATTR_LEFT, left - 2);
     }
-    for (int detail : {118, 42}) ConfSetVal(_vgP1, detail, "0~24mA");
+    for (int detail : {P1_DETAIL1_12, P1_DETAIL2_12}) ConfSetVal(_vgP1, detail, "0~24mA");
     ConfSetVal(_vgP2, P2_V_LO, "0.00");
     ConfSetVal(_vgP2, P2_V_HI, "300.00");
     for (int picture : {P2_V_HI_PIC, P2_V_LO_PIC}) DisplayImageFile(_vgP2, picture, "rsc\\u04_mV.bmp");

@@ -47,19 +47,27 @@ const TextRow kRows[] = {
     {63302, 1, P1_FAULT1, TT_LABEL}, {63302, 1, P1_FAULT2, TT_LABEL},
     {63304, 1, P1_HEAD_OC1, TT_TEXT}, {63304, 1, P1_HEAD_OC2, TT_TEXT},
     {16801, 1, P1_NOTICE, TT_TEXT},
-    {61502, 2, 50, TT_TEXT}, {88901, 2, 51, TT_TEXT},
-    {88902, 2, 65, TT_TEXT}, {88903, 2, 66, TT_TEXT}, {88904, 2, 67, TT_TEXT}, {88905, 2, 87, TT_TEXT},
-    {88906, 2, 36, TT_LABEL}, {88906, 2, 26, TT_LABEL}, {88906, 2, P2_V_LO, TT_LABEL}, {88906, 2, 14, TT_LABEL},
-    {88907, 2, 33, TT_LABEL}, {88907, 2, 21, TT_LABEL}, {88907, 2, P2_V_HI, TT_LABEL}, {88907, 2, 11, TT_LABEL},
+    {61502, 2, P2_TYPE_TEXT, TT_TEXT}, {88901, 2, P2_HEAD, TT_TEXT},
+    {88902, 2, P2_GROUP_RTD, TT_TEXT}, {88903, 2, P2_GROUP_TC, TT_TEXT},
+    {88904, 2, P2_GROUP_V, TT_TEXT}, {88905, 2, P2_GROUP_I, TT_TEXT},
+    {88906, 2, P2_RTD_LO, TT_LABEL}, {88906, 2, P2_TC_LO, TT_LABEL}, {88906, 2, P2_V_LO, TT_LABEL},
+    {88906, 2, P2_I_LO, TT_LABEL},
+    {88907, 2, P2_RTD_HI, TT_LABEL}, {88907, 2, P2_TC_HI, TT_LABEL}, {88907, 2, P2_V_HI, TT_LABEL},
+    {88907, 2, P2_I_HI, TT_LABEL},
 };
 const LanguageLiterals kLanguage = {&_vhgG31, &_vhgMenu, 2, {&_vgP1, &_vgP2}, kRows,
                                     static_cast<int>(sizeof kRows / sizeof kRows[0]), true,
                                     "open file NG", nullptr};
 
-const std::vector<int> kTabP1 = {56, 61, 13, 12, 63, 64, 78, 82, 77, 81, 76, 30, 60, 6, 5, 65,
-                                 66, 83, 85, 80, 84, 79, 69, 70, 126, 125, 91, 117, 98, 97};
-const std::vector<int> kTabP2 = {68, 69, 71, 72, 73, 74, 75, 76, 77,
-                                 78, 79, 80, 81, 82, 83, 84, 85, 86};
+const std::vector<int> kTabP1 = {P1_TYPE1, P1_UNIT1, P1_CH1_LO, P1_CH1_HI, P1_FAULT1, P1_DIR1,
+                                 P1_RB1_4, P1_CNT1_4, P1_RB1_20, P1_CNT1_20, P1_RB1_NORMAL,
+                                 P1_TYPE2, P1_UNIT2, P1_CH2_LO, P1_CH2_HI, P1_FAULT2, P1_DIR2,
+                                 P1_RB2_4, P1_CNT2_4, P1_RB2_20, P1_CNT2_20, P1_RB2_NORMAL,
+                                 P1_ID, P1_BAUD, P1_PV1_OS, P1_PV2_OS, P1_FILTER, P1_MEASURE,
+                                 P1_READ, P1_WRITE};
+const std::vector<int> kTabP2 = {P2_CAL11, P2_CAL12, P2_CAL13, P2_CAL14, P2_CAL15, P2_CAL16,
+                                 P2_CAL17, P2_CAL18, P2_CAL19, P2_CAL21, P2_CAL22, P2_CAL23,
+                                 P2_CAL24, P2_CAL25, P2_CAL26, P2_CAL27, P2_CAL28, P2_CAL29};
 
 // The geometry dump's entries: name, control, kind; all on page 0 but the
 // first, the main panel's tab control.
@@ -69,20 +77,26 @@ struct GuiEntry {
     int kind;
 };
 const GuiEntry kGui[] = {
-    {"Tab", 2, 2},
-    {"block Device Information", 62, 2}, {"Decoration", 67, 4}, {"HW Version", 59, 8},
-    {"FW Version", 58, 8}, {"Serial No.", 57, 8},
-    {"block ID and BR", 75, 2}, {"Decoration", 74, 4}, {"ID", 69, 8}, {"BR", 70, 8},
-    {"block Measurement", 90, 2}, {"Decoration", 92, 4}, {"Filter", 91, 8}, {"TGBT", 117, 4},
-    {"Read From Device", 98, 4}, {"Write To Device", 97, 4}, {"Staus Text", 99, 4},
-    {"block CH1", 111, 2}, {"Decoration", 93, 4}, {"Type Detail", 113, 2}, {"Type1", 56, 8},
-    {"Unit1", 61, 8}, {"Unit1 Label Pic", 21, 4}, {"err1", 63, 8}, {"dir1", 64, 8},
-    {"block Input Range", 87, 2}, {"Decoration", 96, 4}, {"0/4mA", 78, 8}, {"20mA", 77, 8},
-    {"Normal", 76, 8}, {"N.S(0/4mA)", 82, 4}, {"N.S(20mA)", 81, 4},
-    {"block CH2", 110, 2}, {"Decoration", 94, 4}, {"Type Detai2", 114, 2}, {"Type2", 30, 8},
-    {"Unit2", 60, 8}, {"Unit5 Label Pic", 17, 4}, {"err2", 65, 8}, {"dir2", 66, 8},
-    {"block Input Range", 86, 2}, {"Decoration", 95, 4}, {"0/4mA", 83, 8}, {"20mA", 80, 8},
-    {"Normal", 79, 8}, {"N.S(0/4mA)", 85, 4}, {"N.S(20mA)", 84, 4},
+    {"Tab", MAIN_TAB, 2},
+    {"block Device Information", P1_HEAD_DEVICE, 2}, {"Decoration", P1_DECO_DEVICE, 4},
+    {"HW Version", P1_MODEL, 8}, {"FW Version", P1_FW, 8}, {"Serial No.", P1_SERIAL, 8},
+    {"block ID and BR", P1_HEAD_ID, 2}, {"Decoration", P1_DECO_ID, 4}, {"ID", P1_ID, 8},
+    {"BR", P1_BAUD, 8},
+    {"block Measurement", P1_HEAD_MEAS, 2}, {"Decoration", P1_DECO_MEAS, 4},
+    {"Filter", P1_FILTER, 8}, {"TGBT", P1_MEASURE, 4},
+    {"Read From Device", P1_READ, 4}, {"Write To Device", P1_WRITE, 4}, {"Staus Text", P1_STATUS, 4},
+    {"block CH1", P1_HEAD_CH1, 2}, {"Decoration", P1_DECO_CH1, 4}, {"Type Detail", P1_CAPTION1, 2},
+    {"Type1", P1_TYPE1, 8}, {"Unit1", P1_UNIT1, 8}, {"Unit1 Label Pic", P1_UNIT1_DEGC, 4},
+    {"err1", P1_FAULT1, 8}, {"dir1", P1_DIR1, 8},
+    {"block Input Range", P1_HEAD_OC1, 2}, {"Decoration", P1_DECO_OC1, 4}, {"0/4mA", P1_RB1_4, 8},
+    {"20mA", P1_RB1_20, 8}, {"Normal", P1_RB1_NORMAL, 8}, {"N.S(0/4mA)", P1_CNT1_4, 4},
+    {"N.S(20mA)", P1_CNT1_20, 4},
+    {"block CH2", P1_HEAD_CH2, 2}, {"Decoration", P1_DECO_CH2, 4}, {"Type Detai2", P1_CAPTION2, 2},
+    {"Type2", P1_TYPE2, 8}, {"Unit2", P1_UNIT2, 8}, {"Unit5 Label Pic", P1_UNIT2_DEGC, 4},
+    {"err2", P1_FAULT2, 8}, {"dir2", P1_DIR2, 8},
+    {"block Input Range", P1_HEAD_OC2, 2}, {"Decoration", P1_DECO_OC2, 4}, {"0/4mA", P1_RB2_4, 8},
+    {"20mA", P1_RB2_20, 8}, {"Normal", P1_RB2_NORMAL, 8}, {"N.S(0/4mA)", P1_CNT2_4, 4},
+    {"N.S(20mA)", P1_CNT2_20, 4},
 };
 
 int attr(int panel, int control, int attribute) {

@@ -229,6 +229,38 @@ name_controls(C, {3: "P2_ZERO", 17: "P2_V_HI", 23: "P2_V_LO", 41: "P2_V_HI_PIC",
     42: "P2_V_LO_PIC", 64: "P2_TIMER", 70: "P2_MEASURE", 88: "P2_PV2", 89: "P2_PV1",
     90: "P2_PV2_OPEN", 91: "P2_PV1_OPEN"})
 
+# The type details by channel and type code (P1_DETAIL1_0 ...), the unit
+# pictures, fault and direction marks of each channel, the decorations, the
+# unit-symbol sources; on the calibration page the point switches and their
+# readings by channel and point (P2_CAL11, P2_RAW11_1 ...), the group captions
+# and the reference values.
+for n, ch in enumerate(CHANNELS, 1):
+    name_controls(P, {cid: "P1_DETAIL%d_%d" % (n, code) for code, cid in enumerate(ch["details"])})
+    name_controls(P, {cid: "P1_UNIT%d_%s" % (n, s)
+                      for cid, s in zip(ch["unitpics"], ("DEGC", "DEGF", "COMP", "COMM"))})
+    name_controls(P, {cid: "P1_FAULT%d_%s" % (n, s)
+                      for cid, s in zip(ch["faultmarks"], ("UP", "DOWN", "HOLD"))})
+    name_controls(P, {cid: "P1_DIR%d_%s" % (n, s)
+                      for cid, s in zip(ch["dirmarks"], ("NORMAL", "REVERSE"))})
+    name_controls(P, {ch["uspics"][0]: "P1_US%d_LO" % n, ch["uspics"][1]: "P1_US%d_HI" % n,
+                      ch["deco"]: "P1_DECO_CH%d" % n, ch["ocdeco"]: "P1_DECO_OC%d" % n})
+name_controls(P, {134: "P1_US1_OS", 137: "P1_US2_OS", 67: "P1_DECO_DEVICE", 74: "P1_DECO_ID",
+    92: "P1_DECO_MEAS", 25: "P1_SRC_DEGC", 26: "P1_SRC_DEGF", 27: "P1_SRC_V", 28: "P1_SRC_MV",
+    29: "P1_SRC_MA"})
+CAL_NAMES = {}
+p = 0
+for gid, gname, points in GROUPS:
+    for name, ref, refval, t1, r1, t2, r2 in points:
+        p += 1
+        for k, (tid, readings) in enumerate(((t1, r1), (t2, r2)), 1):
+            CAL_NAMES[tid] = "P2_CAL%d%d" % (k, p)
+            for i, rid in enumerate(readings, 1):
+                CAL_NAMES[rid] = "P2_RAW%d%d_%d" % (k, p, i)
+name_controls(C, CAL_NAMES)
+name_controls(C, {51: "P2_HEAD", 50: "P2_TYPE_TEXT", 65: "P2_GROUP_RTD", 66: "P2_GROUP_TC",
+    67: "P2_GROUP_V", 87: "P2_GROUP_I", 36: "P2_RTD_LO", 33: "P2_RTD_HI", 26: "P2_TC_LO",
+    21: "P2_TC_HI", 14: "P2_I_LO", 11: "P2_I_HI"})
+
 panel = main_panel("Dorvik - Kelmora configuration", 969, 684, "_evG31",
                    [("Configuration", P), ("Calibration", C)])
 write_panel_file("Dorvik (G31): main panel 1 with the configuration and calibration pages, "
