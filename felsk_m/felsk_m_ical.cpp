@@ -37,20 +37,22 @@ const IcalPoint kPoints[9] = {
 // Each toggle: the displays of the raw words (0, 1, 2 of the three read)
 // while its point is on.
 const IcalToggle kToggles[] = {
-    {.code = 11, .toggle = 53, .focus = 55, .readings = {{.control = 32, .word = 0}, {.control = 31, .word = 1}}},
-    {.code = 12, .toggle = 55, .focus = 57, .readings = {{.control = 29, .word = 0}, {.control = 28, .word = 1}}},
-    {.code = 13, .toggle = 57, .focus = 59, .readings = {{.control = 27, .word = 0}, {.control = 0, .word = 0}}},
-    {.code = 14, .toggle = 59, .focus = 61, .readings = {{.control = 25, .word = 0}, {.control = 24, .word = 2}}},
-    {.code = 15, .toggle = 61, .focus = 63, .readings = {{.control = 20, .word = 0}, {.control = 19, .word = 2}}},
-    {.code = 16, .toggle = 63, .focus = 65, .readings = {{.control = 22, .word = 0}, {.control = 0, .word = 0}}},
-    {.code = 17, .toggle = 65, .focus = 67, .readings = {{.control = 17, .word = 0}, {.control = 0, .word = 0}}},
-    {.code = 18, .toggle = 67, .focus = 69, .readings = {{.control = 15, .word = 0}, {.control = 0, .word = 0}}},
-    {.code = 19, .toggle = 69, .focus = P2_MEASURE,
-     .readings = {{.control = 13, .word = 0}, {.control = 0, .word = 0}}},
+    {.code = 11, .toggle = P2_CAL11, .focus = P2_CAL12, .readings = {{.control = P2_RAW11_1, .word = 0}, {.control = P2_RAW11_2, .word = 1}}},
+    {.code = 12, .toggle = P2_CAL12, .focus = P2_CAL13, .readings = {{.control = P2_RAW12_1, .word = 0}, {.control = P2_RAW12_2, .word = 1}}},
+    {.code = 13, .toggle = P2_CAL13, .focus = P2_CAL14, .readings = {{.control = P2_RAW13_1, .word = 0}, {.control = 0, .word = 0}}},
+    {.code = 14, .toggle = P2_CAL14, .focus = P2_CAL15, .readings = {{.control = P2_RAW14_1, .word = 0}, {.control = P2_RAW14_2, .word = 2}}},
+    {.code = 15, .toggle = P2_CAL15, .focus = P2_CAL16, .readings = {{.control = P2_RAW15_1, .word = 0}, {.control = P2_RAW15_2, .word = 2}}},
+    {.code = 16, .toggle = P2_CAL16, .focus = P2_CAL17, .readings = {{.control = P2_RAW16_1, .word = 0}, {.control = 0, .word = 0}}},
+    {.code = 17, .toggle = P2_CAL17, .focus = P2_CAL18, .readings = {{.control = P2_RAW17_1, .word = 0}, {.control = 0, .word = 0}}},
+    {.code = 18, .toggle = P2_CAL18, .focus = P2_CAL19, .readings = {{.control = P2_RAW18_1, .word = 0}, {.control = 0, .word = 0}}},
+    {.code = 19, .toggle = P2_CAL19, .focus = P2_MEASURE,
+     .readings = {{.control = P2_RAW19_1, .word = 0}, {.control = 0, .word = 0}}},
 };
 // clang-format on
 
-const int kReset[] = {32, 31, 29, 28, 27, 25, 24, 20, 19, 22, 17, 15, 13};
+const int kReset[] = {P2_RAW11_1, P2_RAW11_2, P2_RAW12_1, P2_RAW12_2, P2_RAW13_1,
+                      P2_RAW14_1, P2_RAW14_2, P2_RAW15_1, P2_RAW15_2, P2_RAW16_1,
+                      P2_RAW17_1, P2_RAW18_1, P2_RAW19_1};
 
 // The group's type and unit 0, on the parameter page with everything that
 // depends on them.

@@ -41,7 +41,7 @@ int _ev02Measure(int panel, int control, int event, void*, int eventData1, int) 
     if (event == EVENT_COMMIT) {
         _fn_Read_PV_G02(panel, control);
         SetActiveCtrl(panel, control);
-        ConfSetAttr(_vgP2, P2_TG_RTD_LO, ATTR_VISIBLE, 1);
+        ConfSetAttr(_vgP2, P2_CAL11, ATTR_VISIBLE, 1);
     }
     _fn_Help(event, "232_measuring_value.htm");
     return 0;

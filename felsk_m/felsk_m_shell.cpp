@@ -35,7 +35,7 @@ const ConfProgram kFelskM = {
     .menuBar = &_vhgMenu,
     .statusControl = P1_STATUS,
     .noticeControl = P1_NOTICE,
-    .noticeTimer = 4,  // timer control 4 of the main panel
+    .noticeTimer = MAIN_T_NOTICE,
     .quitCode = 2,
     .comMissingPopup = "Open file \"COM.txt\" NG \n Program will return to Sondrel.exe",
     .portFailException = "02.1001",
@@ -45,7 +45,8 @@ const ConfProgram kFelskM = {
     // Focus lists of the 0x400 key: parameter page, calibration page.
     .focusP1 = {P1_TYPE, P1_UNIT, P1_IRNG_LO, P1_IRNG_HI, P1_OS, P1_MEASURE, P1_FAULT, P1_DIR,
                 P1_RB_4, P1_RB_20, P1_RB_NORMAL, P1_READ, P1_WRITE},
-    .focusP2 = {53, 55, 57, 59, 61, 63, 65, 67, 69, P2_MEASURE, P2_RB_4, P2_RB_20, P2_RB_NORMAL},
+    .focusP2 = {P2_CAL11, P2_CAL12, P2_CAL13, P2_CAL14, P2_CAL15, P2_CAL16, P2_CAL17,
+                P2_CAL18, P2_CAL19, P2_MEASURE, P2_RB_4, P2_RB_20, P2_RB_NORMAL},
     .extraKey = nullptr,
 };
 
@@ -122,7 +123,7 @@ void _fn_init_G02() {
     SetCtrlAttribute(_vgP1, P1_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
     SetCtrlAttribute(_vgP2, P2_MEASURE, ATTR_ON_COLOR, COLOR_BLUE);
     SetCtrlAttribute(_vgP1, P1_TYPE, ATTR_CTRL_TAB_POSITION, 0);
-    SetCtrlAttribute(_vgP2, P2_TG_RTD_LO, ATTR_CTRL_TAB_POSITION, 0);
+    SetCtrlAttribute(_vgP2, P2_CAL11, ATTR_CTRL_TAB_POSITION, 0);
 }
 
 unsigned char _fn_HW_info_from_File() {

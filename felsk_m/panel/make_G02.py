@@ -171,7 +171,21 @@ name_controls(P, {2: "P1_OPEN", 3: "P1_IRNG_HI", 4: "P1_IRNG_LO", 6: "P1_IRNG_TE
     83: "P1_OS_RAT"})
 name_controls(C, {2: "P2_MEASURE", 3: "P2_RB_20", 4: "P2_RB_4", 5: "P2_CNT_20", 6: "P2_CNT_4",
     7: "P2_OCAL_HEAD", 10: "P2_IC_TIMER", 11: "P2_RB_NORMAL", 48: "P2_TYPE_HEAD",
-    50: "P2_IC_HEAD", 53: "P2_TG_RTD_LO", 73: "P2_PV", 74: "P2_OPEN"})
+    50: "P2_IC_HEAD", 73: "P2_PV", 74: "P2_OPEN"})
+
+# The calibration point switches and their readings by point code (P2_CAL11,
+# P2_RAW11_1 ...), the group captions and the frames of their low and high
+# points.
+CAL_NAMES = {}
+for gid, gname, low_frame, high_frame, lows, highs in GROUPS:
+    for tid, code, name, readings in lows + highs:
+        CAL_NAMES[tid] = "P2_CAL%d" % code
+        for k, rid in enumerate(readings, 1):
+            CAL_NAMES[rid] = "P2_RAW%d_%d" % (code, k)
+name_controls(C, CAL_NAMES)
+name_controls(C, {47: "P2_GROUP_RTD", 49: "P2_GROUP_TC", 51: "P2_GROUP_V", 71: "P2_GROUP_I",
+    33: "P2_FRAME_RTD_LO", 30: "P2_FRAME_RTD_HI", 26: "P2_FRAME_TC_LO", 21: "P2_FRAME_TC_HI",
+    23: "P2_FRAME_V_LO", 18: "P2_FRAME_V_HI", 16: "P2_FRAME_I_LO", 14: "P2_FRAME_I_HI"})
 
 WIDTH, HEIGHT = 880, max(y + 36, 500)
 panel = main_panel("Felsk_M - Kelmora configuration", WIDTH, HEIGHT, "_evG02",
