@@ -9,8 +9,8 @@
 
 namespace {
 // ---- the selectors and their marks ---------------------------------------------------------
-const int kFaultMarks[] = {34, 28, 27};   // marks of values 0, 1, 2
-const int kDirMarks[] = {25, 26};
+const int kFaultMarks[] = {P1_FAULT_MARK0, P1_FAULT_MARK1, P1_FAULT_MARK2};   // marks of values 0, 1, 2
+const int kDirMarks[] = {P1_DIR_MARK0, P1_DIR_MARK1};
 const ChoiceMarks kFault = {.page = &_vgP1, .selector = P1_FAULT, .marks = kFaultMarks, .count = 3};
 const ChoiceMarks kDir = {.page = &_vgP1, .selector = P1_DIR, .marks = kDirMarks, .count = 2};
 
@@ -38,13 +38,13 @@ const TextRow kTexts[] = {
     {50400, 0, 12, TT_MENU},  {50101, 0, 5, TT_ITEM},   {50201, 0, 7, TT_ITEM},
     {50202, 0, 8, TT_ITEM},   {50203, 0, 9, TT_ITEM},   {50301, 0, 11, TT_ITEM},
     {50401, 0, 13, TT_ITEM},  {51701, 0, 0, TT_TABPAGE}, {51702, 0, 1, TT_TABPAGE},
-    {63601, 1, 31, TT_TEXT},  {63603, 1, P1_MODEL, TT_LABEL}, {63604, 1, P1_FW, TT_LABEL},
-    {63605, 1, P1_SERIAL, TT_LABEL}, {61501, 1, 38, TT_TEXT}, {61502, 1, 40, TT_LABEL},
+    {63601, 1, P1_DEV_HEAD, TT_TEXT},  {63603, 1, P1_MODEL, TT_LABEL}, {63604, 1, P1_FW, TT_LABEL},
+    {63605, 1, P1_SERIAL, TT_LABEL}, {61501, 1, P1_IN_HEAD, TT_TEXT}, {61502, 1, P1_TYPE_TEXT, TT_LABEL},
     {61504, 1, 0, TT_CALL, irngTexts, 0, {61505, 61507, 0}},
-    {80201, 1, 45, TT_TEXT},  {80202, 1, 5, TT_TEXT},   {80206, 1, P1_MEASURE, TT_ONOFF},
+    {80201, 1, P1_OS_HEAD, TT_TEXT},  {80202, 1, P1_PV_CAPTION, TT_TEXT},   {80206, 1, P1_MEASURE, TT_ONOFF},
     {63501, 1, P1_READ, TT_LABEL}, {63502, 1, P1_WRITE, TT_LABEL}, {16801, 1, P1_NOTICE, TT_TEXT},
-    {63301, 1, 41, TT_TEXT},  {63303, 1, P1_DIR, TT_LABEL}, {63302, 1, P1_FAULT, TT_LABEL},
-    {63304, 1, 20, TT_TEXT},  {16805, 1, 56, TT_TEXT},  {16804, 1, P1_CAL_RANGE, TT_LABEL},
+    {63301, 1, P1_OUT_HEAD, TT_TEXT},  {63303, 1, P1_DIR, TT_LABEL}, {63302, 1, P1_FAULT, TT_LABEL},
+    {63304, 1, P1_OCAL_HEAD, TT_TEXT},  {16805, 1, P1_CAL_HINT, TT_TEXT},  {16804, 1, P1_CAL_RANGE, TT_LABEL},
     {16803, 1, P1_TB_PROGRESS, TT_COLUMN, nullptr, 0, {0, 0, 0}, 1},
     {51702, 1, P1_TB_PROGRESS, TT_COLUMN, nullptr, 0, {0, 0, 0}, 2},
 };
