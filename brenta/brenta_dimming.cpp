@@ -9,10 +9,10 @@ namespace {
 // measuring and the six output-calibration buttons of page 1; the
 // input-calibration toggles go with them.
 const CtrlRef kModbusControls[] = {
-    {&_vgP1, P1_READ}, {&_vgP1, P1_WRITE}, {&_vgP1, P1_MEASURE}, {&_vgP1, 54}, {&_vgP1, 53},
-    {&_vgP1, 52},      {&_vgP1, 51},       {&_vgP1, 50},         {&_vgP1, 49}, {&_vgP2, 8},
-    {&_vgP2, 26},      {&_vgP2, 25},       {&_vgP2, 24},         {&_vgP2, 12}, {&_vgP2, 13},
-    {&_vgP2, 14},
+    {&_vgP1, P1_READ},       {&_vgP1, P1_WRITE},    {&_vgP1, P1_MEASURE}, {&_vgP1, P1_RB1_4},
+    {&_vgP1, P1_RB1_20},     {&_vgP1, P1_RB1_NORMAL}, {&_vgP1, P1_RB2_4}, {&_vgP1, P1_RB2_20},
+    {&_vgP1, P1_RB2_NORMAL}, {&_vgP2, P2_MEASURE},  {&_vgP2, P2_RB1_4},   {&_vgP2, P2_RB1_20},
+    {&_vgP2, P2_RB1_NORMAL}, {&_vgP2, P2_RB2_4},    {&_vgP2, P2_RB2_20},  {&_vgP2, P2_RB2_NORMAL},
 };
 }  // namespace
 

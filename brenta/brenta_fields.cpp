@@ -11,13 +11,21 @@ const RangeIds kIRng = {P1_IRNG_LO, P1_IRNG_HI, P1_IRNG_RMIN, P1_IRNG_RMAX, P1_I
                         P1_IRNG_TEXT2};
 const RangeIds kORng = {P1_ORNG_LO, P1_ORNG_HI, P1_ORNG_RMIN, P1_ORNG_RMAX, P1_ORNG_TEXT1,
                         P1_ORNG_TEXT2};
-const int kUnitSymbols[4] = {37, 39, 30, 31};
+const int kUnitSymbols[4] = {P1_US_LO, P1_US_HI, P1_US1_OS, P1_US2_OS};
 // unit-symbol source pictures: unit 0, other unit, type 9, type 11, type 12
-enum { US_UNIT0 = 88, US_UNIT1 = 89, US_MV = 91, US_V = 90, US_MA = 92 };
+enum {
+    US_UNIT0 = P1_SRC_UNIT0,
+    US_UNIT1 = P1_SRC_UNIT1,
+    US_MV = P1_SRC_MV,
+    US_V = P1_SRC_V,
+    US_MA = P1_SRC_MA
+};
 struct MspvIds {
     int c1Value, c1Open, c2Value, c2Open;
 };
-const MspvIds kMspv[3] = {{20, 22, 5, 7}, {10, 21, 3, 6}, {8, 19, 2, 4}};
+const MspvIds kMspv[3] = {{P1_PV1, P1_PV1_OPEN, P2_PV1, P2_PV1_OPEN},
+                          {P1_PV2, P1_PV2_OPEN, P2_PV2, P2_PV2_OPEN},
+                          {P1_PV3, P1_PV3_OPEN, P2_PV3, P2_PV3_OPEN}};
 
 int typeNow() { return _mf_20_Type__GV(); }
 int unitNow() { return _mf_20_Unit__GV(); }

@@ -12,8 +12,8 @@ void prepareDisplay() {
 }
 
 const MeasureLiterals kMeasure = {
-    .buttons = {{&_vgP1, P1_MEASURE}, {&_vgP2, 8}},
-    .timer = {&_vgP1, 85},
+    .buttons = {{&_vgP1, P1_MEASURE}, {&_vgP2, P2_MEASURE}},
+    .timer = {&_vgP1, P1_PV_TIMER},
     .commandRegister = brenta_reg::SetCalFg,
     .commandCode = brenta_reg::CMD_MEASURE,
     .words = brenta_reg::MEASURED_WORDS,

@@ -9,21 +9,21 @@ namespace {
 namespace R = brenta_reg;
 
 const OcalPoint kPoints[] = {
-    {.selection = 11, .output = 1, .radio = {54, 26}, .count = {P1_CNT1_4, 30}, .command = R::CMD_OUT1_LOW,
+    {.selection = 11, .output = 1, .radio = {P1_RB1_4, P2_RB1_4}, .count = {P1_CNT1_4, P2_CNT1_4}, .command = R::CMD_OUT1_LOW,
      .function = 5, .countRegister = R::Out1Count_0_4mA,
      .clickLog = MARK_ACTION " user click radio button  0/4mA (CH1)"},
-    {.selection = 12, .output = 1, .radio = {53, 25}, .count = {P1_CNT1_20, 29}, .command = R::CMD_OUT1_HIGH,
+    {.selection = 12, .output = 1, .radio = {P1_RB1_20, P2_RB1_20}, .count = {P1_CNT1_20, P2_CNT1_20}, .command = R::CMD_OUT1_HIGH,
      .function = 5, .countRegister = R::Out1Count_20mA,
      .clickLog = MARK_ACTION " user click radio button   20mA (CH1)"},
-    {.selection = 13, .output = 1, .radio = {52, 24}, .count = {0, 0}, .command = R::CMD_OUT1_NORMAL,
+    {.selection = 13, .output = 1, .radio = {P1_RB1_NORMAL, P2_RB1_NORMAL}, .count = {0, 0}, .command = R::CMD_OUT1_NORMAL,
      .function = 6, .countRegister = -1, .clickLog = MARK_ACTION " user click radio button Normal (CH1)"},
-    {.selection = 21, .output = 2, .radio = {51, 12}, .count = {P1_CNT2_4, 16}, .command = R::CMD_OUT2_LOW,
+    {.selection = 21, .output = 2, .radio = {P1_RB2_4, P2_RB2_4}, .count = {P1_CNT2_4, P2_CNT2_4}, .command = R::CMD_OUT2_LOW,
      .function = 5, .countRegister = R::Out2Count_0_4mA,
      .clickLog = MARK_ACTION " user click radio button  0/4mA (CH2)"},
-    {.selection = 22, .output = 2, .radio = {50, 13}, .count = {P1_CNT2_20, 15}, .command = R::CMD_OUT2_HIGH,
+    {.selection = 22, .output = 2, .radio = {P1_RB2_20, P2_RB2_20}, .count = {P1_CNT2_20, P2_CNT2_20}, .command = R::CMD_OUT2_HIGH,
      .function = 5, .countRegister = R::Out2Count_20mA,
      .clickLog = MARK_ACTION " user click radio button   20mA (CH2)"},
-    {.selection = 23, .output = 2, .radio = {49, 14}, .count = {0, 0}, .command = R::CMD_OUT2_NORMAL,
+    {.selection = 23, .output = 2, .radio = {P1_RB2_NORMAL, P2_RB2_NORMAL}, .count = {0, 0}, .command = R::CMD_OUT2_NORMAL,
      .function = 6, .countRegister = -1, .clickLog = MARK_ACTION " user click radio button Normal (CH2)"},
 };
 
@@ -32,7 +32,7 @@ const OcalLiterals kOcal = {
     .codeBase = {100, 300},
     .points = kPoints,
     .pointCount = static_cast<int>(sizeof kPoints / sizeof kPoints[0]),
-    .timer = {&_vgP1, 86},
+    .timer = {&_vgP1, P1_OC_TIMER},
     .commandRegister = R::SetCalFg,
     .commandLog = "\tModbus write SetCalFg to MCU\n",
     .streamPerClick = false,  // CALIBRATION_o.txt stays open from the start on

@@ -27,8 +27,13 @@ const PruneRule kPrune[] = {
 };
 
 // Marks beside the fault-signal items 0, 1, 2 and the output directions 0, 1.
-const int kFaultMarks[] = {17, 16, 15};
-const int kDirMarks[] = {13, 14};
+const int kFaultMarks[] = {P1_FAULT_MARK0, P1_FAULT_MARK1, P1_FAULT_MARK2};
+const int kDirMarks[] = {P1_DIR_MARK0, P1_DIR_MARK1};
+// The highlight of each input type in the type list, by type code.
+const int kTypeItems[13] = {P1_TYPE_ITEM0,  P1_TYPE_ITEM1,  P1_TYPE_ITEM2, P1_TYPE_ITEM3,
+                            P1_TYPE_ITEM4,  P1_TYPE_ITEM5,  P1_TYPE_ITEM6, P1_TYPE_ITEM7,
+                            P1_TYPE_ITEM8,  P1_TYPE_ITEM9,  P1_TYPE_ITEM10, P1_TYPE_ITEM11,
+                            P1_TYPE_ITEM12};
 const ChoiceMarks kFault = {&_vgP1, P1_FAULT, kFaultMarks, 3};
 const ChoiceMarks kDir = {&_vgP1, P1_DIR, kDirMarks, 2};
 
@@ -94,13 +99,13 @@ int _fn_Dump_EEPROM() {
     showChoice(P1_DIR, w[R::OutputDirection], true);
     showChoice(P1_FAULT, w[R::FaultSignal], false);
     ConfSetVal(_vgP1, P1_CNT1_4, w[R::Out1Count_0_4mA]);
-    ConfSetVal(_vgP2, 30, w[R::Out1Count_0_4mA]);
+    ConfSetVal(_vgP2, P2_CNT1_4, w[R::Out1Count_0_4mA]);
     ConfSetVal(_vgP1, P1_CNT1_20, w[R::Out1Count_20mA]);
-    ConfSetVal(_vgP2, 29, w[R::Out1Count_20mA]);
+    ConfSetVal(_vgP2, P2_CNT1_20, w[R::Out1Count_20mA]);
     ConfSetVal(_vgP1, P1_CNT2_4, w[R::Out2Count_0_4mA]);
-    ConfSetVal(_vgP2, 16, w[R::Out2Count_0_4mA]);
+    ConfSetVal(_vgP2, P2_CNT2_4, w[R::Out2Count_0_4mA]);
     ConfSetVal(_vgP1, P1_CNT2_20, w[R::Out2Count_20mA]);
-    ConfSetVal(_vgP2, 15, w[R::Out2Count_20mA]);
+    ConfSetVal(_vgP2, P2_CNT2_20, w[R::Out2Count_20mA]);
     _mf_20_Coeff__fr_File_to_GUI(w[R::Coefficient_A], w[R::Coefficient_B], w[R::Coefficient_C]);
     showChoice(P1_MODE, w[R::Output1Mode], false);
     showChoice(P1_SQRT, w[R::SquareRoot], true);
@@ -138,15 +143,15 @@ int _fn_OOR_All() {
 }
 
 void _fn_Highlight_Active_Type() {
-    for (int c = 97; c <= 109; c++) {
+    for (int c : kTypeItems) {
         ConfSetAttr(_vgP1, c, ATTR_VISIBLE, 0);
         ConfSetAttr(_vgP1, c, ATTR_TEXT_COLOR, COLOR_BLACK);
     }
     ConfSetAttr(_vgP1, P1_TYPE, ATTR_ZPLANE_POSITION, 0);
     int type = _mf_20_Type__GV();
     if (type >= 0 && type <= 12) {
-        ConfSetAttr(_vgP1, 97 + type, ATTR_VISIBLE, 1);
-        ConfSetAttr(_vgP1, 97 + type, ATTR_ZPLANE_POSITION, 0);
+        ConfSetAttr(_vgP1, kTypeItems[type], ATTR_VISIBLE, 1);
+        ConfSetAttr(_vgP1, kTypeItems[type], ATTR_ZPLANE_POSITION, 0);
     }
 }
 

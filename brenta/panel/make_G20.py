@@ -217,6 +217,29 @@ for p, (name, r1, r2) in enumerate(POINTS):
             CAL_NAMES[rid] = "P2_RAW%d%d_%d" % (ch + 1, p + 1, k + 1)
 name_controls(C, CAL_NAMES)
 
+# The values and their "Open" texts on both pages, the unit pictures and
+# their sources, the fault and direction marks, the output-calibration radios
+# and counts of the calibration page, the timers.
+name_controls(P, {20: "P1_PV1", 22: "P1_PV1_OPEN", 10: "P1_PV2", 21: "P1_PV2_OPEN", 8: "P1_PV3",
+    19: "P1_PV3_OPEN", 37: "P1_US_LO", 39: "P1_US_HI", 30: "P1_US1_OS", 31: "P1_US2_OS",
+    88: "P1_SRC_UNIT0", 89: "P1_SRC_UNIT1", 90: "P1_SRC_V", 91: "P1_SRC_MV", 92: "P1_SRC_MA",
+    17: "P1_FAULT_MARK0", 16: "P1_FAULT_MARK1", 15: "P1_FAULT_MARK2", 13: "P1_DIR_MARK0",
+    14: "P1_DIR_MARK1", 54: "P1_RB1_4", 53: "P1_RB1_20", 52: "P1_RB1_NORMAL", 51: "P1_RB2_4",
+    50: "P1_RB2_20", 49: "P1_RB2_NORMAL", 85: "P1_PV_TIMER", 86: "P1_OC_TIMER"})
+name_controls(C, {5: "P2_PV1", 7: "P2_PV1_OPEN", 3: "P2_PV2", 6: "P2_PV2_OPEN", 2: "P2_PV3",
+    4: "P2_PV3_OPEN", 26: "P2_RB1_4", 25: "P2_RB1_20", 24: "P2_RB1_NORMAL", 12: "P2_RB2_4",
+    13: "P2_RB2_20", 14: "P2_RB2_NORMAL", 30: "P2_CNT1_4", 29: "P2_CNT1_20", 16: "P2_CNT2_4",
+    15: "P2_CNT2_20", 85: "P2_TIMER"})
+name_controls(P, {97 + i: "P1_TYPE_ITEM%d" % i for i in range(len(TYPES))})
+# The heads, captions and frames whose texts follow the language.
+name_controls(P, {75: "P1_DEV_HEAD", 77: "P1_ID_HEAD", 79: "P1_PV_HEAD", 23: "P1_PV_CAPTION",
+    67: "P1_IN_HEAD", 66: "P1_OUT_HEAD", 65: "P1_FUNC_HEAD", 48: "P1_FORMULA_FRAME",
+    64: "P1_OUT1_TITLE", 63: "P1_OUT2_TITLE"})
+name_controls(C, {71: "P2_TYPE_HEAD", 72: "P2_IC_HEAD", 17: "P2_OUT1_TITLE", 10: "P2_OUT2_TITLE"})
+for (gid, gname, a, b), low, high, key in zip(GROUPS, LOWS, HIGHS, ("RTD", "TC", "V", "I")):
+    name_controls(C, {gid: "P2_GROUP_" + key, low: "P2_FRAME_%s_LO" % key,
+                      high: "P2_FRAME_%s_HI" % key})
+
 L = [c(5, "binary", 30, 10, 120, 24, label="Log", data_type="int", off_text="Off",
        on_text="On", callback="_evLogTG")]
 
