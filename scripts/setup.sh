@@ -11,6 +11,7 @@ PACKAGES=(
   libudev-dev                       # serial device information
   clang libclang-rt-14-dev          # libFuzzer targets
   lld                               # the faster linker the builds take when it is there
+  clang-tidy-14 cppcheck            # the static checks (scripts/tidy.sh)
   fonts-wqy-zenhei                  # shows Traditional and Simplified Chinese
   xvfb xauth                        # a virtual display for the demo without a desktop
   python3                           # the panel generators (a test checks they write the committed files)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer) and
-# runs every test, then runs each fuzz target for a short time.
+# runs every test and the static checks, then runs each fuzz target for a
+# short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -37,6 +38,16 @@ fuzz_build=$!
 set +m
 trap 'kill -- -"$fuzz_build" 2>/dev/null || true; rm -f "$fuzz_log"' EXIT
 
+# The static checks (scripts/tidy.sh: clang-tidy and cppcheck over every
+# source, on the build's compile commands) also run beside the tests at the
+# lowest priority; a finding fails the run.
+tidy_log=$(mktemp)
+set -m
+TIDY_JOBS=$JOBS nice -n 19 bash scripts/tidy.sh "$BUILD" >"$tidy_log" 2>&1 &
+tidy_run=$!
+set +m
+trap 'kill -- -"$fuzz_build" -"$tidy_run" 2>/dev/null || true; rm -f "$fuzz_log" "$tidy_log"' EXIT
+
 phase "tests"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -45,6 +56,12 @@ if [ -f "$ROOT/tests/lsan.supp" ]; then
   export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 fi
 (cd "$BUILD" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 600)
+
+phase "static checks"
+if ! wait "$tidy_run"; then
+  cat "$tidy_log"; echo "the static checks found something (scripts/tidy.sh)"; exit 1
+fi
+tail -1 "$tidy_log"
 
 phase "fuzz build"
 if ! wait "$fuzz_build"; then
