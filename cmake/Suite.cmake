@@ -8,6 +8,26 @@ function(suite_program name)
   install(TARGETS ${name} RUNTIME DESTINATION .)
 endfunction()
 
+# suite_unity(<target>): the target's sources are compiled together, up to
+# eight in one unit. Each source alone spends most of its compile time on the
+# same headers and templates (GoogleTest, the standard library, Qt), which a
+# unit reads and instantiates once: about half the build time of the tests
+# and of runtime/. Names local to a source (anonymous namespace, static) must
+# therefore differ from those of the other sources of its target. Taken by
+# the test targets, runtime, simlib and confshell; -DSUITE_UNITY=OFF compiles
+# each source alone. scripts/tidy.sh checks the sources one by one either way.
+option(SUITE_UNITY "Compile the sources of the tests and the larger libraries together" ON)
+function(suite_unity target)
+  if(SUITE_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # A class with a base in an anonymous namespace (a test fixture) is
+      # fine in its own source; gcc warns only because the unit includes it.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # suite_test(<name> SOURCES ... LIBS ...): one GoogleTest executable under CTest.
 function(suite_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
@@ -15,6 +35,7 @@ function(suite_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE SUITE_DIR="${SUITE_DIR}"
                              SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  suite_unity(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_PROPERTIES})
   # The tests read the suite folder's data (panel files, help pages, the

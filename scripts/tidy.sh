@@ -37,18 +37,34 @@ if [ ! -f "$BUILD/compile_commands.json" ]; then
   exit 2
 fi
 
-# The sources of the folders, as the build compiles them.
+OUT=$(mktemp -d)
+trap 'rm -rf "$OUT"' EXIT
+
+# The sources of the folders, as the build compiles them. A unity build
+# compiles several sources in one generated unit: each of its sources is
+# checked alone, with the unit's command (written to $OUT/compile_commands.json).
 folder_re=$(echo "$FOLDERS" | tr ' ' '|')
-mapfile -t FILES < <(python3 - "$BUILD/compile_commands.json" "$ROOT" "$folder_re" <<'EOF'
-import json, re, sys
-db, root, folders = sys.argv[1], sys.argv[2].rstrip('/') + '/', sys.argv[3]
+mapfile -t FILES < <(python3 - "$BUILD/compile_commands.json" "$ROOT" "$folder_re" "$OUT" <<'EOF'
+import json, os, re, sys
+db, root, folders, out = sys.argv[1], sys.argv[2].rstrip('/') + '/', sys.argv[3], sys.argv[4]
 pat = re.compile(re.escape(root) + '(' + folders + ')/')
-seen = set()
+entries, seen = [], set()
 for e in json.load(open(db)):
     f = e['file']
-    if pat.match(f) and f not in seen:
-        seen.add(f)
-        print(f)
+    sources = [f]
+    if re.search(r'/Unity/unity_[^/]*$', f):
+        sources = re.findall(r'^#include "([^"]+)"', open(f).read(), re.M)
+    for src in sources:
+        if src in seen:
+            continue
+        seen.add(src)
+        entry = dict(e, file=src)
+        if src != f:
+            entry['command'] = e['command'].replace(f, src)
+        entries.append(entry)
+        if pat.match(src):
+            print(src)
+json.dump(entries, open(os.path.join(out, 'compile_commands.json'), 'w'))
 EOF
 )
 if [ ${#FILES[@]} -eq 0 ]; then
@@ -56,19 +72,16 @@ if [ ${#FILES[@]} -eq 0 ]; then
   exit 2
 fi
 
-OUT=$(mktemp -d)
-trap 'rm -rf "$OUT"' EXIT
-
 # clang-tidy: file-local functions must be static or in an anonymous namespace
 # (-Wmissing-prototypes), so that an unused one is seen as unused.
 EXTRA=(-extra-arg=-Wmissing-prototypes -extra-arg=-Wunused-member-function -extra-arg=-Wunused-template
        -extra-arg=-Wno-unknown-warning-option)
 header_re="$ROOT/($folder_re)/"
 if command -v run-clang-tidy-14 >/dev/null; then
-  run-clang-tidy-14 -quiet -j "$JOBS" -p "$BUILD" -clang-tidy-binary "$(command -v clang-tidy-14)" \
+  run-clang-tidy-14 -quiet -j "$JOBS" -p "$OUT" -clang-tidy-binary "$(command -v clang-tidy-14)" \
     -header-filter="$header_re" "${EXTRA[@]}" "${FILES[@]}" >"$OUT/tidy.txt" 2>"$OUT/tidy.err"
 else
-  printf '%s\n' "${FILES[@]}" | xargs -P "$JOBS" -n 1 clang-tidy-14 -quiet -p "$BUILD" \
+  printf '%s\n' "${FILES[@]}" | xargs -P "$JOBS" -n 1 clang-tidy-14 -quiet -p "$OUT" \
     -header-filter="$header_re" "${EXTRA[@]/-extra-arg=/--extra-arg=}" >"$OUT/tidy.txt" 2>"$OUT/tidy.err"
 fi
 # One line per finding (a header's finding is reported by every file that includes it).

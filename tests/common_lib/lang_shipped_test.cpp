@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Encode(const std::string& utf8, const char* charset) {
+std::string InCharset(const std::string& utf8, const char* charset) {
     iconv_t cd = iconv_open(charset, "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) return "<no iconv>";
     std::string in = utf8;
@@ -77,7 +77,7 @@ TEST_F(ShippedTexts, EveryEntryOfTheSourceIsInTheDatabase) {
         for (int language = 1; language <= 3; ++language) {
             char out[LANG_TEXT_SIZE] = "";
             ASSERT_EQ(_fn_Lang_File_1301_Query(db, e.id, language, out), 0) << e.id;
-            EXPECT_EQ(std::string(out), Encode(e.texts[language - 1], charsets[language - 1]))
+            EXPECT_EQ(std::string(out), InCharset(e.texts[language - 1], charsets[language - 1]))
                 << "id " << e.id << " language " << language;
         }
     }
