@@ -23,30 +23,28 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_
       -DSUITE_BENCH=ON -DSUITE_TESTS=ON
 cmake --build "$BUILD" -j "$JOBS"
 
-# The fuzz targets are a separate clang build. It runs beside the tests at
-# the lowest priority (in the same session, so the priority counts against
-# the tests), so it takes only the processor time the tests leave while they
-# wait on the line, and finishes at full speed once they are done.
+# The fuzz targets are a separate clang build; the static checks
+# (scripts/tidy.sh: clang-tidy and cppcheck over every source, on the compile
+# commands of the build above) follow it. Both run beside the tests at the
+# lowest priority (in the same session, so the priority counts against the
+# tests): they take only the processor time the tests leave while they wait
+# on the line, and finish at full speed once the tests are done. A finding
+# of the static checks fails the run.
 fuzz_log=$(mktemp)
+fuzz_done=$(mktemp)
+tidy_log=$(mktemp)
 set -m   # its own process group, to stop it whole if the tests fail
 (
-  CC=clang CXX=clang++ nice -n 19 cmake -S "$ROOT" -B "$FUZZ" -G Ninja \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF -DSUITE_BENCH=OFF
-  nice -n 19 cmake --build "$FUZZ" -j "$JOBS" --target fuzz_targets
-) >"$fuzz_log" 2>&1 &
-fuzz_build=$!
+  if (
+    CC=clang CXX=clang++ nice -n 19 cmake -S "$ROOT" -B "$FUZZ" -G Ninja \
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF -DSUITE_BENCH=OFF
+    nice -n 19 cmake --build "$FUZZ" -j "$JOBS" --target fuzz_targets
+  ) >"$fuzz_log" 2>&1; then echo 0 >"$fuzz_done"; else echo 1 >"$fuzz_done"; fi
+  TIDY_JOBS=$JOBS nice -n 19 bash scripts/tidy.sh "$BUILD" >"$tidy_log" 2>&1
+) &
+background=$!
 set +m
-trap 'kill -- -"$fuzz_build" 2>/dev/null || true; rm -f "$fuzz_log"' EXIT
-
-# The static checks (scripts/tidy.sh: clang-tidy and cppcheck over every
-# source, on the build's compile commands) also run beside the tests at the
-# lowest priority; a finding fails the run.
-tidy_log=$(mktemp)
-set -m
-TIDY_JOBS=$JOBS nice -n 19 bash scripts/tidy.sh "$BUILD" >"$tidy_log" 2>&1 &
-tidy_run=$!
-set +m
-trap 'kill -- -"$fuzz_build" -"$tidy_run" 2>/dev/null || true; rm -f "$fuzz_log" "$tidy_log"' EXIT
+trap 'kill -- -"$background" 2>/dev/null || true; rm -f "$fuzz_log" "$fuzz_done" "$tidy_log"' EXIT
 
 phase "tests"
 export QT_QPA_PLATFORM=offscreen
@@ -57,14 +55,12 @@ if [ -f "$ROOT/tests/lsan.supp" ]; then
 fi
 (cd "$BUILD" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 600)
 
-phase "static checks"
-if ! wait "$tidy_run"; then
-  cat "$tidy_log"; echo "the static checks found something (scripts/tidy.sh)"; exit 1
-fi
-tail -1 "$tidy_log"
-
 phase "fuzz build"
-if ! wait "$fuzz_build"; then
+while [ ! -s "$fuzz_done" ]; do
+  kill -0 "$background" 2>/dev/null || { cat "$fuzz_log"; echo "the fuzz build stopped"; exit 1; }
+  sleep 1
+done
+if [ "$(cat "$fuzz_done")" != 0 ]; then
   cat "$fuzz_log"; echo "the fuzz build failed"; exit 1
 fi
 grep -E '^\[[0-9]+/[0-9]+\] Linking' "$fuzz_log" || true
@@ -98,5 +94,10 @@ done
 if [ ${#targets[@]} -gt 0 ]; then
   printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'fuzz_one "$1"' _ {}
 fi
+phase "static checks"
+if ! wait "$background"; then
+  cat "$tidy_log"; echo "the static checks found something (scripts/tidy.sh)"; exit 1
+fi
+tail -1 "$tidy_log"
 phase "done"
-echo "all tests and fuzz runs passed"
+echo "all tests, fuzz runs and static checks passed"
