@@ -174,6 +174,8 @@ void _mf_20_ORng__usr_GV(ORng_Field* f);
 void _mf_20_ORng__rat_GV(ORng_Field* f);
 void _mf_20_ORng__usr_GV_Swap(ORng_Field* f);
 int _ff_20_ORng__rat_MRoR();
+// The same over the input pair as it stands, not reordered (the read).
+int BrentaORngRatedAsRead();
 int _ff_20_ORng__usr_rat_OOL_OOR();
 void _mf_20_ORng__usr_High_Light(ORng_Field f);
 void _mf_20_ORng__rat_High_Light(ORng_Field f);

@@ -301,12 +301,19 @@ void _mf_20_ORng__rat_SV(ORng_Field f) { ORngRatSV(f); }
 void _mf_20_ORng__usr_GV(ORng_Field* f) { ORngUsrGV(f); }
 void _mf_20_ORng__rat_GV(ORng_Field* f) { ORngRatGV(f); }
 void _mf_20_ORng__usr_GV_Swap(ORng_Field* f) { ORngUsrGVSwap(f); }
-int _ff_20_ORng__rat_MRoR() {
-    // The input range is taken as its least and greatest value; a reversed
-    // pair stays on the panel as the module holds it.
+namespace {
+// The rated output range of the function over the user input range, then the
+// output range check. With `reorder` a reversed input pair is put in order on
+// the panel first, its colours following the values; without it the pair
+// stays as it stands (the read shows it as the module holds it).
+int ratedOutputRange(bool reorder) {
     IRng_Field in;
     _mf_20_IRng__init(&in);
     RangeUsrGV(&in);
+    if (reorder && in.usrHi < in.usrLo) {
+        _mf_20_IRng__usr_GV_Swap(&in);
+        _mf_20_IRng__usr_OOR();
+    }
     float lo = in.usrLo < in.usrHi ? in.usrLo : in.usrHi;
     float hi = in.usrLo < in.usrHi ? in.usrHi : in.usrLo;
     Coeff_Field c;
@@ -320,6 +327,9 @@ int _ff_20_ORng__rat_MRoR() {
     _ff_20_ORng__usr_rat_OOL_OOR();
     return 0;
 }
+}  // namespace
+int _ff_20_ORng__rat_MRoR() { return ratedOutputRange(true); }
+int BrentaORngRatedAsRead() { return ratedOutputRange(false); }
 int _ff_20_ORng__usr_rat_OOL_OOR() {
     ORng_Field f;
     _mf_20_ORng__init(&f);

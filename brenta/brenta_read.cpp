@@ -110,7 +110,9 @@ int _fn_Dump_EEPROM() {
     showChoice(P1_MODE, w[R::Output1Mode], false);
     showChoice(P1_SQRT, w[R::SquareRoot], true);
 
-    _ff_20_ORng__rat_MRoR();
+    // The input pair stays as the module holds it; the rated output range
+    // takes its least and greatest value.
+    BrentaORngRatedAsRead();
     _ff_20_ORng__usr_fr_FILE_to_GUI(w[R::Output1LowLimit], w[R::Output1HighLimit]);
 
     if (_vgFW >= 5) {

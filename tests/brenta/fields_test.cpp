@@ -1,5 +1,6 @@
 // The per-field helpers: register coding, rated ranges, offset limits, the
 // output-1 rated range and the colour rules, as tables of cases.
+#include <algorithm>
 #include <cmath>
 
 #include "brenta_fixture.h"
@@ -132,8 +133,9 @@ TEST_F(FieldTest, OutputRatedRangeFromTheFunction) {
         EXPECT_EQ(_ff_20_ORng__rat_MRoR(), k.result);
         EXPECT_NEAR(Num(P1_ORNG_RMIN), k.min, 1e-4);
         EXPECT_NEAR(Num(P1_ORNG_RMAX), k.max, 1e-4);
-        // the input pair stays as it was entered
-        EXPECT_EQ(Num(P1_IRNG_LO), k.inLo);
+        // a reversed input pair is put in order on the panel
+        EXPECT_EQ(Num(P1_IRNG_LO), std::min(k.inLo, k.inHi));
+        EXPECT_EQ(Num(P1_IRNG_HI), std::max(k.inLo, k.inHi));
     }
     // C = 0: the rated controls keep their values.
     SetInt(P1_C, 0);
