@@ -19,8 +19,9 @@ const IcalPoint kPoints[9] = {
     {{"CH1 I HI", "CH2 I HI"}, -1, 5, {N, N}, 20000, 5, {21, 24}, 5, 0, 0},
 };
 
-// Channel 2's T/C LO and T/C HI show the one word they have; the second
-// displays beside CH2 RTD LO and HI belong to those points alone.
+// Channel 2's T/C LO and T/C HI show one word (channel 1's show two); when
+// either goes on, the second display of CH2 RTD LO (T/C LO) or of CH2 RTD HI
+// (T/C HI) turns blue with its reading, though nothing fills it.
 const IcalToggle kToggles[] = {
     {11, P2_CAL11, P2_CAL12, {{P2_RAW11_1, 0}, {P2_RAW11_2, 1}}},
     {12, P2_CAL12, P2_CAL13, {{P2_RAW12_1, 0}, {P2_RAW12_2, 1}}},
@@ -34,8 +35,8 @@ const IcalToggle kToggles[] = {
     {21, P2_CAL21, P2_CAL22, {{P2_RAW21_1, 0}, {P2_RAW21_2, 1}}},
     {22, P2_CAL22, P2_CAL23, {{P2_RAW22_1, 0}, {P2_RAW22_2, 1}}},
     {23, P2_CAL23, P2_CAL24, {{P2_RAW23_1, 0}, {0, 0}}},
-    {24, P2_CAL24, P2_CAL25, {{P2_RAW24_1, 0}, {0, 0}}},
-    {25, P2_CAL25, P2_CAL26, {{P2_RAW25_1, 0}, {0, 0}}},
+    {24, P2_CAL24, P2_CAL25, {{P2_RAW24_1, 0}, {0, 0}}, P2_RAW21_2},
+    {25, P2_CAL25, P2_CAL26, {{P2_RAW25_1, 0}, {0, 0}}, P2_RAW22_2},
     {26, P2_CAL26, P2_CAL27, {{P2_RAW26_1, 0}, {0, 0}}},
     {27, P2_CAL27, P2_CAL28, {{P2_RAW27_1, 0}, {0, 0}}},
     {28, P2_CAL28, P2_CAL29, {{P2_RAW28_1, 0}, {0, 0}}},

@@ -25,6 +25,7 @@ void setTimer(const IcalLiterals& l, int on) {
 void colourReadings(const IcalLiterals& l, const IcalToggle& t, int colour) {
     for (const IcalReading& r : t.readings)
         if (r.control) SetCtrlAttribute(page(l), r.control, ATTR_TEXT_COLOR, colour);
+    if (t.alsoBlue) SetCtrlAttribute(page(l), t.alsoBlue, ATTR_TEXT_COLOR, colour);
 }
 void logTurnOn(const IcalPoint& p, int channel) {
     LogPrintf(_pgLog, MARK_ACTION " user turn on %s\n\n", p.name[channel - 1] ? p.name[channel - 1] : "");

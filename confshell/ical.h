@@ -50,6 +50,9 @@ struct IcalToggle {
     int toggle;              // its control on the calibration page
     int focus;               // made active when the toggle is switched off
     IcalReading readings[2];
+    // A display turned blue with the readings that this point does not fill
+    // (0: none).
+    int alsoBlue = 0;
 };
 
 struct IcalLiterals {
