@@ -1,0 +1,32 @@
+// The output-calibration counts (registers 10 to 13) read into their fields
+// on both pages, and checked against 0 .. 32767 with both ends allowed.
+#include "brenta_fixture.h"
+
+using namespace bt;
+
+TEST_F(BrentaTest, CountsReachBothPagesAndTheirUpperEndPasses) {
+    StartBrenta(Module(11));
+    // Count fields by register: parameter page, calibration page.
+    struct Field {
+        int reg, page1, page2;
+    };
+    const Field fields[] = {{10, 58, 30}, {11, 57, 29}, {12, 56, 16}, {13, 55, 15}};
+    // Four values of their own, 32767 in each register in turn.
+    const int values[] = {32767, 27301, 5461, 0};
+    for (int shift = 0; shift < 4; shift++) {
+        SCOPED_TRACE("32767 in register " + std::to_string(10 + shift));
+        for (int i = 0; i < 4; i++)
+            sim->setHolding(static_cast<uint16_t>(fields[i].reg),
+                            static_cast<uint16_t>(values[(i + 4 - shift) % 4]));
+        PressRead();
+        ASSERT_EQ(Status(), "Read Success");
+        for (int i = 0; i < 4; i++) {
+            const Field& f = fields[i];
+            const int v = values[(i + 4 - shift) % 4];
+            EXPECT_EQ(Int(f.page1, _vgP1), v) << "register " << f.reg;
+            EXPECT_EQ(Int(f.page2, _vgP2), v) << "register " << f.reg;
+            EXPECT_EQ(Bg(f.page1), COLOR_WHITE) << "register " << f.reg;
+        }
+        EXPECT_EQ(_fn_OOR_All(), 0);
+    }
+}
