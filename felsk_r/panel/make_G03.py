@@ -7,7 +7,7 @@ import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
 from panelgen import (c, text, head, timer, main_panel, config_menubar, write_panel_file,
-                      name_controls)
+                      name_controls, fault_items, FAULT_MARKS)
 
 # Rows of the calibration tables: enough for the largest mode (25 points);
 # a row is 20 high under a header of 28.
@@ -57,12 +57,11 @@ P += [head(45, 268, L, W, "Measurement", "_ev301TM"),
 MARK = L + 200
 P += [head(41, 376, L, W, "Output", "_ev401TM"),
       c(23, "ring", 418, L, 180, 22, label="Fault Signal on Sensor Break", data_type="int",
-        items=[{"label": "Upscale", "value": 0}, {"label": "Downscale", "value": 1},
-               {"label": "Hold", "value": 2}], index=0, callback="_ev03err"),
-      text(34, 420, MARK, 90, "< Up", 18, visible=False, text_color="#0000FF"),
-      text(28, 420, MARK, 90, "< Down", 18, visible=False, text_color="#0000FF"),
-      text(27, 420, MARK, 90, "< Hold", 18, visible=False, text_color="#0000FF"),
-      c(24, "binary", 470, L, 180, 24, label="Output Direction", data_type="int",
+        items=fault_items(), index=0, callback="_ev03err")]
+# Marks 34, 28, 27 belong to the fault-signal values 0, 1, 2.
+P += [text(cid, 420, MARK, 90, mark, 18, visible=False, text_color="#0000FF")
+      for cid, mark in zip((34, 28, 27), FAULT_MARKS)]
+P += [c(24, "binary", 470, L, 180, 24, label="Output Direction", data_type="int",
         off_text="Normal", on_text="Reverse", callback="_ev03dir"),
       text(25, 473, MARK, 90, "< Normal", 18, visible=False, text_color="#0000FF"),
       text(26, 473, MARK, 90, "< Reverse", 18, visible=False, text_color="#0000FF")]
