@@ -1,6 +1,7 @@
 // What the panel files of the five configuration programs hold alike, read
-// from data/panels as the programs load them: every fault-signal selector
-// with the one table of the module's values (0 "Down Scale", 1 "Up Scale",
+// from data/panels as the programs load them: the two report viewers on
+// commands of the configuration page, and every fault-signal selector with
+// the one table of the module's values (0 "Down Scale", 1 "Up Scale",
 // 2 "Cut"), each mark beside a selector naming its item.
 #include <gtest/gtest.h>
 
@@ -60,6 +61,44 @@ const Control* Find(const std::vector<Control>& controls, int page, int id) {
         if (c.page == page && c.fields.value(QStringLiteral("id")).toInt() == id) return &c;
     return nullptr;
 }
+
+// ---- the report viewers ----------------------------------------------------------------------
+
+struct ViewerCase {
+    const char* file;
+    const char* folderCallback;  // the name under which the program binds the folder viewer
+};
+
+void PrintTo(const ViewerCase& c, std::ostream* os) { *os << c.file; }
+
+// Brenta binds the folder viewer as _evInfo, the other four as _evInfoFolder;
+// all five bind the newest report as _evInfoThis.
+const ViewerCase kViewers[] = {
+    {"G20", "_evInfo"}, {"G32", "_evInfoFolder"}, {"G31", "_evInfoFolder"},
+    {"G03", "_evInfoFolder"}, {"G02", "_evInfoFolder"},
+};
+
+class ReportViewers : public ::testing::TestWithParam<ViewerCase> {};
+
+TEST_P(ReportViewers, BothAreCommandsOnTheConfigurationPage) {
+    const ViewerCase& vc = GetParam();
+    const std::vector<Control> controls = ControlsOf(QString::fromLatin1(vc.file));
+    for (const char* callback : {vc.folderCallback, "_evInfoThis"}) {
+        std::vector<const Control*> bound;
+        for (const Control& c : controls)
+            if (Str(c.fields, "callback") == callback) bound.push_back(&c);
+        ASSERT_EQ(bound.size(), 1u) << vc.file << ": controls bound to " << callback;
+        const QJsonObject& c = bound[0]->fields;
+        EXPECT_EQ(bound[0]->page, 0) << vc.file << ": " << callback << " is not on the configuration page";
+        EXPECT_EQ(Str(c, "kind"), "command") << vc.file << ": " << callback;
+        EXPECT_TRUE(c.value(QStringLiteral("visible")).toBool(true)) << vc.file << ": " << callback << " hidden";
+        EXPECT_FALSE(c.value(QStringLiteral("dimmed")).toBool(false)) << vc.file << ": " << callback << " dimmed";
+        EXPECT_FALSE(Str(c, "label").empty()) << vc.file << ": " << callback << " has no caption";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ReportViewers, ::testing::ValuesIn(kViewers),
+                         [](const auto& info) { return std::string(info.param.file); });
 
 // ---- the fault signal on sensor break --------------------------------------------------------
 
