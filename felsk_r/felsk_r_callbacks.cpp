@@ -1,4 +1,5 @@
 // The callbacks Felsk_R's panel file binds by name.
+#include "common_adapter.h"
 #include "felsk_r.h"
 #include "progshell.h"
 #include "userint.h"
@@ -20,6 +21,8 @@ void FelskRRegisterCallbacks() {
         {"_evM23", _evM23},
         {"_evM31", _evM31},
         {"_evM41", _evM41},
+        {"_evInfoFolder", _evInfoFolder},
+        {"_evInfoThis", _evInfoThis},
         {"_ev03Read", _ev03Read},
         {"_ev03Write", _ev03Write},
         {"_evtgtNOP", _evtgtNOP},

@@ -6,7 +6,7 @@ import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
 from panelgen import (c, text, head, timer, main_panel, config_menubar, ocal_radios,
-                      write_panel_file, name_controls)
+                      write_panel_file, name_controls, fault_items, FAULT_MARKS)
 
 P = []  # configuration page
 # Four columns: device and measuring (10..350), input (370..660), output (680..990),
@@ -95,17 +95,16 @@ for cid, img in [(88, "brenta_degC.png"), (89, "brenta_degF.png"), (91, "brenta_
                  (90, "brenta_unit_V.png"), (92, "brenta_unit_mA.png")]:
     P.append(c(cid, "picture", 51, 624, 36, 20, image="pictures/" + img, visible=False))
 # ---- output -------------------------------------------------------------------------------------
-# The marks "< Up" ... "< Reverse" stand right of the ring and the switch;
-# the ring is as wide as its label.
+# The marks "< Down" ... "< Reverse" stand right of the ring and the switch;
+# the ring is as wide as its label. Marks 17, 16, 15 belong to the
+# fault-signal values 0, 1, 2.
 MARK = 862
 P += [head(66, 8, 680, 300, "Output", "_ev0501TM"),
       c(11, "ring", 50, 680, 175, 22, label="Fault Signal on Sensor Break", data_type="int",
-        items=[{"label": "Upscale", "value": 0}, {"label": "Downscale", "value": 1},
-               {"label": "Hold", "value": 2}], index=0, callback="_ev0503RS"),
-      text(17, 52, MARK, 80, "< Up", 18, visible=False, text_color="#0000FF"),
-      text(16, 52, MARK, 80, "< Down", 18, visible=False, text_color="#0000FF"),
-      text(15, 52, MARK, 80, "< Hold", 18, visible=False, text_color="#0000FF"),
-      c(12, "binary", 106, 680, 140, 24, label="Output Direction", data_type="int",
+        items=fault_items(), index=0, callback="_ev0503RS")]
+P += [text(cid, 52, MARK, 80, mark, 18, visible=False, text_color="#0000FF")
+      for cid, mark in zip((17, 16, 15), FAULT_MARKS)]
+P += [c(12, "binary", 106, 680, 140, 24, label="Output Direction", data_type="int",
         off_text="Normal", on_text="Reverse", callback="_ev0504SW"),
       text(13, 109, MARK, 80, "< Normal", 18, visible=False, text_color="#0000FF"),
       text(14, 109, MARK, 80, "< Reverse", 18, visible=False, text_color="#0000FF"),

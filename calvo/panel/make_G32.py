@@ -7,7 +7,7 @@ import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
 from panelgen import (c, text, head, timer, main_panel, config_menubar, ocal_radios,
-                      write_panel_file, name_controls)
+                      write_panel_file, name_controls, fault_items, FAULT_ITEMS)
 
 # The 18 input ranges, in code order, with the key that selects each.
 RANGES = ["-480~480mV", "-240~240mV", "-120~120mV", "-60~60mV", "-30~30mV", "-15~15mV",
@@ -94,7 +94,6 @@ CH = [
          rb_cb=("_evOC21RB", "_evOC22RB", "_evOC23RB"), ns_cb=("_evOC21NS", "_evOC22NS"),
          out="Output 2", out_id=168),
 ]
-FAULT_ITEMS = ["Down Scale", "Up Scale", "Cut"]
 # Cover places by item, from the selector's top and left. The program moves
 # a fault cover onto the text of the chosen item (P1_ERR1_ITEM0 ...); the
 # direction places stand again in calvo/calvo_cover.cpp.
@@ -131,7 +130,7 @@ for ch in CH:
     fx, fy = x + 80, 240
     P.append(c(ch["fault"], "ring", fy, fx, 100, 22, label="Fault Signal on Sensor Break",
                label_top=fy - 20, label_left=x, data_type="int",
-               items=[{"label": t, "value": i} for i, t in enumerate(FAULT_ITEMS)], index=0,
+               items=fault_items(), index=0,
                callback="_ev32_err"))
     for i, (t, (dt, dl)) in enumerate(zip(FAULT_ITEMS, FAULT_AT)):
         P.append(text(900 + ch["fault"] * 10 + i, fy + dt, fx + dl, -dl - 2, t, 18,

@@ -6,7 +6,7 @@ import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
 from panelgen import (BG, c, text, head, timer, main_panel, config_menubar, write_panel_file,
-                      name_controls)
+                      name_controls, fault_items, FAULT_MARKS)
 
 PIC = "pictures/"
 DEG_C, DEG_F = PIC + "brenta_degC.png", PIC + "brenta_degF.png"
@@ -125,11 +125,8 @@ for ch in CHANNELS:
           c(ch["rmax"], "numeric", 248, L + 156, 90, 22, data_type="double", precision=0,
             indicator=True),
           c(ch["fault"], "ring", 298, L + 8, 175, 22, label="Fault Signal on Sensor Break",
-            data_type="int", items=[{"label": "Upscale", "value": 0},
-                                    {"label": "Downscale", "value": 1},
-                                    {"label": "Hold", "value": 2}],
-            index=0, callback=ch["cbs"][3])]
-    for cid, mark in zip(ch["faultmarks"], ("< Up", "< Down", "< Hold")):
+            data_type="int", items=fault_items(), index=0, callback=ch["cbs"][3])]
+    for cid, mark in zip(ch["faultmarks"], FAULT_MARKS):
         P.append(text(cid, 300, L + 190, 90, mark, 18, visible=False, text_color="#0000FF"))
     P += [c(ch["dir"], "binary", 350, L + 8, 140, 24, label="Output Direction", data_type="int",
             off_text="Normal", on_text="Reverse", callback=ch["cbs"][4])]
@@ -238,8 +235,7 @@ for n, ch in enumerate(CHANNELS, 1):
     name_controls(P, {cid: "P1_DETAIL%d_%d" % (n, code) for code, cid in enumerate(ch["details"])})
     name_controls(P, {cid: "P1_UNIT%d_%s" % (n, s)
                       for cid, s in zip(ch["unitpics"], ("DEGC", "DEGF", "COMP", "COMM"))})
-    name_controls(P, {cid: "P1_FAULT%d_%s" % (n, s)
-                      for cid, s in zip(ch["faultmarks"], ("UP", "DOWN", "HOLD"))})
+    name_controls(P, {cid: "P1_FAULT%d_MARK%d" % (n, v) for v, cid in enumerate(ch["faultmarks"])})
     name_controls(P, {cid: "P1_DIR%d_%s" % (n, s)
                       for cid, s in zip(ch["dirmarks"], ("NORMAL", "REVERSE"))})
     name_controls(P, {ch["uspics"][0]: "P1_US%d_LO" % n, ch["uspics"][1]: "P1_US%d_HI" % n,

@@ -6,7 +6,7 @@ import os, sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                                 "panelgen"))
 from panelgen import (BG, c, text, head, timer, main_panel, config_menubar, ocal_radios,
-                      write_panel_file, name_controls)
+                      write_panel_file, name_controls, fault_items, FAULT_MARKS)
 
 # The output trim: its points and the range of its counts.
 OC_LABELS = ("4 mA", "20 mA", "Normal")
@@ -91,10 +91,8 @@ MARK = C0 + 183
 FAULT_TOP = 50
 P += [head(37, 8, C0, 260, "Output", "_ev401TM"),
       c(20, "listbox", FAULT_TOP, C0, 175, 3 * ROW + 4, label="Fault Signal on Sensor Break",
-        data_type="int", items=[{"label": "Upscale", "value": 0},
-                                {"label": "Downscale", "value": 1},
-                                {"label": "Cut", "value": 2}], index=0, callback="_ev02err")]
-for i, (cid, t) in enumerate([(38, "< Up"), (25, "< Down"), (24, "< Cut")]):
+        data_type="int", items=fault_items(), index=0, callback="_ev02err")]
+for i, (cid, t) in enumerate(zip((38, 25, 24), FAULT_MARKS)):
     P.append(text(cid, FAULT_TOP + 2 + i * ROW, MARK, 80, t, ROW, visible=False,
                   text_color="#0000FF"))
 P += [c(21, "binary", 124, C0, 140, 24, label="Output Direction", data_type="int",

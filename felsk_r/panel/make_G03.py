@@ -7,7 +7,7 @@ import os, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "panelgen"))
 from panelgen import (c, text, head, timer, main_panel, config_menubar, write_panel_file,
-                      name_controls)
+                      name_controls, fault_items, FAULT_MARKS)
 
 # Rows of the calibration tables: enough for the largest mode (25 points);
 # a row is 20 high under a header of 28.
@@ -24,56 +24,57 @@ P += [head(31, 8, L, W, "Device Information", "_ev101TM"),
       c(29, "string", 50, L + 260, 120, 22, label="Serial No.", indicator=True),
       c(36, "command", 88, L, 180, 30, label="Read From Device", callback="_ev03Read"),
       c(35, "command", 88, L + 190, 180, 30, label="Write To Device", callback="_ev03Write"),
-      text(37, 126, L, 370, "Configuration", 24),
-      text(61, 154, L, W, "Reading the device, please wait ...", 22, text_color="#0000FF")]
-P += [head(38, 186, L, W, "Input", "_ev201TM"),
-      c(40, "string", 228, L, 170, 22, label="Input Type", indicator=True,
+      c(62, "command", 126, L, 180, 26, label="Report Folder", callback="_evInfoFolder"),
+      c(63, "command", 126, L + 190, 180, 26, label="Last Report", callback="_evInfoThis"),
+      text(37, 162, L, 370, "Configuration", 24),
+      text(61, 190, L, W, "Reading the device, please wait ...", 22, text_color="#0000FF")]
+P += [head(38, 222, L, W, "Input", "_ev201TM"),
+      c(40, "string", 264, L, 170, 22, label="Input Type", indicator=True,
         value="200 ~ 60K ( ohm )", callback="_ev203PIC"),
-      text(19, 206, L + 190, 170, "User Range", 18, callback="_evTB10"),
-      c(10, "numeric", 228, L + 190, 80, 22, label="Lower Limit", label_visible=False,
+      text(19, 242, L + 190, 170, "User Range", 18, callback="_evTB10"),
+      c(10, "numeric", 264, L + 190, 80, 22, label="Lower Limit", label_visible=False,
         data_type="double", precision=0, min=-32768, max=32767, callback="_evIRng"),
-      text(44, 229, L + 272, 16, "~", 20),
-      c(9, "numeric", 228, L + 290, 80, 22, label="Upper Limit", label_visible=False,
+      text(44, 265, L + 272, 16, "~", 20),
+      c(9, "numeric", 264, L + 290, 80, 22, label="Upper Limit", label_visible=False,
         data_type="double", precision=0, min=-32768, max=32767, callback="_evIRng"),
-      c(13, "numeric", 228, L + 390, 50, 22, data_type="double", precision=0, indicator=True,
+      c(13, "numeric", 264, L + 390, 50, 22, data_type="double", precision=0, indicator=True,
         text_color="#606060"),
-      text(42, 229, L + 442, 16, "~", 20),
-      c(12, "numeric", 228, L + 460, 50, 22, data_type="double", precision=0, indicator=True,
+      text(42, 265, L + 442, 16, "~", 20),
+      c(12, "numeric", 264, L + 460, 50, 22, data_type="double", precision=0, indicator=True,
         text_color="#606060")]
 # The "Open" text lies on the measured value; the program brings the one that
 # applies to the front.
-P += [head(45, 268, L, W, "Measurement", "_ev301TM"),
-      text(5, 298, L, 150, "Measured Value", 18),
-      text(2, 318, L, 110, "Open", 22, text_color="#FF0000", visible=False),
-      c(4, "numeric", 318, L, 110, 22, label="PV", label_visible=False, data_type="double",
+P += [head(45, 304, L, W, "Measurement", "_ev301TM"),
+      text(5, 334, L, 150, "Measured Value", 18),
+      text(2, 354, L, 110, "Open", 22, text_color="#FF0000", visible=False),
+      c(4, "numeric", 354, L, 110, 22, label="PV", label_visible=False, data_type="double",
         precision=0, indicator=True),
-      c(3, "toggle", 316, L + 120, 150, 26, label="Measuring", label_visible=False,
+      c(3, "toggle", 352, L + 120, 150, 26, label="Measuring", label_visible=False,
         on_text="Measuring", off_text="Measuring", data_type="int", callback="_ev02MS"),
-      c(6, "numeric", 318, L + 290, 80, 22, label="Offset", data_type="double", precision=0,
+      c(6, "numeric", 354, L + 290, 80, 22, label="Offset", data_type="double", precision=0,
         min=-32768, max=32767, callback="_ev03_1_OSu"),
-      c(8, "numeric", 318, L + 380, 60, 22, label="Limit", data_type="double", precision=0,
+      c(8, "numeric", 354, L + 380, 60, 22, label="Limit", data_type="double", precision=0,
         indicator=True),
-      text(7, 344, L + 290, 210, "- 0       ~   + 0", 18, callback="_evTB40")]
+      text(7, 380, L + 290, 210, "- 0       ~   + 0", 18, callback="_evTB40")]
 MARK = L + 200
-P += [head(41, 376, L, W, "Output", "_ev401TM"),
-      c(23, "ring", 418, L, 180, 22, label="Fault Signal on Sensor Break", data_type="int",
-        items=[{"label": "Upscale", "value": 0}, {"label": "Downscale", "value": 1},
-               {"label": "Hold", "value": 2}], index=0, callback="_ev03err"),
-      text(34, 420, MARK, 90, "< Up", 18, visible=False, text_color="#0000FF"),
-      text(28, 420, MARK, 90, "< Down", 18, visible=False, text_color="#0000FF"),
-      text(27, 420, MARK, 90, "< Hold", 18, visible=False, text_color="#0000FF"),
-      c(24, "binary", 470, L, 180, 24, label="Output Direction", data_type="int",
+P += [head(41, 412, L, W, "Output", "_ev401TM"),
+      c(23, "ring", 454, L, 180, 22, label="Fault Signal on Sensor Break", data_type="int",
+        items=fault_items(), index=0, callback="_ev03err")]
+# Marks 34, 28, 27 belong to the fault-signal values 0, 1, 2.
+P += [text(cid, 456, MARK, 90, mark, 18, visible=False, text_color="#0000FF")
+      for cid, mark in zip((34, 28, 27), FAULT_MARKS)]
+P += [c(24, "binary", 506, L, 180, 24, label="Output Direction", data_type="int",
         off_text="Normal", on_text="Reverse", callback="_ev03dir"),
-      text(25, 473, MARK, 90, "< Normal", 18, visible=False, text_color="#0000FF"),
-      text(26, 473, MARK, 90, "< Reverse", 18, visible=False, text_color="#0000FF")]
-P += [head(20, 510, L, W, "Output Calibration", "_ev411TM"),
-      c(16, "radio", 548, L, 80, 20, label="0/4 mA", data_type="int", callback="_ev03OC11RB"),
-      c(18, "numeric", 546, L + 90, 80, 22, data_type="int", min=-32768, max=32767, dimmed=True,
+      text(25, 509, MARK, 90, "< Normal", 18, visible=False, text_color="#0000FF"),
+      text(26, 509, MARK, 90, "< Reverse", 18, visible=False, text_color="#0000FF")]
+P += [head(20, 546, L, W, "Output Calibration", "_ev411TM"),
+      c(16, "radio", 584, L, 80, 20, label="0/4 mA", data_type="int", callback="_ev03OC11RB"),
+      c(18, "numeric", 582, L + 90, 80, 22, data_type="int", min=-32768, max=32767, dimmed=True,
         callback="_ev03OC11NS"),
-      c(15, "radio", 580, L, 80, 20, label="20 mA", data_type="int", callback="_ev03OC12RB"),
-      c(17, "numeric", 578, L + 90, 80, 22, data_type="int", min=-32768, max=32767, dimmed=True,
+      c(15, "radio", 616, L, 80, 20, label="20 mA", data_type="int", callback="_ev03OC12RB"),
+      c(17, "numeric", 614, L + 90, 80, 22, data_type="int", min=-32768, max=32767, dimmed=True,
         callback="_ev03OC12NS"),
-      c(14, "radio", 612, L, 80, 20, label="Normal", data_type="int", callback="_ev03OC13RB")]
+      c(14, "radio", 648, L, 80, 20, label="Normal", data_type="int", callback="_ev03OC13RB")]
 # ---- right column: the calibration tables ---------------------------------------------------------
 # Table 52 (progress: point, a column of the panel's own, AD reading, state),
 # table 53 (set points) and table 54 (buttons) stand side by side, row by row,
@@ -145,7 +146,7 @@ name_controls(P, {2: "P1_OPEN", 3: "P1_MEASURE", 4: "P1_PV", 6: "P1_OS", 7: "P1_
     61: "P1_NOTICE", 31: "P1_DEV_HEAD", 38: "P1_IN_HEAD", 40: "P1_TYPE_TEXT", 45: "P1_OS_HEAD",
     5: "P1_PV_CAPTION", 41: "P1_OUT_HEAD", 20: "P1_OCAL_HEAD", 56: "P1_CAL_HINT",
     34: "P1_FAULT_MARK0", 28: "P1_FAULT_MARK1", 27: "P1_FAULT_MARK2", 25: "P1_DIR_MARK0",
-    26: "P1_DIR_MARK1"})
+    26: "P1_DIR_MARK1", 62: "P1_INFO_FOLDER", 63: "P1_INFO_THIS"})
 name_controls(Q, {2: "P2_NOP", 3: "P2_NOP_NOW"})
 
 TABH = 760

@@ -40,7 +40,7 @@ protected:
                "PV2 Offset                     : -2.0\n"
                "Filter                         : 3\n"
                "\n--- " + heads3 + "\n"
-               "Fault Signal on Sensor Break   : Downscale\n"
+               "Fault Signal on Sensor Break   : Up Scale\n"
                "Output Direction               : Normal\n"
                "\n--- " + heads4 + "\n"
                "Output-1 Mode                  : Function\n"

@@ -21,10 +21,10 @@ TEST_F(ReportTest, ReportOfBothChannels) {
                          Line("FW Version", "V03") + Line("Serial No.", "123456") +
                          "\n--- Channel 1\n" + Line("Type", "Thermocouple K") + Line("Unit", "deg.C") +
                          Line("Lower Limit", "0") + Line("Upper Limit", "1000") +
-                         Line("Fault Signal on Sensor Break", "Upscale") +
+                         Line("Fault Signal on Sensor Break", "Down Scale") +
                          Line("Output Direction", "Normal") + "\n--- Channel 2\n" +
                          Line("Type", "PT-100") + Line("Unit", "deg.C") + Line("Lower Limit", "-100") +
-                         Line("Upper Limit", "400") + Line("Fault Signal on Sensor Break", "Upscale") +
+                         Line("Upper Limit", "400") + Line("Fault Signal on Sensor Break", "Down Scale") +
                          Line("Output Direction", "Normal") + "\n--- Measurement\n" +
                          Line("PV1 Offset", "0.0") + Line("PV2 Offset", "0.0") + Line("Filter", "1") +
                          "\n--- Modbus ID and Baud Rate\n" + Line("ID", "1") + Line("Baud Rate", "19200");

@@ -123,7 +123,7 @@ TEST_F(FelskMTest, ThirdFaultItemGoesOncePerRunBelowFirmware4) {
     EXPECT_EQ(Items(P1_FAULT), 2);
     char label[64] = "";
     GetLabelFromIndex(_vgP1, P1_FAULT, 1, label);
-    EXPECT_STREQ(label, "Downscale");
+    EXPECT_STREQ(label, "Up Scale");
     sim->stop();
     DiscardMenuBar(_vhgMenu);
     DiscardPanel(_vhgG02);

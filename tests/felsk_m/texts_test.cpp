@@ -18,7 +18,7 @@ TEST_F(FelskMTest, ReportOfTheModule) {
                                  Line("Unit", "deg.C") + Line("Lower Limit", "0") +
                                  Line("Upper Limit", "1000") + "\n--- Measurement\n" +
                                  Line("PV Offset", "0.0") + "\n--- Output\n" +
-                                 Line("Fault Signal on Sensor Break", "Upscale") +
+                                 Line("Fault Signal on Sensor Break", "Down Scale") +
                                  Line("Output Direction", "Normal");
     EXPECT_EQ(ReadFile("info/65538.txt"), expected);
     EXPECT_EQ(ReadFile("info/this.txt"), "65538");

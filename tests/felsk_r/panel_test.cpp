@@ -156,7 +156,7 @@ TEST_F(FelskRTest, Report) {
               "\n--- Input\n"
               "Type                           : 200 ~ 60K ( ohm )\n"
               "\n--- Output\n"
-              "Fault Signal on Sensor Break   : Downscale\n"
+              "Fault Signal on Sensor Break   : Up Scale\n"
               "Output Direction               : Reverse\n"
               "\n--- Measurement\n"
               "Offset Correction              : 12\n");

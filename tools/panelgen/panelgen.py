@@ -16,6 +16,18 @@ import json, os, sys
 BG = "#ECE9D8"
 
 
+# The fault signal on sensor break, one table for every program: the
+# module's values 0, 1, 2 with the texts of their items (the same in every
+# language), and the mark that stands beside the chosen item.
+FAULT_ITEMS = ["Down Scale", "Up Scale", "Cut"]
+FAULT_MARKS = ["< Down", "< Up", "< Cut"]
+
+
+def fault_items(count=3):
+    """The items of a fault-signal ring or list: values 0 .. count-1."""
+    return [{"label": t, "value": v} for v, t in enumerate(FAULT_ITEMS[:count])]
+
+
 def c(id, kind, top, left, width, height, **kw):
     """A control: id, kind, place and size, and any further fields."""
     d = {"id": id, "kind": kind, "top": top, "left": left, "width": width, "height": height}
