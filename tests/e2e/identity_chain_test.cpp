@@ -8,6 +8,9 @@
 //    under it.
 //  - Another model or firmware: the popup "Device has been changed.\n Please
 //    re-scan device.", the two log lines, and no block read.
+// The programs wait 0.2 s for a reply and read the block with one try, so
+// on a loaded machine a run can lose the link before it gets to the check;
+// such a run is started again (three runs at most).
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
@@ -106,38 +109,79 @@ protected:
             if (l.compare(0, head.size(), head) == 0) return l.substr(head.size());
         return "<none>";
     }
+
+    // One run of the program on the case's module. *lost is true when a
+    // Modbus exchange failed on the way (a reply later than the programs'
+    // 0.2 s port time-out, as on a loaded machine): that run shows nothing
+    // of the check, and its programs are ended.
+    void RunOnce(const Case& c, bool* lost) {
+        const ProgramRow& p = *c.program;
+        ASSERT_TRUE(Exists(Path(p.name))) << p.name << " is missing from the suite folder " << SUITE_DIR;
+        StartSim({"--family", p.family, "--model", std::to_string(c.module.model), "--firmware",
+                  std::to_string(c.module.firmware), "--serial", std::to_string(c.module.serial)});
+        WriteFile(Path("COM.txt"), p.com);
+        WriteFile(Path("HW.txt"), HwTxt(c.file));
+        WriteFile(Path("language.txt"), "1");
+
+        const std::string main = std::string(p.panel) + ":1";
+        const std::string page = main + "/2:0";
+        auto ctrl = [&](int id) { return page + " " + std::to_string(id); };
+        // The start-up reads the module once, without the check. Ctrl+Shift+X
+        // then starts the log afresh (Brenta and Felsk_M open it only so), the
+        // button read runs inside its commit step, and two Esc end the program.
+        WriteFile(script_, std::string("[") + p.name + "]\n" +
+                               "wait_text " + ctrl(p.status) + " \"Read Success\" 120\n" +
+                               "log_value " + ctrl(p.serial) + " serial-at-start\n" +
+                               "key " + main + " 0 0x50058\n" +
+                               "commit " + ctrl(p.read) + " 60\n" +
+                               "log_value " + ctrl(p.status) + " status\n" +
+                               "log_value " + ctrl(p.firmware) + " firmware\n" +
+                               "log_value " + ctrl(p.serial) + " serial\n" +
+                               "log read-pressed\n" +
+                               "key " + main + " 0 0x300\n" +
+                               "key " + main + " 0 0x300\n");
+
+        ASSERT_GT(Run(p.name), 0);
+        const std::string linkPopup = std::string(p.name) + "\tpopup\t";
+        auto linkLost = [&] {
+            for (const std::string& l : Transcript(transcript_).Lines()) {
+                if (l.compare(0, linkPopup.size(), linkPopup) != 0) continue;
+                // popup <title> <text>: every popup of a failed exchange on
+                // these roads says "Modbus ...".
+                const size_t text = l.find('\t', linkPopup.size());
+                if (text != std::string::npos && l.compare(text + 1, 6, "Modbus") == 0) return true;
+            }
+            return false;
+        };
+        Transcript t(transcript_);
+        WaitUntil(
+            [&] {
+                return t.Has(p.name, "log\tread-pressed") || t.Failed() || linkLost() ||
+                       chain_.Running().empty();
+            },
+            kWait);
+        *lost = linkLost();
+        if (*lost) {
+            chain_.KillAll();
+            return;
+        }
+        ASSERT_TRUE(t.Has(p.name, "log\tread-pressed")) << t.Text();
+    }
 };
 
 TEST_P(IdentityCheck, ReadFromDeviceWithAnotherModule) {
     const Case& c = GetParam();
     const ProgramRow& p = *c.program;
-    ASSERT_TRUE(Exists(Path(p.name))) << p.name << " is missing from the suite folder " << SUITE_DIR;
-    StartSim({"--family", p.family, "--model", std::to_string(c.module.model), "--firmware",
-              std::to_string(c.module.firmware), "--serial", std::to_string(c.module.serial)});
-    WriteFile(Path("COM.txt"), p.com);
-    WriteFile(Path("HW.txt"), HwTxt(c.file));
-    WriteFile(Path("language.txt"), "1");
-
-    const std::string main = std::string(p.panel) + ":1";
-    const std::string page = main + "/2:0";
-    auto ctrl = [&](int id) { return page + " " + std::to_string(id); };
-    // The start-up reads the module once, without the check. Ctrl+Shift+X
-    // then starts the log afresh (Brenta and Felsk_M open it only so), the
-    // button read runs inside its commit step, and two Esc end the program.
-    WriteFile(script_, std::string("[") + p.name + "]\n" +
-                           "wait_text " + ctrl(p.status) + " \"Read Success\" 120\n" +
-                           "log_value " + ctrl(p.serial) + " serial-at-start\n" +
-                           "key " + main + " 0 0x50058\n" +
-                           "commit " + ctrl(p.read) + " 60\n" +
-                           "log_value " + ctrl(p.status) + " status\n" +
-                           "log_value " + ctrl(p.firmware) + " firmware\n" +
-                           "log_value " + ctrl(p.serial) + " serial\n" +
-                           "log read-pressed\n" +
-                           "key " + main + " 0 0x300\n" +
-                           "key " + main + " 0 0x300\n");
-
-    ASSERT_GT(Run(p.name), 0);
-    ASSERT_TRUE(WaitStep(p.name, "log\tread-pressed")) << ReadFile(transcript_);
+    bool lost = true;
+    for (int attempt = 0; attempt < 3 && lost; attempt++) {
+        if (attempt > 0) {
+            TearDown();
+            chain_ = Chain();
+            SetUp();
+        }
+        ASSERT_NO_FATAL_FAILURE(RunOnce(c, &lost));
+    }
+    ASSERT_FALSE(lost) << "three runs lost the link: " << ReadFile(transcript_);
     ASSERT_TRUE(chain_.WaitEnd(kWait)) << "programs still running";
     ExpectCleanExits();
     EXPECT_EQ(ExitOf("Sondrel"), nullptr) << "the program went back to the scanner";
