@@ -6,6 +6,7 @@
 #include "brenta_registers.h"
 #include "Modbus.h"
 #include "log.h"
+#include "module_registers.h"
 #include "rs232.h"
 #include "savedpair.h"
 #include "startup.h"
@@ -59,19 +60,20 @@ const char* modelName(int modelByte) {
 unsigned char _fn_HW_info() {
     int w[4];
     if (ConfHwInfoFile(w) < 0) return 255;
-    int mcode = w[0] & 0xFFFF;
-    _vgFW = static_cast<unsigned char>(mcode % 256);
-    const char* name = modelName(mcode / 256);
+    const int mcode = w[modreg::ID_MCODE];
+    const int model = modreg::ModelOf(mcode);
+    _vgFW = static_cast<unsigned char>(modreg::FirmwareOf(mcode));
+    const char* name = modelName(model);
     if (name) {
         ConfSetVal(_vgP1, P1_MODEL, name);
     } else {
         char text[32];
-        std::snprintf(text, sizeof text, "20.1102 model 0x%02x", mcode / 256);
+        std::snprintf(text, sizeof text, "20.1102 model 0x%02x", model);
         MessagePopup("mG20.c", text);
         ConfSetVal(_vgP1, P1_MODEL, "");
     }
     ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
-    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[2], w[3]));
+    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[modreg::ID_SERIAL_HIGH], w[modreg::ID_SERIAL_LOW]));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "Modbus.h"
 #include "ctrlset.h"
 #include "log.h"
+#include "module_registers.h"
 #include "savedpair.h"
 #include "startup.h"
 #include "userint.h"
@@ -51,18 +52,16 @@ const char* modelName(int modelByte) {
     }
 }
 
-void showFirmwareAndSerial(int word0, int word2, int word3) {
-    _vgFW = static_cast<unsigned char>((word0 & 0xFFFF) % 256);
-    ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
-    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(word2, word3));
-}
 }  // namespace
 
 unsigned char _fn_HW_info() {
     int w[4];
     if (ConfHwInfoFile(w) < 0) return 255;
-    ConfSetVal(_vgP1, P1_MODEL, modelName((w[0] & 0xFFFF) / 256));
-    showFirmwareAndSerial(w[0], w[2], w[3]);
+    const int mcode = w[modreg::ID_MCODE];
+    ConfSetVal(_vgP1, P1_MODEL, modelName(modreg::ModelOf(mcode)));
+    _vgFW = static_cast<unsigned char>(modreg::FirmwareOf(mcode));
+    ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
+    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[modreg::ID_SERIAL_HIGH], w[modreg::ID_SERIAL_LOW]));
     return 0;
 }
 

@@ -310,12 +310,6 @@ int ConfReadHwFile(int words[4]) {
     return 0;
 }
 
-bool ConfSameModule(const int file[4], const short words[4]) {
-    for (int i : {0, 2, 3})
-        if (static_cast<unsigned short>(file[i]) != static_cast<unsigned short>(words[i])) return false;
-    return true;
-}
-
 int ConfDeviceCheck(const DeviceCheckTexts& t, int (*readHw)(short words[4])) {
     LogPrintf(_pgLog, "%s", t.startLog);
     short w[4] = {0, 0, 0, 0};
@@ -332,25 +326,24 @@ int ConfDeviceCheck(const DeviceCheckTexts& t, int (*readHw)(short words[4])) {
         MessagePopup("", "Read HW.txt NG. \nPlease re-scan device.");
         return -2;
     }
-    // Another module of the same model is another module: the serial number
-    // counts as well as the Mcode (the older family: the Mcode alone).
-    const bool same = t.mcodeOnly
-                          ? static_cast<unsigned short>(file[0]) == static_cast<unsigned short>(w[0])
-                          : ConfSameModule(file, w);
-    if (!same) {
+    // The module is known by its Mcode: a technician swaps modules of one
+    // model and firmware on the bench and reads each, and the serial number
+    // shown (and the report written under it) follows the module read.
+    const int fileMcode = file[modreg::ID_MCODE];
+    const int mcode = w[modreg::ID_MCODE];
+    if (static_cast<unsigned short>(fileMcode) != static_cast<unsigned short>(mcode)) {
         MessagePopup("", "Device has been changed.\n Please re-scan device.");
         LogPrintf(_pgLog, "Device has been changed. Please re-scan device.\n\n");
-        LogPrintf(_pgLog, "Mcode = %d \t aRxW[0] = %d \n\n", file[0], static_cast<int>(w[0]));
-        if (!t.mcodeOnly)
-            LogPrintf(_pgLog, "SN = %s \t aRxW[2,3] = %s \n\n",
-                      ConfSerialText(file[2], file[3]).c_str(), ConfSerialText(w[2], w[3]).c_str());
+        LogPrintf(_pgLog, "Mcode = %d \t aRxW[0] = %d \n\n", fileMcode, mcode);
         if (t.changedUndimsRead && t.readButton.panel)
             ConfSetAttr(*t.readButton.panel, t.readButton.control, ATTR_DIMMED, 0);
         return -2;
     }
-    _vgFW = static_cast<unsigned char>(w[0] & 0xFF);
+    _vgFW = static_cast<unsigned char>(modreg::FirmwareOf(mcode));
     if (t.firmware.panel) ConfSetVal(*t.firmware.panel, t.firmware.control, ConfFirmwareText(_vgFW));
-    if (t.serial.panel) ConfSetVal(*t.serial.panel, t.serial.control, ConfSerialText(w[2], w[3]));
+    if (t.serial.panel)
+        ConfSetVal(*t.serial.panel, t.serial.control,
+                   ConfSerialText(w[modreg::ID_SERIAL_HIGH], w[modreg::ID_SERIAL_LOW]));
     return 0;
 }
 

@@ -175,15 +175,14 @@ int ConfReadIdentity(const RetryTexts& texts, short words[4]);
 // The first four numbers of HW.txt. Returns 0, or -1 when the file is missing
 // or holds fewer than four numbers.
 int ConfReadHwFile(int words[4]);
-// Whether the identity words read from the module belong to the module of
-// HW.txt: the same Mcode (word 0) and the same serial number (words 2 and 3),
-// compared as 16-bit words. Another module of the same model differs.
-bool ConfSameModule(const int file[4], const short words[4]);
 // The device check before each Read From Device: the identity words read
-// (`readHw`, the program's _fn_Read_HW ...) against HW.txt. 0 with _vgFW,
-// the firmware and the serial text updated; -1 the module does not answer
+// (`readHw`, the program's _fn_Read_HW ...) against HW.txt. The module is
+// known by its Mcode alone (model and firmware byte, compared as 16-bit
+// words): a module of the same model and firmware with another serial number
+// is read on, and its serial number is shown. 0 with _vgFW, the firmware and
+// the serial text taken from the words read; -1 the module does not answer
 // (status "Read Fail", popup, the Read button undimmed); -2 HW.txt unreadable
-// or another module (popup, log lines).
+// or another Mcode (popup, log lines).
 struct DeviceCheckTexts {
     const char* startLog;     // "\tModbus read HW info\n"
     const char* readFailLog;  // "ev20Read() :: Modbus read HW info fail\n\n"
@@ -192,8 +191,6 @@ struct DeviceCheckTexts {
     bool changedUndimsRead = false;
     // The popup when the module does not answer.
     const char* readFailText = "Modbus read hardware information fail";
-    // The older family (Felsk_M) knows its module by the Mcode alone.
-    bool mcodeOnly = false;
 };
 int ConfDeviceCheck(const DeviceCheckTexts& t, int (*readHw)(short words[4]));
 std::string ConfFirmwareText(unsigned char firmware);   // "V08", "V38", "V123"

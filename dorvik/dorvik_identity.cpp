@@ -8,6 +8,7 @@
 #include "Modbus.h"
 #include "ctrlset.h"
 #include "log.h"
+#include "module_registers.h"
 #include "savedpair.h"
 #include "userint.h"
 
@@ -48,9 +49,9 @@ unsigned char _fn_HW_info() {
         MessagePopup("", "Open file \"HW.txt\" fail");
         return 255;
     }
-    const int mcode = w[0] & 0xFFFF;
-    const int model = mcode / 256;
-    _vgFW = static_cast<unsigned char>(mcode % 256);
+    const int mcode = w[modreg::ID_MCODE];
+    const int model = modreg::ModelOf(mcode);
+    _vgFW = static_cast<unsigned char>(modreg::FirmwareOf(mcode));
     if (const char* name = DorvikModelName(model)) {
         ConfSetVal(_vgP1, P1_MODEL, name);
     } else {
@@ -59,7 +60,7 @@ unsigned char _fn_HW_info() {
         MessagePopup("mG31.c", text);
     }
     ConfSetVal(_vgP1, P1_FW, ConfFirmwareText(_vgFW));
-    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[2], w[3]));
+    ConfSetVal(_vgP1, P1_SERIAL, ConfSerialText(w[modreg::ID_SERIAL_HIGH], w[modreg::ID_SERIAL_LOW]));
     if (model == kPellinModel) {
         _vgPellin = 1;
         _fn_is_Pellin();

@@ -64,7 +64,6 @@ int _fn_if_Device_replace_G02() {
         .firmware = {&_vgP1, P1_FW},
         .serial = {&_vgP1, P1_SERIAL},
         .readFailText = "Modbus read hardware information fail, Device maybe changed.",
-        .mcodeOnly = true,
     };
     return ConfDeviceCheck(kCheck, _fn_Modbus_Read_HW);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Modbus.h"
+#include "module_registers.h"
 #include "brenta.h"
 #include "rs232.h"
 #include "sim.h"
@@ -161,7 +162,7 @@ void BenchRead(const std::string& dir, int rounds) {
     for (int i = 0; i < rounds; i++) {
         short w[26];
         auto a = Clock::now();
-        _fn_Modbus_R(1, 4, 0x1F00, 4, nullptr, w);
+        _fn_Modbus_R(1, 4, modreg::IR_IDENTITY, modreg::IDENTITY_WORDS, nullptr, w);
         auto b = Clock::now();
         _fn_Modbus_R(1, 3, 0, 26, nullptr, w);
         auto c = Clock::now();

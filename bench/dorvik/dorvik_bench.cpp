@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Modbus.h"
+#include "module_registers.h"
 #include "dorvik.h"
 #include "sim.h"
 #include "../support/bench_support.h"
@@ -59,7 +60,7 @@ void BenchRead(const std::string& dir, int rounds) {
         // read (both channels' refresh and checks) and the report alone.
         short w[32];
         auto a = Clock::now();
-        _fn_Modbus_R(_vgID, 4, 0x1F00, 4, nullptr, w);
+        _fn_Modbus_R(_vgID, 4, modreg::IR_IDENTITY, modreg::IDENTITY_WORDS, nullptr, w);
         auto b = Clock::now();
         _fn_Modbus_R(_vgID, 3, 0, 32, nullptr, w);
         auto c = Clock::now();

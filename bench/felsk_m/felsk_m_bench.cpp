@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Modbus.h"
+#include "module_registers.h"
 #include "felsk_m.h"
 #include "log.h"
 #include "rs232.h"
@@ -57,7 +58,7 @@ void BenchInProcess(const std::string& dir, int rounds) {
     for (int i = 0; i < rounds; i++) {
         short w[11];
         auto a = Clock::now();
-        _fn_Modbus_R(1, 4, 0x1F00, 4, nullptr, w);
+        _fn_Modbus_R(1, 4, modreg::IR_IDENTITY, modreg::IDENTITY_WORDS, nullptr, w);
         auto b = Clock::now();
         _fn_Modbus_R(1, 3, 0, 11, nullptr, w);
         tIdent.push_back(Seconds(a, b));

@@ -3,8 +3,8 @@
 // while a register failed. The faults are placed on chosen frames, so each
 // round knows which of the two it must end in. Then the files and the
 // module a write or read must never be misled by: a Para_W_tmp.txt that
-// cannot be rewritten, a COM.txt that a second scan pointed at another port,
-// another module of the same model on the line.
+// cannot be rewritten, a COM.txt that a second scan pointed at another port;
+// and another module of the same model on the line, which is read as itself.
 #include <random>
 
 #include "brenta_fixture.h"
@@ -186,31 +186,30 @@ TEST_F(BrentaTest, ReopenTakesThePortOpenedAtStart) {
     other.stop();
 }
 
-// Another module of the same model and firmware on the line: the serial
-// number tells it, and the read stops with the program's message.
-TEST_F(BrentaTest, AnotherModuleOfTheSameModelIsReportedAsChanged) {
+// Another module of the same model and firmware on the line: the Mcode
+// tells the module, so the read goes on and shows the new serial number.
+TEST_F(BrentaTest, AnotherModuleOfTheSameModelIsReadOn) {
     StartBrenta(Module(11));
     const size_t blockReadsBefore = Requests().size();
     sim->setInput(0x1F03, static_cast<uint16_t>((123456 + 1) & 0xFFFF));
+    sim->setHolding(2, 250);
     SetCtrlVal(_vgP1, P1_STATUS, "");
     UiTest_ClearPopups();
     PressRead();
-    EXPECT_TRUE(PopupShown("Device has been changed.\n Please re-scan device.", ""));
-    EXPECT_NE(Status(), "Read Success");
-    // Only the identity was read: no block read followed.
-    const auto requests = Requests(blockReadsBefore);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0][1], 4);
-    // The module the file names is read again.
-    sim->setInput(0x1F03, static_cast<uint16_t>(123456 & 0xFFFF));
-    SetCtrlAttribute(_vgP1, P1_READ, ATTR_DIMMED, 0);
-    PressRead();
+    EXPECT_TRUE(UiTest_Popups().empty());
     EXPECT_EQ(Status(), "Read Success");
-    // A serial number that differs in its high word only is another module too.
+    EXPECT_EQ(Text(P1_SERIAL), "123457");
+    EXPECT_EQ(Num(P1_IRNG_LO), 250.0);
+    // The identity, then the block.
+    const auto requests = Requests(blockReadsBefore);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0][1], 4);
+    EXPECT_EQ(requests[1][1], 3);
+    // A serial number that differs in its high word only is read on too.
     sim->setInput(0x1F02, static_cast<uint16_t>((123456 >> 16) + 1));
     SetCtrlVal(_vgP1, P1_STATUS, "");
-    UiTest_ClearPopups();
     PressRead();
-    EXPECT_TRUE(PopupShown("Device has been changed.\n Please re-scan device.", ""));
-    EXPECT_NE(Status(), "Read Success");
+    EXPECT_TRUE(UiTest_Popups().empty());
+    EXPECT_EQ(Status(), "Read Success");
+    EXPECT_EQ(Text(P1_SERIAL), std::to_string(2 * 65536 + ((123456 + 1) & 0xFFFF)));
 }

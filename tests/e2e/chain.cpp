@@ -186,6 +186,11 @@ std::string SimProcess::Stop() {
         ::waitpid(pid_, &status, 0);
     }
     pid_ = -1;
+    // Ready for another Start.
+    ::close(in_);
+    ::close(out_);
+    in_ = out_ = -1;
+    buf_.clear();
     return all;
 }
 

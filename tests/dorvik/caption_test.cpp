@@ -1,0 +1,66 @@
+// The type caption of each channel follows the language that language.txt
+// holds at the moment the caption is set (a type chosen on the ring, a read
+// from the device): English, Big5 or GB2312 for 1, 2, 3; English when the
+// file is missing; a number that is no language, or no number at all,
+// leaves the caption as it was.
+#include "dorvik_fixture.h"
+
+using namespace dt;
+
+namespace {
+
+class CaptionLanguageTest : public DorvikTest {};
+
+// The captions of the thermocouples (the word and the letter), and of the
+// voltage and current types, in English, Big5 and GB2312.
+const char* const kThermocouple[3] = {"Thermocouple", "\xBC\xF6\xB9\x71\xBD\xA2" /* Big5 */,
+                                      "\xC8\xC8\xB5\xE7\xF1\xEE" /* GB2312 */};
+const char* const kVoltage[3] = {"Voltage", "\xB9\x71\xC0\xA3" /* Big5 */, "\xB5\xE7\xD1\xB9" /* GB2312 */};
+const char* const kCurrent[3] = {"Current", "\xB9\x71\xAC\x79" /* Big5 */, "\xB5\xE7\xC1\xF7" /* GB2312 */};
+
+}  // namespace
+
+TEST_F(CaptionLanguageTest, CaptionTakesTheLanguageOfTheFileOrStays) {
+    struct Case {
+        const char* name;
+        const char* file;  // language.txt; nullptr: no such file
+        int language;      // the caption's language; 0: the caption stays
+    };
+    const Case cases[] = {
+        {"English", "1", 1},        {"Big5", "2", 2},          {"GB2312", "3", 3},
+        {"missing file", nullptr, 1}, {"zero", "0", 0},        {"four", "4", 0},
+        {"minus one", "-1", 0},     {"garbage", "abc\n", 0},  {"empty", "", 0},
+        {"too large", "99999999999999999999\n", 0},
+    };
+    StartDorvik(Module());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The panel in the language of the case (English when the case has
+        // none), as the language menu sets it, and both channels on
+        // thermocouple K, captioned in it.
+        const int panelLanguage = c.language ? c.language : 1;
+        UiTest_SelectMenu(_vhgMenu, 6 + panelLanguage);  // English, Big5, GB2312
+        ASSERT_EQ(ReadFile("language.txt"), std::to_string(panelLanguage));
+        Choose(P1_TYPE1, 1);
+        Choose(P1_TYPE2, 1);
+        const std::string k = std::string(kThermocouple[panelLanguage - 1]) + " K";
+        ASSERT_EQ(Text(P1_CAPTION1), k);
+        ASSERT_EQ(Text(P1_CAPTION2), k);
+
+        if (c.file) {
+            WriteFile("language.txt", c.file);
+        } else {
+            std::remove("language.txt");
+        }
+        // A type chosen on channel 1's ring.
+        Choose(P1_TYPE1, 11);
+        EXPECT_EQ(_vgType1, 11);
+        EXPECT_EQ(Text(P1_CAPTION1), c.language ? kVoltage[c.language - 1] : k);
+        // A read that brings channel 2 a new type.
+        sim->setHolding(23, 12);
+        PressRead();
+        ASSERT_EQ(_vgType2, 12) << "no read";
+        EXPECT_EQ(Text(P1_CAPTION2), c.language ? kCurrent[c.language - 1] : k);
+        sim->setHolding(23, 1);
+    }
+}
