@@ -219,7 +219,7 @@ int ConfSetTabPosition(int panel1, const std::vector<int>& order1, int panel2,
                        const std::vector<int>& order2) {
     const std::pair<int, const std::vector<int>*> pages[2] = {{panel1, &order1}, {panel2, &order2}};
     for (const auto& [panel, order] : pages) {
-        FILE* f = DataFileOpen("tab_order.txt", "w");
+        FILE* f = DataFileOpenOrLog("tab_order.txt", "w");
         if (!f) continue;
         for (int id : *order) std::fprintf(f, "%d ", id);
         std::fclose(f);
@@ -438,7 +438,7 @@ bool ConfReadRegisterNames(const char* file, int count, std::vector<std::string>
 }
 
 void ConfLogDump(const DumpLiterals& d, const short* words) {
-    FILE* f = DataFileOpen("dump_EEPROM.txt", "a");
+    FILE* f = DataFileOpenOrLog("dump_EEPROM.txt", "a");
     std::vector<std::string> names;
     if (!ConfReadRegisterNames(d.nameFile, d.count, &names)) {
         std::string text = std::string("Open file \"") + d.nameFile + "\" fail";

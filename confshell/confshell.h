@@ -232,7 +232,8 @@ struct DumpLiterals {
 // Register names, one word each, at most 19 characters kept; missing names
 // are empty. Returns false when the file cannot be opened.
 bool ConfReadRegisterNames(const char* file, int count, std::vector<std::string>* names);
-// Appends one dump to dump_EEPROM.txt.
+// Appends one dump to dump_EEPROM.txt; a dump file that cannot be opened
+// (a link, a FIFO ...) is skipped with the log line of DataFileOpenOrLog.
 void ConfLogDump(const DumpLiterals& d, const short* words);
 
 // ---- range marking -------------------------------------------------------------------

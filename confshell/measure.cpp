@@ -76,9 +76,11 @@ void ConfMeasureStop(const MeasureLiterals& m) {
     setTimer(m, 0);
     closeStream();
     if (m.recordFolder) {
-        // The folder's scratch file goes; the working folder itself never moves.
+        // The folder's scratch file goes; the working folder itself never
+        // moves. Only a real folder: a link in its place would have a file
+        // elsewhere removed.
         struct stat st {};
-        if (stat(m.recordFolder, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (lstat(m.recordFolder, &st) == 0 && S_ISDIR(st.st_mode)) {
             std::string tmp = std::string(m.recordFolder) + "/tmp.txt";
             std::remove(tmp.c_str());
         }

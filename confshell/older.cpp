@@ -26,7 +26,7 @@ int ConfReadBlock(const BlockReadTexts& t, short* words) {
 }
 
 void ConfWriteListing(const char* headerLine, const short* words, int count) {
-    FILE* f = DataFileOpen("write_EEPROM.txt", "w");
+    FILE* f = DataFileOpenOrLog("write_EEPROM.txt", "w");
     if (!f) return;
     std::fprintf(f, "%s%s%s\n", kRule57, headerLine, kRule57);
     for (int i = 0; i < count; i++) std::fprintf(f, "0x00%02x \t%d \n", i, static_cast<int>(words[i]));
@@ -35,7 +35,7 @@ void ConfWriteListing(const char* headerLine, const short* words, int count) {
 
 int ConfWriteRegisters(const RegisterWriteLiterals& l, const short* words, int count,
                        const bool* skip) {
-    FILE* sent = l.sentFile ? DataFileOpen(l.sentFile, "w") : nullptr;
+    FILE* sent = l.sentFile ? DataFileOpenOrLog(l.sentFile, "w") : nullptr;
     int result = 0;
     for (int i = 0; i < count; i++) {
         if (skip && skip[i]) continue;

@@ -52,7 +52,8 @@ int ConfReadBlock(const BlockReadTexts& t, short* words);
 // ---- write road ------------------------------------------------------------------------------
 // write_EEPROM.txt, rewritten: a line of 57 "=", the header line, a line of
 // 57 "=" and an empty line, then "0x00%02x \t%d \n" per word with its index.
-// A file that cannot be created is skipped.
+// A file that cannot be created is skipped (with the log line of
+// DataFileOpenOrLog).
 void ConfWriteListing(const char* headerLine, const short* words, int count);
 
 struct RegisterWriteLiterals {

@@ -8,6 +8,7 @@
 
 #include "confshell.h"
 #include "datafile.h"
+#include "log.h"
 #include "panel.h"
 #include "userint.h"
 #include "utility.h"
@@ -59,17 +60,19 @@ int ConfWriteReport(const ReportLiterals& l) {
         return s;
     };
     auto text = [&](int control) { return cut(ConfGetText(panel, control)); };
-    // Written by path into info/: the working folder never moves.
+    // Written by path into info/: the working folder never moves. A link in
+    // place of "info" is not written through (see DataFileOpen): the report
+    // is then skipped, as one that cannot be created, and the log says why.
     struct stat st {};
     if (stat("info", &st) != 0) MakeDir("info");
     std::string serial = text(l.serialControl);
     if (!serialUsable(serial)) return 0;
-    if (FILE* t = DataFileOpen("info/this.txt", "w")) {
+    if (FILE* t = DataFileOpenOrLog("info/this.txt", "w")) {
         std::fprintf(t, "%s", serial.c_str());
         std::fclose(t);
     }
     std::string path = "info/" + serial + ".txt";
-    FILE* f = DataFileOpen(path.c_str(), "w");
+    FILE* f = DataFileOpenOrLog(path.c_str(), "w");
     if (!f) return 0;
     char keyFormat[16];
     std::snprintf(keyFormat, sizeof keyFormat, "%%-30s");

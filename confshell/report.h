@@ -48,5 +48,6 @@ struct ReportLiterals {
 // the working folder never moves). The serial text names the file only when
 // it is a number (an optional minus sign and digits; empty gives ".txt"), so
 // the report stays inside info/. Returns 0; a report that cannot be written
-// is skipped.
+// (also through a link in place of "info" or of the file) is skipped, with
+// the log line of DataFileOpenOrLog.
 int ConfWriteReport(const ReportLiterals& l);

@@ -48,7 +48,7 @@ void setPoint(int row, int value) { ConfSetCellVal(_vgP1, P1_TB_SP, MakePoint(1,
 
 // 20P.txt: the set-point words from register 11 on, one a line.
 void write20P(const short* words, int count) {
-    FILE* f = DataFileOpen("20P.txt", "w");
+    FILE* f = DataFileOpenOrLog("20P.txt", "w");
     if (!f) return;
     for (int k = older::REG_SETPOINTS; k < count; k++) std::fprintf(f, "%d\n", static_cast<int>(words[k]));
     std::fclose(f);

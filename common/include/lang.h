@@ -50,10 +50,11 @@ int _fn_Random_RW_Lang_File(FILE* stream, int mode, Lang_Record* record);
 
 // ---- builder and listing (the launcher's start)
 
-// Steps into the folder "lang", builds the record form from the text form
-// and the listing from the record form, and steps back. -1 with the popup
-// "3699 : cd dir NG" when "lang" cannot be entered; otherwise 0. The working
-// folder is the same afterwards.
+// Builds the record form from the text form and the listing from the record
+// form, all three named in the folder "lang" (taken by their paths there: the
+// working folder never moves). -1 with the popup "3699 : cd dir NG" when
+// "lang" is no folder that can be entered; otherwise 0. Nothing is written
+// through a link in place of "lang" (the record form cannot be created).
 int _fn_Lang_File_1301(const char* textForm, const char* recordForm, const char* listing);
 // Text form -> record form (written anew). -1 with the popup
 // "1188 : open file NG" when the text form cannot be read (also when it is

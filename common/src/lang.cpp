@@ -2,15 +2,17 @@
 // listing, look-up) and the panel character sets. See lang.h.
 #include "lang.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "datafile.h"
 #include "userint.h"
-#include "utility.h"
 
 // ---------------------------------------------------------------- language.txt
 
@@ -273,19 +275,28 @@ int _fn_Lang_File_1301_dat_to_txt(const char* recordForm, const char* listing) {
 }
 
 int _fn_Lang_File_1301(const char* textForm, const char* recordForm, const char* listing) {
-    char before[4096] = {};
-    const bool known = GetDir(before) == 0;
-    if (SetDir("lang") < 0) {
+    // The files are taken by their paths in "lang": the working folder never
+    // moves. The text form may be read through a link in place of "lang";
+    // nothing is written through one (DataFileOpen), so a linked "lang" gets
+    // neither record form nor listing, with the popup of a record form that
+    // cannot be created.
+    struct stat st {};
+    if (stat("lang", &st) != 0 || !S_ISDIR(st.st_mode) || access("lang", X_OK) != 0) {
         MessagePopup("", "3699 : cd dir NG");
         return -1;
     }
+    const std::string text = textForm != nullptr ? std::string("lang/") + textForm : std::string();
+    const std::string record = recordForm != nullptr ? std::string("lang/") + recordForm : std::string();
+    const std::string list = listing != nullptr ? std::string("lang/") + listing : std::string();
+    // A name that is absent stays absent (a file that cannot be opened).
+    auto path = [](const char* name, const std::string& inLang) {
+        return name != nullptr ? inLang.c_str() : nullptr;
+    };
     int built = -1;
     // A record form that could not be created leaves nothing to list; its
     // popup has been shown.
-    if (buildRecordForm(textForm, recordForm, &built) != Build::kNoRecordForm)
-        _fn_Lang_File_1301_dat_to_txt(recordForm, listing);
-    // Back to the very folder we came from ("lang" may be a link).
-    if (!known || SetDir(before) < 0) SetDir("..");
+    if (buildRecordForm(path(textForm, text), path(recordForm, record), &built) != Build::kNoRecordForm)
+        _fn_Lang_File_1301_dat_to_txt(path(recordForm, record), path(listing, list));
     return 0;
 }
 

@@ -6,7 +6,8 @@
 // always ends:
 //  - the file is opened with O_NONBLOCK, so a FIFO or a device under the name
 //    cannot hold the program in open();
-//  - it is used only when it is a regular file (links are followed); a FIFO,
+//  - it is used only when it is a regular file (links are followed for
+//    reading, see below for writing); a FIFO,
 //    a device, a folder or a socket is refused as a file that cannot be
 //    opened (errno EINVAL);
 //  - a read stream gives at most its byte bound and then the end of the file,
@@ -15,6 +16,12 @@
 //    caller asks to read only its first bytes.
 // A file opened for writing is truncated only after it proved to be a
 // regular file ("w" on a FIFO or a device empties nothing and opens nothing).
+// Writing (any mode but "r" and "rb": create, truncate, append or update)
+// never goes through a symbolic link, so a link planted in the working folder
+// cannot make a program create, empty or write a file elsewhere: a link under
+// the name, dangling or not, is refused (errno ELOOP), and so is a link to a
+// folder on the way of a relative path ("info" in "info/this.txt"). Reading
+// through a link to a regular file stays allowed.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -46,7 +53,8 @@ bool DataFileIsRegular(const char* path);
 
 // Why DataFileOpen failed, from the errno it left, in words for a log line:
 // "not a regular file" for a FIFO, a device, a folder or a socket under the
-// name, "larger than its bound" for EFBIG, the system's text otherwise.
+// name, "larger than its bound" for EFBIG, "a symbolic link" for a link where
+// a file is written (ELOOP), the system's text otherwise.
 const char* DataFileFailureText(int err);
 
 // Reads one word ("%s" as the programs read their files: blanks, tabs and

@@ -30,7 +30,8 @@ std::string PortMapLookup(const std::string& name);
 // All known ports, sorted by number (env, file and present devices).
 std::vector<PortMapEntry> PortMapList();
 // Adds present devices that have no entry to the map file. Returns 0 or a
-// negative port error when the file cannot be written.
+// negative port error when the file cannot be written (a symbolic link in
+// place of the map is read but never written or replaced).
 int PortMapRefresh();
 // Writes or replaces one entry of the map file in the given folder ("" = working folder).
 // Other lines and comments are kept. 0, kComErrBadParameter for a number

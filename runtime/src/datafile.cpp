@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,6 +74,48 @@ bool parseMode(const char* mode, Mode* m) {
     }
 }
 
+// Opens a file for writing (or creating) without going through a symbolic
+// link: the last component is never followed (O_NOFOLLOW), and in a relative
+// path neither is a folder on the way ("info/this.txt" with "info" a link to
+// another folder). The folders of an absolute path are taken as they are: the
+// working folder itself may well be reached through a link. A link in either
+// place fails with ELOOP, and nothing is created, emptied or written.
+int openForWriting(const char* path, int flags) {
+    flags |= O_NOFOLLOW;
+    if (path[0] == '/') return ::open(path, flags, 0666);
+    const std::string p = path;
+    int folder = AT_FDCWD;
+    auto release = [&folder] {
+        if (folder != AT_FDCWD) ::close(folder);
+    };
+    std::size_t start = 0;
+    for (std::size_t slash = p.find('/'); slash != std::string::npos; slash = p.find('/', start)) {
+        const std::string part = p.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        const int next = ::openat(folder, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            int e = errno;
+            struct stat st {};
+            // A link on the way is refused as one at the end is.
+            if (e == ENOTDIR && ::fstatat(folder, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode))
+                e = ELOOP;
+            release();
+            errno = e;
+            return -1;
+        }
+        release();
+        folder = next;
+    }
+    const std::string last = p.substr(start);
+    const int fd = ::openat(folder, last.empty() ? "." : last.c_str(), flags, 0666);
+    const int e = errno;
+    release();
+    errno = e;
+    return fd;
+}
+
 }  // namespace
 
 FILE* DataFileOpen(const char* path, const char* mode, long long maxBytes, DataFileOver over) {
@@ -81,7 +124,9 @@ FILE* DataFileOpen(const char* path, const char* mode, long long maxBytes, DataF
         errno = EINVAL;
         return nullptr;
     }
-    const int fd = ::open(path, m.flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int flags = m.flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // Reading may go through a link to a regular file; writing never does.
+    const int fd = m.readOnly ? ::open(path, flags) : openForWriting(path, flags);
     if (fd < 0) return nullptr;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -142,6 +187,8 @@ const char* DataFileFailureText(int err) {
         return "not a regular file";
     case EFBIG:
         return "larger than its bound";
+    case ELOOP:  // a link where a file is written (or a loop of links)
+        return "a symbolic link";
     default:
         return std::strerror(err);
     }

@@ -1,6 +1,10 @@
 // Pictures from data files (see image_file.h).
 #include "image_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cstdio>
 #include <string>
 
 #include "datafile.h"
@@ -16,6 +20,18 @@ bool LoadImageFile(const QString& path, QImage* out) {
     if (img.isNull()) return false;
     *out = img;
     return true;
+}
+
+bool SavePngFile(const QPixmap& picture, const char* path) {
+    if (path == nullptr || picture.isNull()) return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) return false;
+    FILE* f = DataFileOpen(path, "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(png.constData(), 1, static_cast<std::size_t>(png.size()), f) ==
+                         static_cast<std::size_t>(png.size());
+    return (std::fclose(f) == 0) && written;
 }
 
 }  // namespace kui

@@ -232,8 +232,12 @@ bool readLines(const std::string& path, std::vector<std::string>* lines) {
 }
 
 // Writes the lines to path through a new file beside it, renamed over the
-// map when complete: the map is replaced whole or not at all.
+// map when complete: the map is replaced whole or not at all. A symbolic link
+// in place of the map is neither written through nor replaced: a map that is
+// a link (to a shared map, or dangling) is read, never written.
 int writeLines(const std::string& path, const std::vector<std::string>& lines) {
+    struct stat here {};
+    if (lstat(path.c_str(), &here) == 0 && S_ISLNK(here.st_mode)) return kComErrWrite;
     std::string tmp = path + ".XXXXXX";
     const int fd = mkstemp(tmp.data());
     if (fd < 0) return kComErrWrite;

@@ -84,7 +84,8 @@ std::string Escape(const std::string& s) {
 void Transcript(const std::string& line) {
     const char* path = std::getenv("KELMORA_AUTOMATION_LOG");
     if (!path || !*path) return;
-    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Never written through a symbolic link (as the data files are not).
+    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
     std::string l = ProgramName() + "\t" + line + "\n";
     ssize_t done = 0;

@@ -34,6 +34,7 @@
 
 #include "busy.h"
 #include "charset.h"
+#include "image_file.h"
 #include "ui_internal.h"
 #include "uitest.h"
 
@@ -611,7 +612,7 @@ static int SavePopupPicture(const QString& title, const QString& text, QWidget* 
         st->drawComplexControl(QStyle::CC_TitleBar, &bar, &p, &box);
         p.drawPixmap(0, h, face);
     }
-    return pm.save(QString::fromLocal8Bit(path.c_str()), "PNG") ? 0 : UIE_FILE_NOT_FOUND;
+    return kui::SavePngFile(pm, path.c_str()) ? 0 : UIE_FILE_NOT_FOUND;
 }
 
 int MessagePopup(const char* title, const char* message) {

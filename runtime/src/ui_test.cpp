@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <QWidget>
 
+#include "image_file.h"
 #include "ui_internal.h"
 #include "uitest.h"
 
@@ -155,7 +156,7 @@ int UiTest_SavePanelImage(int panel, const char* pngPath) {
     if (auto* lay = w->layout()) lay->activate();
     QPixmap pm = w->grab();
     if (pm.isNull()) return UIE_NO_UI;
-    return pm.save(QString::fromLocal8Bit(pngPath), "PNG") ? 0 : UIE_FILE_NOT_FOUND;
+    return kui::SavePngFile(pm, pngPath) ? 0 : UIE_FILE_NOT_FOUND;
 }
 
 namespace {
@@ -201,5 +202,5 @@ int UiTest_SaveScreenImage(int panel, const char* pngPath) {
     Panel* top = TopPanel(p);
     const QPixmap shown = ScreenCopy(top && top->window ? top->window.data() : nullptr);
     if (shown.isNull()) return UIE_NO_UI;
-    return shown.save(QString::fromLocal8Bit(pngPath), "PNG") ? 0 : UIE_FILE_NOT_FOUND;
+    return kui::SavePngFile(shown, pngPath) ? 0 : UIE_FILE_NOT_FOUND;
 }

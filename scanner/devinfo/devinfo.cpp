@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "datafile.h"
 #include "portmap.h"
 
@@ -169,6 +171,10 @@ void UnpackComRecord(const unsigned char in[kComRecordSize], ComListRecord* r) {
 }
 
 int WriteComListFile(const std::string& path, const std::vector<SerialDeviceInfo>& devices) {
+    // A symbolic link in place of the file is neither written through nor
+    // replaced: the file is written only where it is the folder's own.
+    struct stat here {};
+    if (lstat(path.c_str(), &here) == 0 && S_ISLNK(here.st_mode)) return -1;
     std::string tmp = path + ".tmp";
     FILE* f = DataFileOpen(tmp.c_str(), "wb");
     if (!f) return -1;

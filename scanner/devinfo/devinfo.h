@@ -56,5 +56,6 @@ void PackComRecord(const ComListRecord& record, unsigned char out[kComRecordSize
 void UnpackComRecord(const unsigned char in[kComRecordSize], ComListRecord* record);
 // Writes the whole file (header, one record per device, the end record) to
 // path through a temporary file renamed into place, so a reader never sees a
-// half-written file. Returns 0 or -1.
+// half-written file. Returns 0 or -1 (also for a symbolic link in place of
+// the file, which is left as it is).
 int WriteComListFile(const std::string& path, const std::vector<SerialDeviceInfo>& devices);

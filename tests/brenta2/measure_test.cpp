@@ -2,6 +2,7 @@
 // decimals and colours per type, the open-sensor mark, both buttons in step,
 // Measure.txt.
 #include "brenta2_fixture.h"
+#include "../support/link_in_place.h"
 
 using namespace b2;
 
@@ -197,4 +198,51 @@ TEST_F(Brenta2Test, MeasureFileThatCannotBeOpenedIsNeverUsed) {
     Click(_vgP1, P1_MEASURE, 0);
     EXPECT_EQ(Int(P1_MEASURE), 0);
     EXPECT_NE(CloseLog().find("Open file \"Measure.txt\" fail"), std::string::npos);
+}
+
+// A symbolic link in place of a file Brenta writes, to a file outside the
+// working folder or dangling: the calibration files it creates at start,
+// Measure.txt, and the folder "Record" whose scratch file the stop removes.
+// Nothing outside is emptied, written, created or removed; Brenta goes on
+// without the file and says so where it has a log (none is open at its
+// start, so the calibration files pass unsaid).
+TEST_F(Brenta2Test, NothingIsWrittenThroughASymbolicLink) {
+    using testsupport::LinkTo;
+    const std::string noMeasure = "Open file \"Measure.txt\" fail\n\n";
+    const struct Case {
+        const char* link;
+        LinkTo kind;
+        bool measure;                 // a run of measuring after the start
+        std::string said;             // in the log
+        const char* outsideFile = "target.txt";
+    } cases[] = {
+        {"CALIBRATION_o.txt", LinkTo::File, false, ""},
+        {"CALIBRATION_o.txt", LinkTo::Nothing, false, ""},
+        {"CALIBRATION_i.txt", LinkTo::File, false, ""},
+        {"CALIBRATION_i.txt", LinkTo::Nothing, false, ""},
+        {"Measure.txt", LinkTo::File, true, noMeasure},
+        {"Measure.txt", LinkTo::Nothing, true, noMeasure},
+        {"Record", LinkTo::Folder, true, "", "tmp.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " as " + testsupport::LinkToText(c.kind));
+        TearDown();
+        SetUp();
+        testsupport::OutsideFolder outside(c.outsideFile);
+        ASSERT_TRUE(outside.Plant(c.link, c.kind));
+        Start();
+        OpenLog();
+        if (c.measure) {
+            Click(_vgP1, P1_MEASURE, 1);
+            ASSERT_EQ(UiTest_TickTimer(_vgP1, 85), 1);
+            EXPECT_NEAR(Num(20), 250, 1e-4);
+            Click(_vgP1, P1_MEASURE, 0);
+        } else {
+            EXPECT_EQ(std::string(c.link) == "CALIBRATION_o.txt" ? _pFg_CAo : _pFg_CAi, nullptr);
+        }
+        EXPECT_TRUE(outside.Untouched());
+        EXPECT_TRUE(testsupport::IsSymbolicLink(c.link));
+        const std::string log = CloseLog();
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    }
 }

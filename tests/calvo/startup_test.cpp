@@ -4,6 +4,7 @@
 
 #include "calvo_fixture.h"
 #include "../support/fifo.h"
+#include "../support/link_in_place.h"
 
 using namespace cv;
 
@@ -344,5 +345,63 @@ TEST_F(CalvoTest, ACalibrationFileThatIsAFifoIsNeitherWaitedOnNorTaken) {
         EXPECT_TRUE(testsupport::IsRegularFile(c.other));
         EXPECT_EQ(_pFg_CAi == nullptr, std::string(c.file) == "CALIBRATION_i.txt");
         EXPECT_EQ(Text(P1_MODEL), "Mardo-Calvo");
+    }
+}
+
+// A symbolic link in place of a file Calvo writes (its log, the calibration
+// files, the tab-order file, the dump and the report of the start-up read,
+// the parameter file of a write), to a file outside the working folder or
+// dangling, or in place of the report folder: nothing is written through it,
+// the file outside keeps its bytes, nothing is created outside, and the log
+// (for the log itself: the standard error) says the file could not be
+// opened. Calvo starts and reads the module all the same.
+TEST_F(CalvoTest, AFileItWritesThatIsASymbolicLinkIsNotWrittenThrough) {
+    using testsupport::LinkTo;
+    auto refused = [](const std::string& name) {
+        return "Open file \"" + name + "\" fail (a symbolic link): going on without it \n\n";
+    };
+    const std::string noLog = "log.txt cannot be opened (a symbolic link): this run keeps no log\n";
+    const std::string noPara = "\"Para_W_tmp.txt\" cannot be written, nothing sent\n\n";
+    const struct Case {
+        const char* link;
+        LinkTo kind;
+        std::vector<std::string> said;  // in the log, or on the standard error when the log is the link
+        bool write = false;             // Write To Device after the start
+        bool removed = false;           // the program removes the name afterwards (the link, not its target)
+    } cases[] = {
+        {"log.txt", LinkTo::File, {noLog}},
+        {"log.txt", LinkTo::Nothing, {noLog}},
+        {"CALIBRATION_i.txt", LinkTo::File, {refused("CALIBRATION_i.txt")}},
+        {"CALIBRATION_o.txt", LinkTo::Nothing, {refused("CALIBRATION_o.txt")}},
+        {"tab_order.txt", LinkTo::File, {refused("tab_order.txt")}, false, true},
+        {"dump_EEPROM.txt", LinkTo::File, {refused("dump_EEPROM.txt")}},
+        {"dump_EEPROM.txt", LinkTo::Nothing, {refused("dump_EEPROM.txt")}},
+        {"info/123456.txt", LinkTo::File, {refused("info/123456.txt")}},
+        {"info/123456.txt", LinkTo::Nothing, {refused("info/123456.txt")}},
+        {"info/this.txt", LinkTo::File, {refused("info/this.txt")}},
+        {"info/this.txt", LinkTo::Nothing, {refused("info/this.txt")}},
+        {"info", LinkTo::Folder, {refused("info/this.txt"), refused("info/123456.txt")}},
+        {"info", LinkTo::NoFolder, {refused("info/this.txt"), refused("info/123456.txt")}},
+        {"Para_W_tmp.txt", LinkTo::File, {noPara}, true},
+        {"Para_W_tmp.txt", LinkTo::Nothing, {noPara}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " as " + testsupport::LinkToText(c.kind));
+        TearDown();
+        SetUp();
+        testsupport::OutsideFolder outside;
+        if (std::string(c.link).rfind("info/", 0) == 0) {
+            ASSERT_TRUE(std::filesystem::create_directory("info"));
+        }
+        ASSERT_TRUE(outside.Plant(c.link, c.kind));
+        ::testing::internal::CaptureStderr();
+        StartCalvo(Module());
+        if (c.write) PressWrite();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Text(P1_MODEL), "Mardo-Calvo");
+        EXPECT_TRUE(outside.Untouched());
+        EXPECT_NE(testsupport::IsSymbolicLink(c.link), c.removed);
+        const std::string said = std::string(c.link) == "log.txt" ? err : Log();
+        for (const std::string& line : c.said) EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
     }
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "../support/link_in_place.h"
 #include "lang.h"
 #include "mG0.h"
 #include "uitest.h"
@@ -277,6 +278,47 @@ TEST_F(LauncherTest, FifosAndDevicesInPlaceOfItsFiles) {
     EXPECT_TRUE(WaitForFile(Path("started_Sondrel")));
     for (const char* name : {"welcome.txt", "Get_COM_method.txt", "dump_EEPROM.txt", "log.txt"})
         EXPECT_TRUE(fs::is_fifo(Path(name))) << name;
+}
+
+// A symbolic link in place of a file the launcher writes, to a file outside
+// the suite folder or dangling, or in place of the folder "lang" it builds
+// the language database in: nothing is written, emptied or created through
+// it, the launcher shows the popup of a file it cannot open (where it has
+// one) and starts Sondrel all the same.
+TEST_F(LauncherTest, NothingIsWrittenThroughASymbolicLink) {
+    using testsupport::LinkTo;
+    const struct Case {
+        const char* link;
+        LinkTo kind;
+        const char* popupTitle;  // nullptr: no popup
+        const char* popup;
+        const char* outsideFile = "target.txt";
+    } cases[] = {
+        {"welcome.txt", LinkTo::Nothing, nullptr, nullptr},
+        {"dump_EEPROM.txt", LinkTo::File, nullptr, nullptr},
+        {"dump_EEPROM.txt", LinkTo::Nothing, nullptr, nullptr},
+        {"Get_COM_method.txt", LinkTo::Nothing, nullptr, nullptr},
+        {"log.txt", LinkTo::File, "mG0.c", "log.txt open fail"},
+        {"log.txt", LinkTo::Nothing, "mG0.c", "log.txt open fail"},
+        {"lang/Wenlo_lang.dat", LinkTo::File, "", "3388 : open file NG"},
+        {"lang/Wenlo_lang.dat", LinkTo::Nothing, "", "3388 : open file NG"},
+        {"lang/Wenlo_lang_dump.txt", LinkTo::File, "", "3388 : open file NG"},
+        {"lang/Wenlo_lang_dump.txt", LinkTo::Nothing, "", "3388 : open file NG"},
+        {"lang", LinkTo::Folder, "", "3388 : open file NG", "Wenlo_lang.lng"},
+        {"lang", LinkTo::NoFolder, "", "3699 : cd dir NG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " as " + testsupport::LinkToText(c.kind));
+        TearDown();
+        SetUp();
+        testsupport::OutsideFolder outside(c.outsideFile);
+        ASSERT_TRUE(outside.Plant(Path(c.link), c.kind));
+        ASSERT_EQ(_main(), 0);
+        EXPECT_TRUE(WaitForFile(Path("started_Sondrel")));
+        EXPECT_TRUE(outside.Untouched());
+        EXPECT_TRUE(testsupport::IsSymbolicLink(Path(c.link)));
+        EXPECT_TRUE(c.popup ? HasPopup(c.popupTitle, c.popup) : UiTest_Popups().empty());
+    }
 }
 
 TEST_F(LauncherTest, SondrelMissingShowsPopup) {

@@ -12,6 +12,7 @@
 #include "progshell.h"
 #include "uitest.h"
 #include "userint.h"
+#include "../support/link_in_place.h"
 #include "../support/work_folder.h"
 
 namespace {
@@ -141,16 +142,35 @@ TEST_F(ProgShellTest, LanguageItemsStoreTheChoiceAndReloadTheTexts) {
     EXPECT_EQ(gTextsLoaded, 2);
 }
 
-// A FIFO or a device in place of language.txt is not written: the choice
-// is not stored, and the program does not wait for a reader.
+// A FIFO, a device or a symbolic link out of the folder (to a file there, or
+// dangling) in place of language.txt is not written: the choice is not
+// stored, the program does not wait for a reader, and nothing outside the
+// folder is written or created.
 TEST_F(ProgShellTest, LanguageFileThatIsNoFileIsNotWritten) {
-    for (const char* device : {static_cast<const char*>(nullptr), "/dev/null"}) {
-        SCOPED_TRACE(device ? device : "a FIFO");
+    using testsupport::LinkTo;
+    const struct {
+        const char* what;
+        const char* device;  // nullptr: a FIFO (without a link)
+        bool link;
+        LinkTo kind;
+    } cases[] = {
+        {"a FIFO", nullptr, false, LinkTo::File},
+        {"/dev/null", "/dev/null", false, LinkTo::File},
+        {"a link to a file outside", nullptr, true, LinkTo::File},
+        {"a dangling link", nullptr, true, LinkTo::Nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::OutsideFolder outside;
         std::filesystem::remove("language.txt");
-        ASSERT_EQ(device ? ::symlink(device, "language.txt") : ::mkfifo("language.txt", 0600), 0);
+        const bool made = c.link     ? outside.Plant("language.txt", c.kind)
+                          : c.device ? ::symlink(c.device, "language.txt") == 0
+                                     : ::mkfifo("language.txt", 0600) == 0;
+        ASSERT_TRUE(made);
         ::alarm(30);  // a write waiting on the FIFO ends the test
         EXPECT_EQ(ShellWriteLanguageFile(2), -1);
         ::alarm(0);
+        EXPECT_TRUE(outside.Untouched());
     }
 }
 

@@ -5,8 +5,10 @@
 #include "test_support.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <future>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +140,80 @@ TEST_F(DataFile, WritingTruncatesOnlyARegularFile) {
         EXPECT_EQ(DataFileOpen((dir / "Para_W_tmp.txt").c_str(), "w"), nullptr);
         EXPECT_EQ(readFile(dir / "Para_W_tmp.txt"), "0013\t7\n0014\t2\n");
     }
+}
+
+// Writing never goes through a symbolic link: a link under the name (to a
+// file outside the working folder, or dangling) or a link to an outside
+// folder on the way of a relative path is refused in every mode that writes,
+// as "a symbolic link"; the file outside keeps its bytes and nothing is
+// created outside. Reading through such links still works.
+TEST_F(DataFile, WritingNeverGoesThroughASymbolicLink) {
+    namespace fs = std::filesystem;
+    const std::string suite = dir / "suite", outside = dir / "outside";
+    ASSERT_TRUE(fs::create_directory(suite));
+    ASSERT_TRUE(fs::create_directory(outside));
+    writeFile(outside + "/target.txt", "outside\n");
+    ASSERT_EQ(symlink("../outside/target.txt", (suite + "/CALIBRATION_o.txt").c_str()), 0);
+    ASSERT_EQ(symlink("../outside/made.txt", (suite + "/dump_EEPROM.txt").c_str()), 0);
+    ASSERT_EQ(symlink("../outside", (suite + "/info").c_str()), 0);
+    ASSERT_EQ(symlink("../outside/folder", (suite + "/lang").c_str()), 0);
+    ScopedCwd inSuite(suite);
+    const std::vector<std::string> outsideBefore = {"target.txt"};
+    auto outsideNow = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(outside)) names.push_back(e.path().filename());
+        return names;
+    };
+    const struct {
+        std::string path;
+        const char* what;
+    } cases[] = {
+        {"CALIBRATION_o.txt", "a link to a file outside"},
+        {suite + "/CALIBRATION_o.txt", "a link to a file outside, by its full path"},
+        {"dump_EEPROM.txt", "a dangling link"},
+        {suite + "/dump_EEPROM.txt", "a dangling link, by its full path"},
+        {"info/target.txt", "a file in a linked folder"},
+        {"info/this.txt", "a new file in a linked folder"},
+        {"./info/this.txt", "a new file in a linked folder, from ."},
+        {"lang/Wenlo_lang.dat", "a file in a dangling linked folder"},
+    };
+    for (const auto& c : cases) {
+        for (const char* mode : {"w", "a", "w+", "a+", "wb", "r+"}) {
+            SCOPED_TRACE(c.path + " (" + c.what + ") mode " + mode);
+            errno = 0;
+            FILE* f = DataFileOpen(c.path.c_str(), mode);
+            EXPECT_EQ(f, nullptr);
+            if (f != nullptr) std::fclose(f);
+            EXPECT_EQ(errno, ELOOP);
+            EXPECT_STREQ(DataFileFailureText(errno), "a symbolic link");
+            EXPECT_EQ(readFile(outside + "/target.txt"), "outside\n");
+            EXPECT_EQ(outsideNow(), outsideBefore);
+        }
+    }
+    for (const char* name : {"CALIBRATION_o.txt", "dump_EEPROM.txt", "info", "lang"})
+        EXPECT_TRUE(fs::is_symlink(suite + "/" + name)) << name;
+    // Reading through a link to a regular file, or through a linked folder.
+    for (const std::string path : {"CALIBRATION_o.txt", "info/target.txt"}) {
+        for (const char* mode : {"r", "rb"}) {
+            SCOPED_TRACE(path + " read with " + mode);
+            FILE* f = DataFileOpen(path.c_str(), mode);
+            ASSERT_NE(f, nullptr);
+            char text[16] = {};
+            EXPECT_EQ(std::fread(text, 1, sizeof text - 1, f), 8u);
+            EXPECT_STREQ(text, "outside\n");
+            std::fclose(f);
+        }
+    }
+    std::string text;
+    EXPECT_TRUE(DataFileRead("CALIBRATION_o.txt", &text));
+    EXPECT_EQ(text, "outside\n");
+    // A real folder on the way is written into as ever.
+    ASSERT_TRUE(fs::create_directory(suite + "/Record"));
+    FILE* f = DataFileOpen("Record/tmp.txt", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("in\n", f);
+    std::fclose(f);
+    EXPECT_EQ(readFile(suite + "/Record/tmp.txt"), "in\n");
 }
 
 TEST_F(DataFile, WordsAreBounded) {

@@ -4,6 +4,7 @@
 
 #include "rs232.h"
 #include "test_support.h"
+#include "../support/link_in_place.h"
 
 #include <string>
 #include <vector>
@@ -317,6 +318,27 @@ TEST_F(FakeDeviceTree, WhatIsNoMapIsNeitherReadNorRewritten) {
     ASSERT_EQ(symlink("/dev/zero", (dir / "ports.map").c_str()), 0);
     EXPECT_TRUE(PortMapParseFile(dir / "ports.map").empty());
     EXPECT_EQ(PortMapAppend(dir.path(), {{dev + "/ttyACM0", dev + "/ttyACM0"}}), kComErrWrite);
+}
+
+// A map that is a symbolic link (to a map outside the folder, or dangling)
+// is read through the link, but never written through it nor replaced: a
+// new device is not added, the file outside keeps its bytes and nothing is
+// created outside.
+TEST_F(FakeDeviceTree, AMapThatIsASymbolicLinkIsReadButNeverWritten) {
+    using testsupport::LinkTo;
+    ScopedEnv noEnv("KELMORA_PORTS", nullptr);
+    const std::string line = "COM1 " + dev + "/ttyS0\n";
+    for (LinkTo kind : {LinkTo::File, LinkTo::Nothing}) {
+        SCOPED_TRACE(testsupport::LinkToText(kind));
+        testsupport::OutsideFolder outside("ports.map", line);
+        ASSERT_TRUE(outside.Plant(dir / "ports.map", kind));
+        EXPECT_EQ(PortMapParseFile(dir / "ports.map").size(), kind == LinkTo::File ? 1u : 0u);
+        EXPECT_EQ(PortMapAppend(dir.path(), {{dev + "/ttyACM0", dev + "/ttyACM0"}}), kComErrWrite);
+        EXPECT_EQ(PortMapSet(dir.path(), 5, dev + "/ttyACM0"), kComErrWrite);
+        EXPECT_TRUE(outside.Untouched());
+        EXPECT_TRUE(testsupport::IsSymbolicLink(dir / "ports.map"));
+        ASSERT_EQ(unlink((dir / "ports.map").c_str()), 0);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include "../support/link_in_place.h"
 #include "ui_fixture.h"
 
 extern char** environ;
@@ -280,4 +281,45 @@ TEST(Panelshot, DrawsEveryPanelAndTabPage) {
     }
     std::ofstream(dir.path() + "/Broken.json") << "{\"panels\": [{\"id\": 1}]}";
     EXPECT_EQ(Spawn({PANELSHOT_PATH, dir.path() + "/Broken.json", out}, {"QT_QPA_PLATFORM=offscreen"}), 1);
+}
+
+// The automation writes its pictures and its transcript never through a
+// symbolic link: a link to a file outside the folder, or a dangling one,
+// under a picture's name fails that step; under the transcript's name the
+// transcript is not written. The file outside keeps its bytes and nothing is
+// created outside.
+TEST(Automation, PicturesAndTranscriptAreNeverWrittenThroughASymbolicLink) {
+    using testsupport::LinkTo;
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string pic = dir.path() + "/picture.png";
+    const struct {
+        const char* link;  // in the test's folder
+        std::string script;
+        int status;
+        const char* said;  // in the transcript; nullptr: no transcript
+    } cases[] = {
+        {"picture.png", "shot UiTest:1 " + pic + "\nquit 3\n", 97, "FAIL\tline 1: cannot save the panel image"},
+        {"picture.png",
+         "popup_shot " + pic + "\ncommit UiTest:1 7\ncommit UiTest:1 7\ncommit UiTest:1 7\nwait_popup Three\nquit 3\n",
+         97, "cannot save the picture of the popup to "},
+        {"transcript.txt", "quit 3\n", 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (LinkTo kind : {LinkTo::File, LinkTo::Nothing}) {
+            SCOPED_TRACE(std::string(c.link) + " as " + testsupport::LinkToText(kind) + ": " + c.script);
+            testsupport::OutsideFolder outside;
+            const std::string link = dir.path() + "/" + c.link;
+            ASSERT_TRUE(outside.Plant(link, kind));
+            const DemoRun r = RunDemo(dir, c.script);
+            EXPECT_EQ(r.status, c.status) << r.transcript;
+            if (c.said) {
+                EXPECT_TRUE(Contains(r.transcript, c.said)) << r.transcript;
+            }
+            EXPECT_TRUE(outside.Untouched());
+            EXPECT_TRUE(testsupport::IsSymbolicLink(link));
+            std::filesystem::remove(link);
+            std::filesystem::remove(dir.path() + "/transcript.txt");
+        }
+    }
 }

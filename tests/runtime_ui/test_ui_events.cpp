@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "../support/link_in_place.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -360,6 +361,32 @@ TEST_F(UiTest, NextPopupIsPicturedBeforeItIsAnswered) {
     UiTest_PictureNextPopup(nullptr);
     ASSERT_EQ(MessagePopup("Write", "Write Success"), 0);
     EXPECT_FALSE(std::filesystem::exists(third));
+}
+
+// Pictures of panels and popups are never written through a symbolic link:
+// with a link to a file outside the folder, or a dangling one, under the
+// picture's name, the picture fails, the file outside keeps its bytes and
+// nothing is created outside.
+TEST_F(UiTest, PicturesAreNeverWrittenThroughASymbolicLink) {
+    using testsupport::LinkTo;
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    ASSERT_EQ(DisplayPanel(panel), 0);
+    const std::string pic = dir.path() + "/picture.png";
+    for (LinkTo kind : {LinkTo::File, LinkTo::Nothing}) {
+        SCOPED_TRACE(testsupport::LinkToText(kind));
+        testsupport::OutsideFolder outside;
+        ASSERT_TRUE(outside.Plant(pic, kind));
+        EXPECT_EQ(UiTest_SavePanelImage(panel, pic.c_str()), UIE_FILE_NOT_FOUND);
+        UiTest_PictureNextPopup(pic.c_str());
+        ASSERT_EQ(MessagePopup("Write", "Write Success"), 0);
+        EXPECT_TRUE(outside.Untouched());
+        EXPECT_TRUE(testsupport::IsSymbolicLink(pic));
+    }
+    // A picture of the folder's own is written as ever.
+    const std::string own = dir.path() + "/own.png";
+    ASSERT_EQ(UiTest_SavePanelImage(panel, own.c_str()), 0);
+    EXPECT_FALSE(QImage(QString::fromStdString(own)).isNull());
 }
 
 TEST_F(UiTest, TimerTicksWaitWhileAPopupIsOpen) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "../support/fifo.h"
+#include "../support/link_in_place.h"
 #include "log.h"
 #include "mG1.h"
 #include "progshell.h"
@@ -221,13 +223,34 @@ TEST_F(ShellTest, MainPanelKeys) {
 }
 
 // A FIFO under the log's name, with a reader (a plain open would take it) or
-// without (a plain open would wait for ever), is neither waited on nor
-// taken: the scanner starts without a log and says so on its standard error.
-TEST_F(ShellTest, ALogThatIsAFifoIsNeitherWaitedOnNorTaken) {
-    for (bool reader : {false, true}) {
-        SCOPED_TRACE(reader ? "with a reader" : "without a reader");
-        testsupport::FifoInPlace fifo("log.txt", reader);
-        ASSERT_TRUE(fifo.made());
+// without (a plain open would wait for ever), or a symbolic link there (to a
+// file outside the folder, which "w" would empty, or dangling, which "w"
+// would create outside), is neither waited on nor taken nor written
+// through: the scanner starts without a log and says so on its standard
+// error.
+TEST_F(ShellTest, ALogThatIsNoFileOfTheFolderIsNeitherWaitedOnNorTaken) {
+    using testsupport::LinkTo;
+    const struct Case {
+        const char* what;
+        bool fifo, reader;
+        LinkTo link;
+        const char* why;
+    } cases[] = {
+        {"a FIFO without a reader", true, false, LinkTo::File, "not a regular file"},
+        {"a FIFO with a reader", true, true, LinkTo::File, "not a regular file"},
+        {"a link to a file outside", false, false, LinkTo::File, "a symbolic link"},
+        {"a dangling link", false, false, LinkTo::Nothing, "a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::OutsideFolder outside;
+        std::unique_ptr<testsupport::FifoInPlace> fifo;
+        if (c.fifo) {
+            fifo = std::make_unique<testsupport::FifoInPlace>("log.txt", c.reader);
+            ASSERT_TRUE(fifo->made());
+        } else {
+            ASSERT_TRUE(outside.Plant("log.txt", c.link));
+        }
         ::testing::internal::CaptureStderr();
         {
             Watchdog watchdog(20);
@@ -235,13 +258,15 @@ TEST_F(ShellTest, ALogThatIsAFifoIsNeitherWaitedOnNorTaken) {
         }
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(_pgLog, nullptr);
-        EXPECT_NE(err.find(": log.txt cannot be opened (not a regular file): this run keeps no log\n"),
+        EXPECT_NE(err.find(std::string(": log.txt cannot be opened (") + c.why + "): this run keeps no log\n"),
                   std::string::npos)
             << err;
         EXPECT_NE(_vhgG1, 0);
-        EXPECT_TRUE(fifo.stillThere());
+        EXPECT_TRUE(fifo ? fifo->stillThere() : testsupport::IsSymbolicLink("log.txt"));
+        EXPECT_TRUE(outside.Untouched());
         _fn_Exit_G1();
         UiTest_ResetQuit();
+        std::filesystem::remove("log.txt");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "../support/link_in_place.h"
 #include "devinfo.h"
 #include "mG1.h"
 #include "scan_fixture.h"
@@ -200,6 +201,27 @@ TEST_F(DeviceInfoTest, HelperFileIsNotWrittenIntoAFifo) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// A symbolic link in place of the helper's file or of its temporary file, to
+// a file outside the folder or dangling, is neither written through nor
+// replaced: nothing is written anywhere, -1, and the link stays.
+TEST_F(DeviceInfoTest, HelperFileIsNotWrittenThroughASymbolicLink) {
+    using testsupport::LinkTo;
+    MakeSysfs();
+    ::setenv("KELMORA_PORTS", "COM3=/dev/ttyUSB0", 1);
+    const std::string tmp = std::string(kComListFile) + ".tmp";
+    for (const std::string& name : {std::string(kComListFile), tmp}) {
+        for (LinkTo kind : {LinkTo::File, LinkTo::Nothing}) {
+            SCOPED_TRACE(name + " as " + testsupport::LinkToText(kind));
+            testsupport::OutsideFolder outside;
+            ASSERT_TRUE(outside.Plant(name, kind));
+            EXPECT_EQ(WriteComListFile(kComListFile, ListSerialDevices()), -1);
+            EXPECT_TRUE(outside.Untouched());
+            EXPECT_TRUE(testsupport::IsSymbolicLink(name));
+            std::filesystem::remove(name);
+        }
+    }
+}
+
 using HandOverFiles = TempDirTest;
 
 TEST_F(HandOverFiles, HwTxtByteExact) {
@@ -216,24 +238,31 @@ TEST_F(HandOverFiles, ComTxtByteExact) {
 }
 
 // What stands under the names may be no file at all: a folder, a FIFO
-// nobody reads (the write must not wait for a reader), a device. Nothing is
-// written and the message names the file.
+// nobody reads (the write must not wait for a reader), a device, a symbolic
+// link out of the folder (to a file there, or dangling). Nothing is written
+// anywhere and the message names the file.
 TEST_F(HandOverFiles, UnwritableFilesAreNamedInTheMessage) {
+    using testsupport::LinkTo;
     UiTest_SetAutoAnswerPopups(true);
     const struct {
         const char* what;
-        std::function<int(const char*)> make;
+        std::function<int(const char*)> make;  // nullptr: a link out of the folder
+        LinkTo link;
     } cases[] = {
-        {"a folder", [](const char* p) { return ::mkdir(p, 0755); }},
-        {"a FIFO", [](const char* p) { return ::mkfifo(p, 0600); }},
-        {"a device", [](const char* p) { return ::symlink("/dev/null", p); }},
+        {"a folder", [](const char* p) { return ::mkdir(p, 0755); }, LinkTo::File},
+        {"a FIFO", [](const char* p) { return ::mkfifo(p, 0600); }, LinkTo::File},
+        {"a device", [](const char* p) { return ::symlink("/dev/null", p); }, LinkTo::File},
+        {"a link to a file outside", nullptr, LinkTo::File},
+        {"a dangling link", nullptr, LinkTo::Nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UiTest_ClearPopups();
-        for (const char* name : {"COM.txt", "HW.txt"}) {
-            std::filesystem::remove_all(name);
-            ASSERT_EQ(c.make(name), 0);
+        testsupport::OutsideFolder outside[2];
+        const char* const names[2] = {"COM.txt", "HW.txt"};
+        for (int i = 0; i < 2; i++) {
+            std::filesystem::remove_all(names[i]);
+            ASSERT_TRUE(c.make ? c.make(names[i]) == 0 : outside[i].Plant(names[i], c.link));
         }
         Watchdog watchdog(30);
         EXPECT_EQ(_fn_Write_COM_txt("COM4", 0), -1);
@@ -242,6 +271,7 @@ TEST_F(HandOverFiles, UnwritableFilesAreNamedInTheMessage) {
         ASSERT_EQ(UiTest_Popups().size(), 2u);
         EXPECT_EQ(UiTest_Popups()[0].text, "open file NG :: COM.txt");
         EXPECT_EQ(UiTest_Popups()[1].text, "open file NG :: HW.txt");
+        for (const testsupport::OutsideFolder& o : outside) EXPECT_TRUE(o.Untouched());
     }
 }
 
