@@ -132,20 +132,28 @@ TEST_F(CalvoTest, FieldsFailingTheirCheckAreLeftOut) {
     EXPECT_EQ(Bg(P1_ORNG_LO), COLOR_MAGENTA);
 }
 
+// The address is written only from 1 to 255; the ends of the range are in
+// the table, each with its neighbour outside.
 TEST_F(CalvoTest, IdOutsideItsRangeIsNotWritten) {
-    for (int id : {0, 300, 65537}) {
-        SCOPED_TRACE(id);
+    struct Case {
+        int id;
+        bool written;
+    } cases[] = {{0, false}, {255, true}, {256, false}, {300, false}, {65537, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
         TearDown();
         SetUp();
         StartCalvo(Module());
-        SetInt(P1_ID, id);
+        SetInt(P1_ID, c.id);
         ASSERT_EQ(PressWrite(), 0);
+        EXPECT_EQ(Status(), "Write Success");
         std::vector<int> regs = ParaRegisters();
-        EXPECT_EQ(std::count(regs.begin(), regs.end(), 19), 0);
+        EXPECT_EQ(std::count(regs.begin(), regs.end(), 19), c.written ? 1 : 0);
         EXPECT_EQ(regs.back(), 20);
-        EXPECT_EQ(_vgID, 1);
-        EXPECT_EQ(Bg(P1_ID), COLOR_RED);
-        EXPECT_EQ(sim->holding(19), 1);
+        EXPECT_EQ(_vgID, c.written ? c.id : 1);
+        EXPECT_EQ(Bg(P1_ID), c.written ? COLOR_WHITE : COLOR_RED);
+        EXPECT_EQ(sim->holding(19), c.written ? c.id : 1);
+        EXPECT_EQ(sim->address(), c.written ? c.id : 1);
     }
 }
 
