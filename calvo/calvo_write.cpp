@@ -23,12 +23,14 @@ namespace R = calvo_reg;
 int g_baudWritten = -1;
 bool g_baudChanged = false;
 
+// The port is reopened by _fn_Re_open_COM, with its own log lines and popup.
 const FollowBaudTexts kFollow = {
-    .reopenLog = "Open COM\t -- re-open after write BAUD\n",
-    .successLog = "mG32.c :: re-Open COM success\n",
-    .timeoutLog = "Set COM Time-out vTM: %f\n\n",
+    .reopenLog = nullptr,
+    .successLog = nullptr,
+    .timeoutLog = nullptr,
     .popupTitle = "ev32Write()",
     .baudRing = {&_vgP1, P1_BAUD},
+    .reopen = _fn_Re_open_COM,
 };
 
 bool shown(int control) { return !ConfFieldUnshown(_vgP1, control); }

@@ -312,3 +312,41 @@ TEST_F(CalvoTest, WriteTestRunsThePanelSideOnly) {
     EXPECT_DOUBLE_EQ(Num(P1_PV1), 4.0);
     EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
 }
+
+// A port that cannot be opened again after the write: the log lines and the
+// popup of the program's own reopen, then back to the scanner.
+TEST_F(CalvoTest, FailedReopenAfterTheWriteReturnsToTheScanner) {
+    SimModule m = Module();
+    StartSim(m);
+    // The program knows the module's line by a link that goes away once the
+    // program has opened it: the line stays usable, a new open fails.
+    const std::string link = dir + "/com9_line";
+    ASSERT_EQ(symlink(sim->devicePath().c_str(), link.c_str()), 0);
+    setenv("KELMORA_PORTS", ("COM9=" + link).c_str(), 1);
+    WriteCom("COM9\n2");
+    WriteHwFor(m);
+    ASSERT_EQ(Startup(), -1) << Log();
+    ASSERT_EQ(Status(), "Read Success");
+    ASSERT_EQ(std::remove(link.c_str()), 0);
+    SetCtrlIndex(_vgP1, P1_BAUD, 1);  // 9600
+    UiTest_Commit(_vgP1, P1_BAUD);
+    const size_t logFrom = Log().size();
+    UiTest_ClearPopups();
+    EXPECT_EQ(Ends([&] { PressWrite(); }), 0);
+    EXPECT_TRUE(PopupShown("Re-open COM port fail.\nProgram will return to scan device", "G32.9876"));
+    EXPECT_EQ(UiTest_Popups().size(), 1u);
+    const std::string log = ReadFile("log.txt").substr(logFrom);
+    const std::string lines =
+        "mG32.c :: Close COM\n\n"
+        "Currently COMx: COM9 \tBaud = 9600 bps \n\n"
+        "Open COM\t -- re-open after ID_b, Baud_b\n\n"
+        "Open COM fail, err code: ";
+    const size_t at = log.find(lines);
+    ASSERT_NE(at, std::string::npos) << log;
+    int code = 0;
+    char tail[3] = {};
+    EXPECT_EQ(std::sscanf(log.c_str() + at + lines.size(), "%d%2c", &code, tail), 2) << log;
+    EXPECT_LT(code, 0);
+    EXPECT_STREQ(tail, "\n\n");
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); }));
+}
