@@ -33,14 +33,17 @@ TEST_F(CalvoTest, RegistersGoOutInOrderWithTheBaudLast) {
         std::vector<int> want = {0, 2, 3, 6, 8, 9, 23, 25, 26, 7, 27, 28, 4, 5, 14, 15, 16, 17, 18, 19, 20};
         if (fw >= 2) want.insert(want.begin(), 29);
         EXPECT_EQ(ParaRegisters(), want);
-        // The same registers reach the module, function 5 and 6 for the baud.
+        // The same registers reach the module, function 5 and 6 for the baud,
+        // which is sent three times.
         std::vector<int> sent;
         for (const SimFrame& f : FramesFrom(from)) {
             if (Fn(f) != 5 && Fn(f) != 6) continue;
             sent.push_back(Reg(f));
             EXPECT_EQ(Fn(f), Reg(f) == 20 ? 6 : 5) << Reg(f);
         }
-        EXPECT_EQ(sent, want);
+        std::vector<int> wantSent = want;
+        wantSent.insert(wantSent.end(), {20, 20});
+        EXPECT_EQ(sent, wantSent);
         const std::string para = ReadFile("Para_W_tmp.txt");
         EXPECT_EQ(para.rfind(fw >= 2 ? "001d\t" : "0000\t", 0), 0u) << para;
         EXPECT_EQ(para.substr(para.size() - 7), "0014\t2\n");
@@ -311,6 +314,32 @@ TEST_F(CalvoTest, WriteTestRunsThePanelSideOnly) {
     EXPECT_TRUE(FramesFrom(from).empty());
     EXPECT_DOUBLE_EQ(Num(P1_PV1), 4.0);
     EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+}
+
+// The baud register is sent three times whatever the replies: at an
+// unchanged speed the module takes and echoes all three.
+TEST_F(CalvoTest, BaudRegisterIsSentThreeTimes) {
+    StartCalvo(Module());
+    const size_t from = sim->frameCount();
+    const size_t logFrom = Log().size();
+    ASSERT_EQ(PressWrite(), 0);
+    EXPECT_EQ(Status(), "Write Success");
+    std::vector<SimFrame> baud;
+    for (const SimFrame& f : FramesFrom(from))
+        if (Reg(f) == 20 && (Fn(f) == 5 || Fn(f) == 6)) baud.push_back(f);
+    ASSERT_EQ(baud.size(), 3u) << sim->dumpFrames();
+    for (const SimFrame& f : baud) {
+        EXPECT_EQ(f.bytes, SimRequest(1, 6, 20, 2));
+        EXPECT_EQ(f.lineBaud, 19200);
+        EXPECT_EQ(f.status, SimFrameStatus::Answered);
+        EXPECT_EQ(f.reply, f.bytes) << "a clean echo";
+        EXPECT_EQ(f.replyBaud, 19200);
+    }
+    // No try failed.
+    EXPECT_EQ(Log().find("Baud changed.", logFrom), std::string::npos);
+    EXPECT_EQ(_vgBR, 2);
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
 }
 
 // A port that cannot be opened again after the write: the log lines and the
