@@ -206,7 +206,10 @@ void _mf_32_ORng__rat_SV(ORng_Field f);
 void _mf_32_ORng__usr_GV(ORng_Field* f);
 void _mf_32_ORng__rat_GV(ORng_Field* f);
 void _mf_32_ORng__usr_GV_Swap(ORng_Field* f);
+// Puts a reversed input pair of either channel in order on the panel first.
 int _ff_32_ORng__rat_MRoR();
+// The same over the input pairs as they stand, not reordered (the read).
+int CalvoORngRatedAsRead();
 int _ff_32_ORng__usr_rat_OOL_OOR();
 int _ff_32_ORng__usr_OOL_OOR();
 void _mf_32_ORng__usr_High_Light(ORng_Field f);

@@ -12,8 +12,8 @@ namespace {
 float limit() { return 3000.0f; }
 int decimals() { return 1; }
 // PV1 ranges over channel 1's user input range, PV2 over channel 2's, each
-// taken as its least and greatest value (a reversed pair stays on the panel
-// as it is).
+// taken as its least and greatest value (so a reversed pair that a read
+// brought counts as the range it stands for).
 void inputRanges(float lo[2], float hi[2]) {
     for (int ch = 1; ch <= 2; ch++) {
         IRng_Field f;
@@ -21,6 +21,20 @@ void inputRanges(float lo[2], float hi[2]) {
         RangeUsrGV(&f);
         lo[ch - 1] = f.usrLo < f.usrHi ? f.usrLo : f.usrHi;
         hi[ch - 1] = f.usrLo < f.usrHi ? f.usrHi : f.usrLo;
+    }
+}
+
+// A reversed user input pair of either channel put in order on the panel,
+// then checked again, so that a red or white background goes with its value
+// and not with its control.
+void orderInputRanges() {
+    for (int ch = 1; ch <= 2; ch++) {
+        IRng_Field f;
+        CalvoIRngInit(ch, &f);
+        RangeUsrGV(&f);
+        if (!(f.usrHi < f.usrLo)) continue;
+        RangeUsrGVSwap(&f);
+        CalvoIRngCheck(ch);
     }
 }
 
@@ -96,7 +110,11 @@ void _mf_32_ORng__rat_SV(ORng_Field f) { ORngRatSV(f); }
 void _mf_32_ORng__usr_GV(ORng_Field* f) { ORngUsrGV(f); }
 void _mf_32_ORng__rat_GV(ORng_Field* f) { ORngRatGV(f); }
 void _mf_32_ORng__usr_GV_Swap(ORng_Field* f) { ORngUsrGVSwap(f); }
-int _ff_32_ORng__rat_MRoR() { return OFRatedRange(kOut1); }
+int _ff_32_ORng__rat_MRoR() {
+    orderInputRanges();
+    return OFRatedRange(kOut1);
+}
+int CalvoORngRatedAsRead() { return OFRatedRange(kOut1); }
 int _ff_32_ORng__usr_rat_OOL_OOR() { return OFRangeCheck(kOut1); }
 int _ff_32_ORng__usr_OOL_OOR() { return OFRangeCheckUser(kOut1); }
 void _mf_32_ORng__usr_High_Light(ORng_Field f) { ORngUsrHighLight(f); }

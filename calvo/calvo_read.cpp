@@ -86,7 +86,9 @@ int _fn_Click_Button_Read() {
     ConfShowReading();
     if (_fn_Dump_EEPROM() < 0) return -1;
     _ff_32_Formula__Toggle_SQRT();
-    _ff_32_ORng__rat_MRoR();
+    // The input pairs stay as the module holds them; the rated output range
+    // takes their least and greatest values.
+    CalvoORngRatedAsRead();
     _ff_32_OP1Mode__PVS_Mode();
     _fn_OOR_All();
     ConfStatus(2);

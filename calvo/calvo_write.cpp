@@ -23,12 +23,14 @@ namespace R = calvo_reg;
 int g_baudWritten = -1;
 bool g_baudChanged = false;
 
+// The port is reopened by _fn_Re_open_COM, with its own log lines and popup.
 const FollowBaudTexts kFollow = {
-    .reopenLog = "Open COM\t -- re-open after write BAUD\n",
-    .successLog = "mG32.c :: re-Open COM success\n",
-    .timeoutLog = "Set COM Time-out vTM: %f\n\n",
+    .reopenLog = nullptr,
+    .successLog = nullptr,
+    .timeoutLog = nullptr,
     .popupTitle = "ev32Write()",
     .baudRing = {&_vgP1, P1_BAUD},
+    .reopen = _fn_Re_open_COM,
 };
 
 bool shown(int control) { return !ConfFieldUnshown(_vgP1, control); }
@@ -140,19 +142,29 @@ int _fn_Write_Para_2() {
     int reg = 0, value = 0, line = 0;
     while ((line = ConfParaReadLine(f, &reg, &value)) == 1) {
         if (reg == R::BR) function = 6;
-        if (reg == R::BR && value != _vgBR) {
-            // The module answers at its new speed: no echo can be read at the
-            // old one. Three sends; the port then follows and the module must
-            // answer there before the write counts.
-            unsigned char reply[8] = {};
-            for (int i = 0; i < 3; i++)
-                if (_fn_Modbus_w(_vgID, 6, R::BR, static_cast<short>(value), _pgLog, reply) < 0)
+        if (reg == R::BR) {
+            // Sent three times whatever the replies. At a new speed the module
+            // answers at that speed, so no echo can be read at the old one: the
+            // port follows and the module must answer there before the write
+            // counts. At an unchanged speed one echo at least must come back.
+            int m = -1, echoes = 0;
+            for (int i = 0; i < 3; i++) {
+                unsigned char reply[8] = {};
+                m = _fn_Modbus_w(_vgID, function, R::BR, static_cast<short>(value), _pgLog, reply);
+                if (m == 0) {
+                    echoes++;
+                } else {
                     LogPrintf(_pgLog, "Baud changed. aRx[] must be un-recognized.CRC must err.\n\n");
+                }
+            }
             g_baudWritten = value;
-            g_baudChanged = true;
-            continue;
+            g_baudChanged = value != _vgBR;
+            if (g_baudChanged || echoes > 0) continue;
+            writeFail("Modbus write parameter fail", m);
+            MessagePopup("ev32Write()", "Modbus write parameter to device fail.");
+            std::fclose(f);
+            return -1;
         }
-        // An unchanged baud code is judged as any register: it needs its echo.
         int m = writeRegister(function, reg, value);
         if (m != 0) {
             writeFail("Modbus write parameter fail", m);
@@ -161,7 +173,6 @@ int _fn_Write_Para_2() {
             return -1;
         }
         if (reg == R::ID) _vgID = static_cast<unsigned char>(value & 0xFF);
-        if (reg == R::BR) g_baudWritten = value;
     }
     std::fclose(f);
     if (line < 0) {

@@ -516,15 +516,13 @@ int openPort(long rate) {
 int probe() {
     return ConfTries(3, [] { return _fn_Modbus_r(_vgID, 3, 0, 1, _pgLog); });
 }
-}  // namespace
 
-int ConfFollowBaud(const FollowBaudTexts& t, bool changed) {
-    const int oldIndex = _vgBR;
+// Port 1 opened again at the ring's speed with the texts of the table: 0,
+// -4 no port was opened at start, -5 it cannot be opened again (the port is
+// back at the old speed where it can be).
+int reopenAtRate(const FollowBaudTexts& t, long rate, int oldIndex) {
     LogPrintf(_pgLog, "Close COM\n\n");
     CloseCom(1);
-    const int panel = t.baudRing.panel ? *t.baudRing.panel : 0;
-    const int index = ConfGetInt(panel, t.baudRing.control);
-    const long rate = ConfBaudOfIndex(index);
     LogPrintf(_pgLog, "Baud = %ld bps \n\n", rate);
     // The port opened at start, not what COM.txt names by now: a second scan
     // may have named another module's port.
@@ -549,6 +547,25 @@ int ConfFollowBaud(const FollowBaudTexts& t, bool changed) {
     LogPrintf(_pgLog, "%s", t.successLog);
     SetComTime(1, 0.2);
     LogPrintf(_pgLog, t.timeoutLog, 0.2);
+    return 0;
+}
+}  // namespace
+
+int ConfFollowBaud(const FollowBaudTexts& t, bool changed) {
+    const int oldIndex = _vgBR;
+    const int panel = t.baudRing.panel ? *t.baudRing.panel : 0;
+    const int index = ConfGetInt(panel, t.baudRing.control);
+    const long rate = ConfBaudOfIndex(index);
+    if (t.reopen) {
+        _vgBR = static_cast<unsigned char>(index);
+        if (t.reopen() < 0) {
+            _vgBR = static_cast<unsigned char>(oldIndex);
+            return -5;
+        }
+    } else {
+        const int r = reopenAtRate(t, rate, oldIndex);
+        if (r < 0) return r;
+    }
     _vgBR = static_cast<unsigned char>(index);
     if (!changed) return 0;
 

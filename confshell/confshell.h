@@ -264,10 +264,17 @@ struct FollowBaudTexts {
     const char* timeoutLog;  // "Set COM Time-out vTM3: %f\n"
     const char* popupTitle;  // "ev20Write()"
     CtrlRef baudRing;        // the baud index the module was told
+    // The program's own reopen of port 1 at _vgBR, with its own log lines and
+    // popup (Calvo's _fn_Re_open_COM): 0, or negative. nullptr: the reopen
+    // here, with the three log lines above.
+    int (*reopen)() = nullptr;
 };
 // After the register writes: port 1 closed and the port opened at start
 // opened again (never another port that COM.txt may name by now) at the
-// speed of the baud ring; _vgBR follows. When the baud
+// speed of the baud ring; _vgBR follows. A program with its own reopen
+// (`reopen`) gets _vgBR set to the ring's index and that routine called;
+// when it fails, _vgBR goes back and the result is -5 (the routine has shown
+// its popup; the program returns to the scanner). When the baud
 // write asked for another speed than the port ran at (`changed`), the module
 // must answer a read at the new speed. When it does not, the port goes back
 // to the old speed (_vgBR at entry) and is read there: a module that answers

@@ -21,6 +21,14 @@ const PointCase kPoints[] = {
     {25, 57, 15, 59, 4, 15, "CH2 30mV"},  {26, 59, 14, 61, 5, 16, "CH2 15mV"},
     {27, 61, 13, 63, 8, 17, "CH2 20V"},   {28, 63, 12, 8, 14, 18, "CH2 40mA"},
 };
+
+// The popups shown from the `from`-th on, each as title: text.
+std::string PopupsFrom(size_t from) {
+    std::string out;
+    const std::vector<PopupRecord>& all = UiTest_Popups();
+    for (size_t i = from; i < all.size(); i++) out += "\"" + all[i].title + "\": \"" + all[i].text + "\"; ";
+    return out;
+}
 }  // namespace
 
 TEST_F(CalvoTest, InputCalibrationPointByPoint) {
@@ -348,9 +356,13 @@ TEST_F(CalvoTest, ModbusControlsAreDimmedWhileARoadRuns) {
          [&] { return Status() == "Reading"; }},
     };
     StartCalvo(Module());
-    SetComTime(1, 1.0);  // a slow answer on a loaded machine stays an answer
+    ASSERT_EQ(PopupsFrom(0), "") << "at start";
     for (const Road& r : roads) {
         SCOPED_TRACE(r.name);
+        // A slow answer on a loaded machine stays an answer. Set for each
+        // road: the write opens the port again with the program's own 0.2 s.
+        SetComTime(1, 1.0);
+        const size_t popups = UiTest_Popups().size();
         std::vector<std::vector<int>> during;
         if (r.run) {
             during = testsupport::DimmedDuring(list, r.inside, r.run);
@@ -363,7 +375,7 @@ TEST_F(CalvoTest, ModbusControlsAreDimmedWhileARoadRuns) {
             EXPECT_EQ(testsupport::DimMismatch(list, states, r.usable, pages), "");
         if (r.end) r.end();
         EXPECT_EQ(testsupport::DimMismatch(list, testsupport::DimmedStates(list), list, pages), "") << "afterwards";
+        EXPECT_EQ(PopupsFrom(popups), "") << "popup on the road \"" << r.name << "\"";
     }
-    EXPECT_EQ(UiTest_Popups().size(), 0u) << "no popup on any road";
     EXPECT_EQ(Status(), "Read Success");
 }

@@ -33,14 +33,17 @@ TEST_F(CalvoTest, RegistersGoOutInOrderWithTheBaudLast) {
         std::vector<int> want = {0, 2, 3, 6, 8, 9, 23, 25, 26, 7, 27, 28, 4, 5, 14, 15, 16, 17, 18, 19, 20};
         if (fw >= 2) want.insert(want.begin(), 29);
         EXPECT_EQ(ParaRegisters(), want);
-        // The same registers reach the module, function 5 and 6 for the baud.
+        // The same registers reach the module, function 5 and 6 for the baud,
+        // which is sent three times.
         std::vector<int> sent;
         for (const SimFrame& f : FramesFrom(from)) {
             if (Fn(f) != 5 && Fn(f) != 6) continue;
             sent.push_back(Reg(f));
             EXPECT_EQ(Fn(f), Reg(f) == 20 ? 6 : 5) << Reg(f);
         }
-        EXPECT_EQ(sent, want);
+        std::vector<int> wantSent = want;
+        wantSent.insert(wantSent.end(), {20, 20});
+        EXPECT_EQ(sent, wantSent);
         const std::string para = ReadFile("Para_W_tmp.txt");
         EXPECT_EQ(para.rfind(fw >= 2 ? "001d\t" : "0000\t", 0), 0u) << para;
         EXPECT_EQ(para.substr(para.size() - 7), "0014\t2\n");
@@ -132,20 +135,28 @@ TEST_F(CalvoTest, FieldsFailingTheirCheckAreLeftOut) {
     EXPECT_EQ(Bg(P1_ORNG_LO), COLOR_MAGENTA);
 }
 
+// The address is written only from 1 to 255; the ends of the range are in
+// the table, each with its neighbour outside.
 TEST_F(CalvoTest, IdOutsideItsRangeIsNotWritten) {
-    for (int id : {0, 300, 65537}) {
-        SCOPED_TRACE(id);
+    struct Case {
+        int id;
+        bool written;
+    } cases[] = {{0, false}, {255, true}, {256, false}, {300, false}, {65537, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
         TearDown();
         SetUp();
         StartCalvo(Module());
-        SetInt(P1_ID, id);
+        SetInt(P1_ID, c.id);
         ASSERT_EQ(PressWrite(), 0);
+        EXPECT_EQ(Status(), "Write Success");
         std::vector<int> regs = ParaRegisters();
-        EXPECT_EQ(std::count(regs.begin(), regs.end(), 19), 0);
+        EXPECT_EQ(std::count(regs.begin(), regs.end(), 19), c.written ? 1 : 0);
         EXPECT_EQ(regs.back(), 20);
-        EXPECT_EQ(_vgID, 1);
-        EXPECT_EQ(Bg(P1_ID), COLOR_RED);
-        EXPECT_EQ(sim->holding(19), 1);
+        EXPECT_EQ(_vgID, c.written ? c.id : 1);
+        EXPECT_EQ(Bg(P1_ID), c.written ? COLOR_WHITE : COLOR_RED);
+        EXPECT_EQ(sim->holding(19), c.written ? c.id : 1);
+        EXPECT_EQ(sim->address(), c.written ? c.id : 1);
     }
 }
 
@@ -303,4 +314,68 @@ TEST_F(CalvoTest, WriteTestRunsThePanelSideOnly) {
     EXPECT_TRUE(FramesFrom(from).empty());
     EXPECT_DOUBLE_EQ(Num(P1_PV1), 4.0);
     EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+}
+
+// The baud register is sent three times whatever the replies: at an
+// unchanged speed the module takes and echoes all three.
+TEST_F(CalvoTest, BaudRegisterIsSentThreeTimes) {
+    StartCalvo(Module());
+    const size_t from = sim->frameCount();
+    const size_t logFrom = Log().size();
+    ASSERT_EQ(PressWrite(), 0);
+    EXPECT_EQ(Status(), "Write Success");
+    std::vector<SimFrame> baud;
+    for (const SimFrame& f : FramesFrom(from))
+        if (Reg(f) == 20 && (Fn(f) == 5 || Fn(f) == 6)) baud.push_back(f);
+    ASSERT_EQ(baud.size(), 3u) << sim->dumpFrames();
+    for (const SimFrame& f : baud) {
+        EXPECT_EQ(f.bytes, SimRequest(1, 6, 20, 2));
+        EXPECT_EQ(f.lineBaud, 19200);
+        EXPECT_EQ(f.status, SimFrameStatus::Answered);
+        EXPECT_EQ(f.reply, f.bytes) << "a clean echo";
+        EXPECT_EQ(f.replyBaud, 19200);
+    }
+    // No try failed.
+    EXPECT_EQ(Log().find("Baud changed.", logFrom), std::string::npos);
+    EXPECT_EQ(_vgBR, 2);
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+}
+
+// A port that cannot be opened again after the write: the log lines and the
+// popup of the program's own reopen, then back to the scanner.
+TEST_F(CalvoTest, FailedReopenAfterTheWriteReturnsToTheScanner) {
+    SimModule m = Module();
+    StartSim(m);
+    // The program knows the module's line by a link that goes away once the
+    // program has opened it: the line stays usable, a new open fails.
+    const std::string link = dir + "/com9_line";
+    ASSERT_EQ(symlink(sim->devicePath().c_str(), link.c_str()), 0);
+    setenv("KELMORA_PORTS", ("COM9=" + link).c_str(), 1);
+    WriteCom("COM9\n2");
+    WriteHwFor(m);
+    ASSERT_EQ(Startup(), -1) << Log();
+    ASSERT_EQ(Status(), "Read Success");
+    ASSERT_EQ(std::remove(link.c_str()), 0);
+    SetCtrlIndex(_vgP1, P1_BAUD, 1);  // 9600
+    UiTest_Commit(_vgP1, P1_BAUD);
+    const size_t logFrom = Log().size();
+    UiTest_ClearPopups();
+    EXPECT_EQ(Ends([&] { PressWrite(); }), 0);
+    EXPECT_TRUE(PopupShown("Re-open COM port fail.\nProgram will return to scan device", "G32.9876"));
+    EXPECT_EQ(UiTest_Popups().size(), 1u);
+    const std::string log = ReadFile("log.txt").substr(logFrom);
+    const std::string lines =
+        "mG32.c :: Close COM\n\n"
+        "Currently COMx: COM9 \tBaud = 9600 bps \n\n"
+        "Open COM\t -- re-open after ID_b, Baud_b\n\n"
+        "Open COM fail, err code: ";
+    const size_t at = log.find(lines);
+    ASSERT_NE(at, std::string::npos) << log;
+    int code = 0;
+    char tail[3] = {};
+    EXPECT_EQ(std::sscanf(log.c_str() + at + lines.size(), "%d%2c", &code, tail), 2) << log;
+    EXPECT_LT(code, 0);
+    EXPECT_STREQ(tail, "\n\n");
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); }));
 }
