@@ -54,11 +54,13 @@ std::string PanelBlocked(const Panel* p) {
         }
         const Panel* owner = FindPanel(p->parent);
         const Ctrl* tab = owner ? FindCtrl(owner->handle, p->tabCtrl) : nullptr;
-        if (!tab || p->pageIndex < 0 || p->pageIndex >= static_cast<int>(tab->pages.size())) return "its tab page has gone";
-        const std::string page =
-            "page " + std::to_string(p->pageIndex) + " of tab control " + std::to_string(p->tabCtrl) + " of " + PanelName(owner);
+        if (!tab || p->pageIndex < 0 || p->pageIndex >= static_cast<int>(tab->pages.size()))
+            return "its tab page has gone";
+        const std::string page = "page " + std::to_string(p->pageIndex) + " of tab control " +
+                                 std::to_string(p->tabCtrl) + " of " + PanelName(owner);
         const TabPage& pg = tab->pages[static_cast<std::size_t>(p->pageIndex)];
-        if (!tab->visible) return "tab control " + std::to_string(p->tabCtrl) + " of " + PanelName(owner) + " is hidden";
+        if (!tab->visible)
+            return "tab control " + std::to_string(p->tabCtrl) + " of " + PanelName(owner) + " is hidden";
         if (tab->dimmed) return "tab control " + std::to_string(p->tabCtrl) + " of " + PanelName(owner) + " is dimmed";
         if (!pg.visible) return page + " is hidden";
         if (pg.dimmed) return page + " is dimmed";
@@ -357,8 +359,8 @@ double HandTimeout(const Step& st) {
     static const struct {
         const char* cmd;
         std::size_t at;  // index of the time in the step's words
-    } kAt[] = {{"commit", 3}, {"rightclick", 3}, {"enter", 4}, {"set", 4}, {"select", 4}, {"dblclick", 4},
-               {"click_cell", 5}, {"key", 4}, {"event", 6}, {"menu", 3}, {"close", 2}};
+    } kAt[] = {{"commit", 3},     {"rightclick", 3}, {"enter", 4}, {"set", 4},  {"select", 4}, {"dblclick", 4},
+               {"click_cell", 5}, {"key", 4},        {"event", 6}, {"menu", 3}, {"close", 2}};
     for (const auto& a : kAt)
         if (st.args[0] == a.cmd) return TimeoutArg(st, a.at, 10);
     return 10;
@@ -445,19 +447,18 @@ std::optional<Res> RunProgramStep(const Step& st) {
         return Res::Done;
     }
     if (cmd == "menu") {
-        Need(st, 3, "menu <menubar> <item>");
+        Need(st, 3, "menu <menubar> <item> [timeout]");
         int b = ResolveMenuBar(st.args[1]);
         long long item = 0;
         if (!ToInt(st.args[2], &item)) Fail(st, "bad menu item");
         const std::string why = b ? UserCannotChoose(b, static_cast<int>(item)) : "the menu bar is not loaded";
-        if (WaitFor(st, why.empty(), HandTimeout(st), "menu item " + st.args[2] + " of " + st.args[1] + " to be usable (" + why + ")") ==
-            Res::Wait)
-            return Res::Wait;
+        const std::string what = "menu item " + st.args[2] + " of " + st.args[1] + " to be usable (" + why + ")";
+        if (WaitFor(st, why.empty(), HandTimeout(st), what) == Res::Wait) return Res::Wait;
         UiTest_SelectMenu(b, static_cast<int>(item));
         return Res::Done;
     }
     if (cmd == "close") {
-        Need(st, 2, "close <panel>");
+        Need(st, 2, "close <panel> [timeout]");
         int p = PanelArg(st, 1);
         if (WaitUsable(st, p, 0, HandTimeout(st)) == Res::Wait) return Res::Wait;
         UiTest_ClosePanel(p);
@@ -501,7 +502,7 @@ Res RunHandStep(const Step& st, int p, int c) {
     } else if (cmd == "rightclick") {
         UiTest_RightClick(p, c);
     } else if (cmd == "enter") {
-        Need(st, 4, "enter <panel> <control> <value>");
+        Need(st, 4, "enter <panel> <control> <value> [timeout]");
         if (SetCtrlVal(p, c, st.args[3].c_str()) < 0) Fail(st, "the control does not take \"" + Escape(st.args[3]) + "\"");
         if (UiTest_FireEvent(p, c, EVENT_VAL_CHANGED) >= 0 && FindCtrl(p, c)) UiTest_Commit(p, c);
     } else if (cmd == "select" || cmd == "dblclick") {
@@ -514,7 +515,7 @@ Res RunHandStep(const Step& st, int p, int c) {
             UiTest_FireEvent(p, c, EVENT_LEFT_DOUBLE_CLICK, static_cast<int>(idx < 0 ? 0 : idx), 0);
         }
     } else if (cmd == "click_cell") {
-        Need(st, 5, "click_cell <panel> <control> <column> <row>");
+        Need(st, 5, "click_cell <panel> <control> <column> <row> [timeout]");
         long long col = 0, row = 0;
         if (!ToInt(st.args[3], &col) || !ToInt(st.args[4], &row)) Fail(st, "bad cell");
         int dim = 0;
@@ -545,8 +546,9 @@ Res RunTabStep(const Step& st, int p, int c) {
 
 // Steps on one control. Those of the user's hand (keys, events, values,
 // clicks) act only where the user could: on a control the user can operate
-// now (UserCannotOperate); a step waits for that like a wait step. Reading a value
-// and a timer's tick (the program's own time, no hand) take any control.
+// now (UserCannotOperate); a step waits for that like a wait step. Reading
+// a value and a timer's tick (the program's own time, no hand) take any
+// control.
 Res RunCtrlStep(const Step& st) {
     const std::string& cmd = st.args[0];
     Need(st, 3, "<command> <panel> <control> ...");
@@ -563,7 +565,7 @@ Res RunCtrlStep(const Step& st) {
         return Res::Done;
     }
     if (cmd == "key") {
-        Need(st, 4, "key <panel> <control or 0> <code>");
+        Need(st, 4, "key <panel> <control or 0> <code> [timeout]");
         long long code = 0;
         if (!ToInt(st.args[3], &code)) Fail(st, "bad key code");
         if (WaitUsable(st, p, c, HandTimeout(st)) == Res::Wait) return Res::Wait;
@@ -571,7 +573,7 @@ Res RunCtrlStep(const Step& st) {
         return Res::Done;
     }
     if (cmd == "set") {
-        Need(st, 4, "set <panel> <control> <value>");
+        Need(st, 4, "set <panel> <control> <value> [timeout]");
         if (WaitUsable(st, p, c, HandTimeout(st), true) == Res::Wait) return Res::Wait;
         if (SetCtrlVal(p, c, st.args[3].c_str()) < 0) Fail(st, "the control does not take \"" + Escape(st.args[3]) + "\"");
         return Res::Done;
@@ -582,7 +584,7 @@ Res RunCtrlStep(const Step& st) {
         return Res::Done;
     }
     if (cmd == "event") {
-        Need(st, 4, "event <panel> <control> <event> [data1 data2]");
+        Need(st, 4, "event <panel> <control> <event> [data1 data2 [timeout]]");
         long long ev = 0, d1 = 0, d2 = 0;
         if (!ToInt(st.args[3], &ev) || (st.args.size() > 4 && !ToInt(st.args[4], &d1)) ||
             (st.args.size() > 5 && !ToInt(st.args[5], &d2)))

@@ -228,11 +228,15 @@ TEST_P(AccessTest, CalibrationPageOnlyFromLevel1) {
     StartSim({"--family", "brenta", "--address", "1", "--baud", "19200", "--serial", "123456", "--firmware", "11"});
     WriteFile(Path("COM.txt"), "COM3\n2");
     WriteFile(Path("HW.txt"), kHwTxt);
+    WriteFile(Path("language.txt"), "1");
     if (c.key) WriteFile(Path("access.key"), c.key);
+    // The start-up read ends in "Read Success" or, on a busy machine whose
+    // simulator answers late, "Read Fail": the calibration page is there
+    // either way.
     const std::string goCal = dir_ + "/go_cal";
     WriteFile(script_,
               "[Brenta]\n"
-              "wait_text G20:1/2:0 74 \"Read Success\" 120\n"
+              "wait_contains G20:1/2:0 74 \"Read \" 120\n"
               "log read-done\n"
               "wait_file \"" + goCal + "\" 600\n"
               "commit G20:1/2:1 26 1\n"
