@@ -10,14 +10,14 @@
 # language file when --lang is given, are put back at the end.
 #
 # usage: bash scripts/demo.sh [--family NAME] [--port COMn] [--lang LANG]
-#                             [--headless] [--no-setup] [--no-build] [--help]
+#                             [--headless] [--wait SECONDS] [--build-dir DIR]
+#                             [--no-setup] [--no-build] [--help]
 #                             [-- SIMULATOR OPTIONS...]
 set -euo pipefail
+CALLER=$(pwd)
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD=${BUILD_DIR:-$ROOT/build}
-SUITE=$BUILD/suite
-DEMO=$BUILD/demo
 
 usage() {
   cat <<'EOF'
@@ -31,8 +31,13 @@ usage: bash scripts/demo.sh [options] [-- simulator options]
                   Start, lets the configuration program read the module,
                   shows its calibration page and leaves; pictures of the
                   panels are saved
+  --wait SECONDS  how long that script waits for the configuration program's
+                  read of the module to end in "Read Success" (default 120)
+  --build-dir DIR the build folder (default build/): the suite is built into
+                  DIR/suite, and the demo's own files go to DIR/demo
   --no-setup      do not check the Debian packages (scripts/setup.sh)
-  --no-build      use the suite folder as it is
+  --no-build      use the suite folder as it is (e.g. --build-dir build-test
+                  --no-build runs the tests' build)
   --help          this text
 Options after "--" go to the simulator (see build/suite/kelmora_sim --help),
 e.g. -- --serial 40123 --fault silent:3
@@ -45,9 +50,12 @@ LANG_CODE=""
 HEADLESS=0
 SETUP=1
 BUILDIT=1
+READ_WAIT=120
 SIM_EXTRA=()
 while [ $# -gt 0 ]; do
   case "$1" in
+    --wait) [ $# -ge 2 ] || { usage >&2; exit 2; }; READ_WAIT=$2; shift 2 ;;
+    --build-dir) [ $# -ge 2 ] || { usage >&2; exit 2; }; BUILD=$2; shift 2 ;;
     --family) [ $# -ge 2 ] || { usage >&2; exit 2; }; FAMILY=$2; shift 2 ;;
     --port) [ $# -ge 2 ] || { usage >&2; exit 2; }; PORT=$2; shift 2 ;;
     --lang) [ $# -ge 2 ] || { usage >&2; exit 2; }; LANG_CODE=$2; shift 2 ;;
@@ -59,6 +67,16 @@ while [ $# -gt 0 ]; do
     *) echo "demo.sh: unknown option \"$1\"" >&2; usage >&2; exit 2 ;;
   esac
 done
+if ! [[ "$READ_WAIT" =~ ^[0-9]{1,5}$ ]] || [ "$READ_WAIT" -eq 0 ]; then
+  echo "demo.sh: --wait takes a number of seconds, 1 or more" >&2
+  exit 2
+fi
+case "$BUILD" in
+  /*) ;;
+  *) BUILD=$CALLER/$BUILD ;;
+esac
+SUITE=$BUILD/suite
+DEMO=$BUILD/demo
 
 # The family's configuration program, its panel file, whether the module can
 # be set to another address and speed first, and the controls of its
@@ -217,7 +235,7 @@ wait_attr G1:1 6 $ATTR_TEXT_COLOR $FAILURE_RED 600
 menu G1:1 3
 [$PROGRAM]
 wait_panel $PANEL:1 120
-wait_attr $PANEL:1/2:0 $STATUS $ATTR_TEXT_COLOR $SUCCESS_GREEN 120
+wait_attr $PANEL:1/2:0 $STATUS $ATTR_TEXT_COLOR $SUCCESS_GREEN $READ_WAIT
 EOF
   # The settled panel: the notice has gone from beside "Read Success".
   if [ -n "$NOTICE" ]; then
@@ -256,7 +274,7 @@ if [ "$HEADLESS" = 1 ]; then
   fi
   # xvfb-run needs xauth; without either the panels are drawn offscreen.
   if command -v xvfb-run >/dev/null && command -v xauth >/dev/null; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$RUNNER" runner "$SUITE" &
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$RUNNER" runner "$SUITE" &
   else
     QT_QPA_PLATFORM=offscreen bash -c "$RUNNER" runner "$SUITE" &
   fi
@@ -270,74 +288,105 @@ wait "$CHAIN_PID" || true
 CHAIN_PID=""
 echo "The last program of the suite has ended."
 
-# ---- what the programs wrote
+# ---- what the programs wrote. Everything there is is printed, whatever
+# the run came to; what a scripted run left undone is named at the end, and
+# makes the exit code 1.
+UNDONE=()
 if [ "$HEADLESS" = 1 ]; then
+  # The programs write their texts in the panel's character set: Big5 for
+  # Traditional, GB2312 for Simplified Chinese; shown here in UTF-8.
+  CHARSET=""
+  lang_now=$(tr -d ' \r\n' <"$SUITE/language.txt" 2>/dev/null || true)
+  case "$lang_now" in
+    2) CHARSET=BIG5 ;;
+    3) CHARSET=GB2312 ;;
+  esac
+  readable() {  # readable [FILE]: the file (or stdin) in UTF-8
+    if [ -n "$CHARSET" ] && command -v iconv >/dev/null; then iconv -c -f "$CHARSET" -t UTF-8 "$@" || true; else cat "$@" || true; fi
+  }
+  fresh() {  # fresh FILE: the file was written in this run
+    [ -f "$1" ] && [ "$1" -nt "$STAMP" ]
+  }
+  show() {
+    if fresh "$SUITE/$1"; then
+      echo "--- $1"; readable "$SUITE/$1"; echo
+    else
+      echo "--- $1: not written in this run"
+      UNDONE+=("$1 was not written")
+    fi
+  }
+  shown() {  # shown LABEL: the value the program showed under LABEL, "" when none
+    { grep -a "^$PROGRAM	value	$1	" "$TRANSCRIPT" 2>/dev/null || true; } | tail -n 1 | cut -f 4
+  }
+  quoted() {  # quoted TEXT: "TEXT", or that the script read none from the program
+    if [ -n "$1" ]; then printf '"%s"' "$1"; else printf '(not read from %s)' "$PROGRAM"; fi
+  }
   # HW.txt: the four identity words in decimal, a blank line, the same words
   # in hex. Beside them what they mean: word 0 holds the model (high byte)
   # and the firmware (low byte), words 2 and 3 the serial number; the texts
   # are those the configuration program shows for them.
-  shown() {  # shown LABEL: the value the program showed under LABEL
-    grep -a "^$PROGRAM	value	$1	" "$TRANSCRIPT" 2>/dev/null | tail -n 1 | cut -f 4
-  }
   show_hw() {
     local f=$SUITE/HW.txt
-    if ! [ -f "$f" ] || ! [ "$f" -nt "$STAMP" ]; then echo "--- HW.txt: not written in this run"; return; fi
-    local -a w
-    mapfile -t -n 4 w <"$f"
+    if ! fresh "$f"; then
+      echo "--- HW.txt: not written in this run"
+      UNDONE+=("HW.txt was not written")
+      return
+    fi
+    local -a w=()
+    mapfile -t -n 4 w <"$f" || true
     local ok=1 i
     for i in 0 1 2 3; do [[ "${w[i]:-}" =~ ^[0-9]{1,5}$ ]] || ok=0; done
     if [ "$ok" = 0 ]; then show HW.txt; return; fi
-    local model fw serial
+    local model fw serial hex
     model=$(shown Model); fw=$(shown Firmware); serial=$(shown "Serial No.")
     echo "--- HW.txt, and beside it what it means as $PROGRAM shows it"
-    printf '%-8s word 0: model 0x%02x, firmware %d  ->  Model "%s", Firmware "%s"\n' \
-      "${w[0]}" $((w[0] / 256)) $((w[0] % 256)) "$model" "$fw"
+    printf '%-8s word 0: model 0x%02x, firmware %d  ->  Model %s, Firmware %s\n' \
+      "${w[0]}" $((w[0] / 256)) $((w[0] % 256)) "$(quoted "$model")" "$(quoted "$fw")"
     printf '%-8s word 1\n' "${w[1]}"
-    printf '%-8s word 2: serial number, high word  ->  Serial No. "%s"\n' "${w[2]}" "$serial"
+    printf '%-8s word 2: serial number, high word  ->  Serial No. %s\n' "${w[2]}" "$(quoted "$serial")"
     printf '%-8s word 3: serial number, low word\n' "${w[3]}"
-    local hex
-    hex=$(tail -n +6 "$f" | head -n 4 | tr -d '\r' | tr '\n' ' ')
+    hex=$(sed -n '6,9p' "$f" | tr -d '\r' | tr '\n' ' ')
     echo "the same words in hex: ${hex% }"
-  }
-  # The programs write their texts in the panel's character set: Big5 for
-  # Traditional, GB2312 for Simplified Chinese; shown here in UTF-8.
-  CHARSET=""
-  case "$(tr -d ' \r\n' <"$SUITE/language.txt" 2>/dev/null)" in
-    2) CHARSET=BIG5 ;;
-    3) CHARSET=GB2312 ;;
-  esac
-  readable() {
-    if [ -n "$CHARSET" ] && command -v iconv >/dev/null; then iconv -c -f "$CHARSET" -t UTF-8 "$1"; else cat "$1"; fi
-  }
-  show() {
-    if [ -f "$SUITE/$1" ] && [ "$SUITE/$1" -nt "$STAMP" ]; then
-      echo "--- $1"; readable "$SUITE/$1"; echo
-    else
-      echo "--- $1: not written in this run"
-    fi
   }
   show COM.txt
   show_hw
-  if [ -f "$SUITE/info/this.txt" ] && [ "$SUITE/info/this.txt" -nt "$STAMP" ]; then
-    serial=$(tr -d ' \r\n' <"$SUITE/info/this.txt")
-    if [[ "$serial" =~ ^-?[0-9]{1,11}$ ]]; then show "info/$serial.txt"; fi
+  report=""
+  if fresh "$SUITE/info/this.txt"; then
+    serial=$(tr -d ' \r\n' <"$SUITE/info/this.txt" 2>/dev/null || true)
+    if [[ "$serial" =~ ^-?[0-9]{1,11}$ ]]; then report=info/$serial.txt; fi
   fi
-  if grep -q "	popup	" "$TRANSCRIPT" 2>/dev/null; then
+  if [ -n "$report" ]; then
+    show "$report"
+  else
+    echo "--- the settings report (info/<serial>.txt): not written in this run"
+    UNDONE+=("the settings report was not written")
+  fi
+  if grep -aq "	popup	" "$TRANSCRIPT" 2>/dev/null; then
     echo "Popups the programs showed (program, title, text):"
-    grep "	popup	" "$TRANSCRIPT" | sed 's/\tpopup\t/: /; s/\t/ | /'
+    { grep -a "	popup	" "$TRANSCRIPT" || true; } | sed 's/\tpopup\t/: /; s/\t/ | /' | readable
+  else
+    echo "The programs showed no popup."
   fi
-  if grep -q "FAIL" "$TRANSCRIPT" 2>/dev/null; then
-    echo "The scripted run stopped early:"; grep "FAIL" "$TRANSCRIPT"
+  # A failed step: "<program> FAIL line N: <why> (<step>)" in the transcript.
+  if grep -aq "	FAIL	" "$TRANSCRIPT" 2>/dev/null; then
+    { grep -a "	FAIL	" "$TRANSCRIPT" || true; } | sed 's/^\([^\t]*\)\tFAIL\t\(.*\)$/The scripted run stopped early: FAIL in \1, \2/; s/\t/ /g' | readable
+    echo "(the script: $SCRIPT)"
+    UNDONE+=("the scripted run stopped early")
   fi
   shots=$(ls "$DEMO"/*.png 2>/dev/null || true)
-  [ -n "$shots" ] && { echo "Pictures of the panels:"; echo "$shots"; }
-  MISSING=""
+  if [ -n "$shots" ]; then echo "Pictures of the panels:"; echo "$shots"; fi
+  missing=""
   for f in Sondrel "$PROGRAM" "${PROGRAM}_calibration"; do
-    [ -f "$DEMO/$f.png" ] || MISSING="$MISSING $f.png"
+    [ -f "$DEMO/$f.png" ] || missing="$missing $f.png"
   done
+  if [ -n "$missing" ]; then
+    echo "Pictures missing:$missing"
+    UNDONE+=("pictures missing:$missing")
+  fi
 fi
 echo "Files of the run are in the suite folder $SUITE (log.txt, COM.txt, HW.txt, info/ ...)."
-if [ -n "${MISSING:-}" ]; then
-  echo "demo.sh: pictures missing:$MISSING" >&2
+if [ ${#UNDONE[@]} -gt 0 ]; then
+  echo "demo.sh: the scripted run did not get through:" >&2
+  for r in "${UNDONE[@]}"; do echo "  $r" >&2; done
   exit 1
 fi

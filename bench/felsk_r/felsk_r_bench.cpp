@@ -34,8 +34,11 @@ SimModule BenchModule(int model) {
     return m;
 }
 
+// The bench grants access level 1: the point-mode page (tab page 1) is
+// reachable from that level on.
 void PrepareFolder(const std::string& dir, const SimModule& m) {
     bench::PrepareFolder(dir, "COM9\n0", m.mcode(), m.serial, "parameter_Felsk_R.dat");
+    bench::WriteFile(dir + "/access.key", "level=1\n");
 }
 
 // 1 and 2, in-process.

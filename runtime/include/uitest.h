@@ -43,6 +43,13 @@ int UiTest_ClosePanel(int panel);  // EVENT_CLOSE to the panel callback
 // tab control gives access to its first page only); negative for no such
 // panel, tab control or page.
 int UiTest_ClickTab(int panel, int tabControl, int page);
+// Why a user cannot operate the control now, as the steps of the user's hand
+// in automation scripts see it (control 0: the panel itself; typing: type a
+// value or choose an item): "" when they can, else the reason ("it is
+// dimmed", "panel G20:1 is not shown", "page 1 of tab control 2 of G20:1 is
+// out of reach: ..."). The same for a menu item.
+std::string UiTest_WhyNotUsable(int panel, int control, bool typing = false);
+std::string UiTest_WhyMenuNotUsable(int menuBar, int menuItem);
 
 // Last help request shown: the file shown ("" when none).
 std::string UiTest_LastHelpFile();

@@ -25,6 +25,94 @@
 namespace kui {
 namespace {
 
+// The panel as a script names it: "G20:1", a tab page "G20:1/2:1".
+std::string PanelName(const Panel* p) {
+    std::string tail;
+    for (int depth = 0; p && depth < 16; ++depth) {
+        if (p->tabCtrl == 0) return p->fileBase.toStdString() + ":" + std::to_string(p->resId) + tail;
+        tail = "/" + std::to_string(p->tabCtrl) + ":" + std::to_string(p->pageIndex) + tail;
+        p = FindPanel(p->parent);
+    }
+    return "panel" + tail;
+}
+
+// Why the user cannot use the panel now ("" when they can): a panel, and
+// every panel that holds it, is shown and not dimmed; a tab page is visible
+// and not dimmed, its tab control is visible and not dimmed, and it is the
+// page shown or one whose tab the user can click (a tab control whose
+// attribute 2202 is 0 lets the user open its first page only).
+std::string PanelBlocked(const Panel* p) {
+    for (int depth = 0; p; ++depth) {
+        if (depth > 16) return "its panels nest too deep";
+        if (p->tabCtrl == 0) {
+            if (!p->visible) return "panel " + PanelName(p) + " is not shown";
+            if (p->dimmed) return "panel " + PanelName(p) + " is dimmed";
+            if (p->parent == 0) return "";
+            p = FindPanel(p->parent);
+            if (!p) return "its panel has gone";
+            continue;
+        }
+        const Panel* owner = FindPanel(p->parent);
+        const Ctrl* tab = owner ? FindCtrl(owner->handle, p->tabCtrl) : nullptr;
+        if (!tab || p->pageIndex < 0 || p->pageIndex >= static_cast<int>(tab->pages.size()))
+            return "its tab page has gone";
+        const std::string page = "page " + std::to_string(p->pageIndex) + " of tab control " +
+                                 std::to_string(p->tabCtrl) + " of " + PanelName(owner);
+        const TabPage& pg = tab->pages[static_cast<std::size_t>(p->pageIndex)];
+        if (!tab->visible)
+            return "tab control " + std::to_string(p->tabCtrl) + " of " + PanelName(owner) + " is hidden";
+        if (tab->dimmed) return "tab control " + std::to_string(p->tabCtrl) + " of " + PanelName(owner) + " is dimmed";
+        if (!pg.visible) return page + " is hidden";
+        if (pg.dimmed) return page + " is dimmed";
+        int access = 1;
+        if (p->pageIndex != 0 && p->pageIndex != tab->activePage &&
+            GetCtrlAttribute(owner->handle, p->tabCtrl, ATTR_TAB_ACCESS, &access) == 0 && access == 0)
+            return page + " is out of reach: the tab control lets the user open its first page only";
+        p = owner;
+    }
+    return "";
+}
+
+}  // namespace
+
+// A control the user can operate is visible and not dimmed, on a panel the
+// user can use (PanelBlocked); control 0 is the panel itself. Values are
+// typed or chosen only in controls that are no indicators.
+std::string UserCannotOperate(int panel, int control, bool typing) {
+    Panel* p = nullptr;
+    const Ctrl* c = nullptr;
+    if (control != 0) {
+        c = FindCtrl(panel, control, &p);
+        if (!c) return p ? "there is no such control" : "the panel is not loaded";
+        if (!c->visible) return "it is hidden";
+        if (c->dimmed) return "it is dimmed";
+        if (typing && c->indicator) return "it is an indicator";
+    } else {
+        p = FindPanel(panel);
+        if (!p) return "the panel is not loaded";
+    }
+    return PanelBlocked(p);
+}
+
+// A menu item the user can choose is not dimmed, nor is any menu above it,
+// and its menu bar is on a panel the user can use.
+std::string UserCannotChoose(int bar, int item) {
+    MenuBar* b = FindMenuBar(bar);
+    if (!b) return "the menu bar is not loaded";
+    const MenuEntry* e = b->find(item);
+    if (!e || e->separator) return "there is no such item";
+    for (int depth = 0; e; ++depth) {
+        if (depth > 16) return "its menus nest too deep";
+        if (e->dimmed) return e->id == item ? "it is dimmed" : "its menu " + std::to_string(e->id) + " is dimmed";
+        e = e->parent ? b->find(e->parent) : nullptr;
+    }
+    const Panel* p = FindPanel(b->panel);
+    if (!p || p->menuBar != bar) return "the menu bar is on no panel";
+    return PanelBlocked(p);
+}
+
+namespace {
+
 using Clock = std::chrono::steady_clock;
 
 struct Step {
@@ -233,17 +321,6 @@ int ResolveMenuBar(const std::string& spec) {
     return found;
 }
 
-// A user can reach a control that is visible and not dimmed, on a visible
-// panel.
-bool Reachable(int panel, int control) {
-    Panel* p = nullptr;
-    Ctrl* c = FindCtrl(panel, control, &p);
-    if (!c || !c->visible || c->dimmed) return false;
-    for (Panel* q = p; q; q = q->parent ? FindPanel(q->parent) : nullptr)
-        if (q->dimmed || (q->parent == 0 && !q->visible)) return false;
-    return true;
-}
-
 double TimeoutArg(const Step& st, std::size_t idx, double def) {
     if (st.args.size() <= idx) return def;
     double t = 0;
@@ -275,6 +352,27 @@ Res WaitFor(const Step& st, bool cond, double timeout, const std::string& what) 
     }
     if (Clock::now() >= r.deadline) Fail(st, "timed out waiting for " + what);
     return Res::Wait;
+}
+
+// How long a step of the user's hand waits for its control: the time given
+// after the step's own arguments, else 10 s.
+double HandTimeout(const Step& st) {
+    static const struct {
+        const char* cmd;
+        std::size_t at;  // index of the time in the step's words
+    } kAt[] = {{"commit", 3},     {"rightclick", 3}, {"enter", 4}, {"set", 4},  {"select", 4}, {"dblclick", 4},
+               {"click_cell", 5}, {"key", 4},        {"event", 6}, {"menu", 3}, {"close", 2}};
+    for (const auto& a : kAt)
+        if (st.args[0] == a.cmd) return TimeoutArg(st, a.at, 10);
+    return 10;
+}
+
+// Waits (up to timeout seconds from the step's first try) until the user can
+// operate control c of panel p (c 0: the panel itself).
+Res WaitUsable(const Step& st, int p, int c, double timeout, bool typing = false) {
+    const std::string why = p ? UserCannotOperate(p, c, typing) : "the panel is not loaded";
+    const std::string what = c ? "control " + st.args[2] + " of " + st.args[1] : "panel " + st.args[1];
+    return WaitFor(st, why.empty(), timeout, what + " to be usable (" + why + ")");
 }
 
 // Steps that wait for a state to come: wait_*, sleep.
@@ -350,23 +448,20 @@ std::optional<Res> RunProgramStep(const Step& st) {
         return Res::Done;
     }
     if (cmd == "menu") {
-        Need(st, 3, "menu <menubar> <item>");
+        Need(st, 3, "menu <menubar> <item> [timeout]");
         int b = ResolveMenuBar(st.args[1]);
         long long item = 0;
         if (!ToInt(st.args[2], &item)) Fail(st, "bad menu item");
-        bool ok = false;
-        if (b) {
-            MenuEntry* e = FindMenuBar(b)->find(static_cast<int>(item));
-            ok = e && !e->dimmed;
-        }
-        if (WaitFor(st, ok, 10, "menu item " + st.args[2] + " of " + st.args[1]) == Res::Wait) return Res::Wait;
+        const std::string why = b ? UserCannotChoose(b, static_cast<int>(item)) : "the menu bar is not loaded";
+        const std::string what = "menu item " + st.args[2] + " of " + st.args[1] + " to be usable (" + why + ")";
+        if (WaitFor(st, why.empty(), HandTimeout(st), what) == Res::Wait) return Res::Wait;
         UiTest_SelectMenu(b, static_cast<int>(item));
         return Res::Done;
     }
     if (cmd == "close") {
-        Need(st, 2, "close <panel>");
+        Need(st, 2, "close <panel> [timeout]");
         int p = PanelArg(st, 1);
-        if (WaitFor(st, p != 0, 10, "panel " + st.args[1]) == Res::Wait) return Res::Wait;
+        if (WaitUsable(st, p, 0, HandTimeout(st)) == Res::Wait) return Res::Wait;
         UiTest_ClosePanel(p);
         return Res::Done;
     }
@@ -397,21 +492,18 @@ std::optional<Res> RunProgramStep(const Step& st) {
     return std::nullopt;
 }
 
-// Steps that act as the user's hand on control c of panel p, once it is
-// reachable.
+// Steps that act as the user's hand on control c of panel p, once the user
+// can operate it.
 Res RunHandStep(const Step& st, int p, int c) {
     const std::string& cmd = st.args[0];
-    // The control must be reachable.
-    const bool timed = cmd == "commit" || cmd == "rightclick";
-    if (WaitFor(st, p && Reachable(p, c), timed ? TimeoutArg(st, 3, 10) : 10,
-                "control " + st.args[2] + " of " + st.args[1] + " to be usable") == Res::Wait)
-        return Res::Wait;
+    const bool value = cmd == "enter" || cmd == "select";
+    if (WaitUsable(st, p, c, HandTimeout(st), value) == Res::Wait) return Res::Wait;
     if (cmd == "commit") {
         UiTest_Commit(p, c);
     } else if (cmd == "rightclick") {
         UiTest_RightClick(p, c);
     } else if (cmd == "enter") {
-        Need(st, 4, "enter <panel> <control> <value>");
+        Need(st, 4, "enter <panel> <control> <value> [timeout]");
         if (SetCtrlVal(p, c, st.args[3].c_str()) < 0) Fail(st, "the control does not take \"" + Escape(st.args[3]) + "\"");
         if (UiTest_FireEvent(p, c, EVENT_VAL_CHANGED) >= 0 && FindCtrl(p, c)) UiTest_Commit(p, c);
     } else if (cmd == "select" || cmd == "dblclick") {
@@ -424,13 +516,13 @@ Res RunHandStep(const Step& st, int p, int c) {
             UiTest_FireEvent(p, c, EVENT_LEFT_DOUBLE_CLICK, static_cast<int>(idx < 0 ? 0 : idx), 0);
         }
     } else if (cmd == "click_cell") {
-        Need(st, 5, "click_cell <panel> <control> <column> <row>");
+        Need(st, 5, "click_cell <panel> <control> <column> <row> [timeout]");
         long long col = 0, row = 0;
         if (!ToInt(st.args[3], &col) || !ToInt(st.args[4], &row)) Fail(st, "bad cell");
         int dim = 0;
         if (GetTableCellAttribute(p, c, MakePoint(static_cast<int>(col), static_cast<int>(row)), ATTR_CELL_DIMMED, &dim) < 0)
             Fail(st, "no such cell");
-        if (WaitFor(st, dim == 0, 10, "the cell to be usable") == Res::Wait) return Res::Wait;
+        if (WaitFor(st, dim == 0, HandTimeout(st), "the cell to be usable") == Res::Wait) return Res::Wait;
         UiTest_FireEvent(p, c, EVENT_COMMIT, static_cast<int>(row), static_cast<int>(col));
     } else {
         Fail(st, "unknown command \"" + cmd + "\"");
@@ -453,7 +545,11 @@ Res RunTabStep(const Step& st, int p, int c) {
                    "the tab of page " + st.args[3] + " of " + st.args[1] + " " + st.args[2] + " to be usable");
 }
 
-// Steps on one control.
+// Steps on one control. Those of the user's hand (keys, events, values,
+// clicks) act only where the user could: on a control the user can operate
+// now (UserCannotOperate); a step waits for that like a wait step. Reading
+// a value and a timer's tick (the program's own time, no hand) take any
+// control.
 Res RunCtrlStep(const Step& st) {
     const std::string& cmd = st.args[0];
     Need(st, 3, "<command> <panel> <control> ...");
@@ -470,16 +566,16 @@ Res RunCtrlStep(const Step& st) {
         return Res::Done;
     }
     if (cmd == "key") {
-        Need(st, 4, "key <panel> <control or 0> <code>");
+        Need(st, 4, "key <panel> <control or 0> <code> [timeout]");
         long long code = 0;
         if (!ToInt(st.args[3], &code)) Fail(st, "bad key code");
-        if (WaitFor(st, p && (c == 0 || FindCtrl(p, c)), 10, "panel " + st.args[1]) == Res::Wait) return Res::Wait;
+        if (WaitUsable(st, p, c, HandTimeout(st)) == Res::Wait) return Res::Wait;
         UiTest_PressKey(p, c, static_cast<int>(code));
         return Res::Done;
     }
     if (cmd == "set") {
-        Need(st, 4, "set <panel> <control> <value>");
-        if (WaitFor(st, p && FindCtrl(p, c), 10, "control " + st.args[2]) == Res::Wait) return Res::Wait;
+        Need(st, 4, "set <panel> <control> <value> [timeout]");
+        if (WaitUsable(st, p, c, HandTimeout(st), true) == Res::Wait) return Res::Wait;
         if (SetCtrlVal(p, c, st.args[3].c_str()) < 0) Fail(st, "the control does not take \"" + Escape(st.args[3]) + "\"");
         return Res::Done;
     }
@@ -489,12 +585,12 @@ Res RunCtrlStep(const Step& st) {
         return Res::Done;
     }
     if (cmd == "event") {
-        Need(st, 4, "event <panel> <control> <event> [data1 data2]");
+        Need(st, 4, "event <panel> <control> <event> [data1 data2 [timeout]]");
         long long ev = 0, d1 = 0, d2 = 0;
         if (!ToInt(st.args[3], &ev) || (st.args.size() > 4 && !ToInt(st.args[4], &d1)) ||
             (st.args.size() > 5 && !ToInt(st.args[5], &d2)))
             Fail(st, "bad event numbers");
-        if (WaitFor(st, p && (c == 0 || FindCtrl(p, c)), 10, "control " + st.args[2]) == Res::Wait) return Res::Wait;
+        if (WaitUsable(st, p, c, HandTimeout(st)) == Res::Wait) return Res::Wait;
         UiTest_FireEvent(p, c, static_cast<int>(ev), static_cast<int>(d1), static_cast<int>(d2));
         return Res::Done;
     }

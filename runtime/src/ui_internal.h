@@ -370,6 +370,13 @@ void AutomationPopupPictured(const std::string& path, int result);
 // discarded): the pictures leave_shot asked of it are taken now.
 void AutomationPanelLeaving(int panel);
 bool AutomationActive();
+// Why a user at the panels cannot operate the control now (control 0: the
+// panel itself; typing: type a value into it or choose one of its items),
+// "" when they can. The steps of the user's hand in automation scripts act
+// only where a user could.
+std::string UserCannotOperate(int panel, int control, bool typing = false);
+// Why a user cannot choose the menu item now, "" when they can.
+std::string UserCannotChoose(int menuBar, int item);
 
 // Panel files
 int PanelFileIds(const char* fileName, std::vector<int>* panelIds, std::vector<int>* menuBarIds);

@@ -103,6 +103,12 @@ int UiTest_ClickTab(int panel, int tabControl, int page) {
     return c && c->activePage == page ? 0 : 1;
 }
 
+std::string UiTest_WhyNotUsable(int panel, int control, bool typing) {
+    return UserCannotOperate(panel, control, typing);
+}
+
+std::string UiTest_WhyMenuNotUsable(int menuBar, int menuItem) { return UserCannotChoose(menuBar, menuItem); }
+
 std::vector<int> UiTest_Panels() {
     std::vector<int> v;
     for (auto& [h, p] : S().panels) v.push_back(h);

@@ -203,6 +203,81 @@ TEST_P(StartupTest, BrentaReturnsToTheScanner) {
 INSTANTIATE_TEST_SUITE_P(Cases, StartupTest, ::testing::ValuesIn(kStartupCases),
                          [](const ::testing::TestParamInfo<StartupCase>& i) { return std::string(i.param.name); });
 
+// The calibration page is the technician's from access level 1 on, and a
+// script acts only where the technician could: at level 0 choosing output
+// 1's 0/4 mA point on the calibration page (control 26) fails, and the
+// module receives nothing; at level 1 the module goes into output
+// calibration (command 27 to SetCalFg, register 21, function 5).
+struct AccessCase {
+    const char* name;
+    const char* key;  // access.key; nullptr: none
+    bool reaches;
+};
+const AccessCase kAccessCases[] = {
+    {"NoKeyFile", nullptr, false},
+    {"Level0", "level=0\n", false},
+    {"Level1", "level=1\n", true},
+};
+void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
+
+class AccessTest : public ChainTest, public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(AccessTest, CalibrationPageOnlyFromLevel1) {
+    const AccessCase& c = GetParam();
+    // The module as the scanner leaves it: address 1 at 19200 bit/s.
+    StartSim({"--family", "brenta", "--address", "1", "--baud", "19200", "--serial", "123456", "--firmware", "11"});
+    WriteFile(Path("COM.txt"), "COM3\n2");
+    WriteFile(Path("HW.txt"), kHwTxt);
+    WriteFile(Path("language.txt"), "1");
+    if (c.key) WriteFile(Path("access.key"), c.key);
+    // The start-up read ends in "Read Success" or, on a busy machine whose
+    // simulator answers late, "Read Fail": the calibration page is there
+    // either way.
+    const std::string goCal = dir_ + "/go_cal";
+    WriteFile(script_,
+              "[Brenta]\n"
+              "wait_contains G20:1/2:0 74 \"Read \" 120\n"
+              "log read-done\n"
+              "wait_file \"" + goCal + "\" 600\n"
+              "commit G20:1/2:1 26 1\n"
+              "log cal-done\n"
+              "menu G20:1 5\n");
+    ASSERT_GT(Run("Brenta"), 0);
+    ASSERT_TRUE(WaitStep("Brenta", "log\tread-done")) << ReadFile(transcript_);
+    bool ok = false;
+    sim_.Command("clear-frames", &ok);
+    ASSERT_TRUE(ok);
+    WriteFile(goCal, "");
+    ASSERT_TRUE(chain_.WaitEnd(kWait)) << "programs still running";
+    Transcript t(transcript_);
+    ASSERT_NE(ExitOf("Brenta"), nullptr);
+    const int status = ExitOf("Brenta")->status;
+    const std::string frames = sim_.Command("frames", &ok);
+    ASSERT_TRUE(ok);
+    const std::string cal = sim_.Command("cal", &ok);
+    ASSERT_TRUE(ok);
+    if (c.reaches) {
+        EXPECT_FALSE(t.Failed()) << t.Text();
+        EXPECT_TRUE(t.Has("Brenta", "log\tcal-done")) << t.Text();
+        EXPECT_NE(cal.find("CAL code=27 fn=5 "), std::string::npos) << cal;
+        EXPECT_EQ(sim_.State("output1"), "low");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << chain_.Describe();
+    } else {
+        EXPECT_NE(t.Text().find("Brenta\tFAIL\tline 5: timed out waiting for control 26 of G20:1/2:1 to be usable "
+                                "(page 1 of tab control 2 of G20:1 is out of reach"),
+                  std::string::npos)
+            << t.Text();
+        EXPECT_FALSE(t.Has("Brenta", "log\tcal-done"));
+        EXPECT_EQ(frames, "") << "the module received frames after the read";
+        EXPECT_EQ(cal, "");
+        EXPECT_EQ(sim_.State("output1"), "normal");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 97) << chain_.Describe();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AccessTest, ::testing::ValuesIn(kAccessCases),
+                         [](const ::testing::TestParamInfo<AccessCase>& i) { return std::string(i.param.name); });
+
 // Dorvik and the model Pellin: the scanner finds the module at address 7 and
 // 9600 bit/s, Dorvik restores the module's saved pair, reads it, writes a new
 // slave address that the module then holds, and ends.

@@ -1,6 +1,9 @@
 // Automation scripts drive a real program started as a process to its end;
 // panelshot draws a panel file's panels.
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -59,17 +62,25 @@ int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
     return -3;
 }
 
-DemoRun RunDemo(const TempDir& dir, const std::string& script) {
-    const std::string scriptPath = dir.path() + "/script.txt";
-    const std::string logPath = dir.path() + "/transcript.txt";
+// Runs ui_demo with the script, its script and transcript in the folder dir;
+// args put parts of its panel out of the user's reach at start (see
+// ui_demo.cpp).
+DemoRun RunDemoIn(const std::string& dir, const std::string& script, const std::vector<std::string>& args = {}) {
+    const std::string scriptPath = dir + "/script.txt";
+    const std::string logPath = dir + "/transcript.txt";
     std::ofstream(scriptPath) << script;
+    std::remove(logPath.c_str());
+    std::vector<std::string> argv{UI_DEMO_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
     DemoRun r;
-    r.status = Spawn({UI_DEMO_PATH},
+    r.status = Spawn(argv,
                      {"KELMORA_AUTOMATION=" + scriptPath, "KELMORA_AUTOMATION_LOG=" + logPath,
                       "KELMORA_PANEL_DIR=" + TestPanelDir(), "QT_QPA_PLATFORM=offscreen"});
     r.transcript = ReadAll(logPath);
     return r;
 }
+
+DemoRun RunDemo(const TempDir& dir, const std::string& script) { return RunDemoIn(dir.path(), script); }
 
 bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
@@ -125,6 +136,219 @@ TEST(Automation, DimmedControlsCannotBeClicked) {
         << r.transcript;
     const DemoRun q = RunDemo(dir, "set UiTest:1 4 x\nwait_text UiTest:1 4 x\nwait_attr UiTest:1 22 1 1\nquit 4\n");
     EXPECT_EQ(q.status, 4) << q.transcript;
+}
+
+// Where a user can act: a control that is visible and not dimmed (an
+// indicator takes no typed or chosen value), on a panel that is shown and
+// not dimmed, inside panels that are; on a tab page the user can open (the
+// page shown, or one whose tab can be clicked: a tab control with attribute
+// 2202 = 0 opens its first page only), of a tab control that is visible and
+// not dimmed; a menu item that is not dimmed, in a menu that is not, on such
+// a panel.
+struct ReachCase {
+    const char* name;
+    std::function<void(int main, int bar, int child)> state;
+    const char* target;  // "main", "page0", "page1", "child" or "menu"
+    int id;              // control, or menu item
+    bool typing;
+    const char* why;     // "" when the user can act
+};
+
+const ReachCase kReachCases[] = {
+    {"ShownPanel", nullptr, "main", 7, false, ""},
+    {"PanelNotShown", [](int m, int, int) { HidePanel(m); }, "main", 7, false, "panel UiTest:1 is not shown"},
+    {"DimmedPanel", [](int m, int, int) { SetPanelAttribute(m, ATTR_DIMMED, 1); }, "main", 0, false,
+     "panel UiTest:1 is dimmed"},
+    {"HiddenControl", [](int m, int, int) { SetCtrlAttribute(m, 7, ATTR_VISIBLE, 0); }, "main", 7, false, "it is hidden"},
+    {"DimmedControl", [](int m, int, int) { SetCtrlAttribute(m, 7, ATTR_DIMMED, 1); }, "main", 7, false, "it is dimmed"},
+    {"DimmedInThePanelFile", nullptr, "main", 22, false, "it is dimmed"},
+    {"IndicatorTakesNoValue", nullptr, "main", 25, true, "it is an indicator"},
+    {"IndicatorIsThere", nullptr, "main", 25, false, ""},
+    {"NoSuchControl", nullptr, "main", 99, false, "there is no such control"},
+    {"OtherPageWithAccess", nullptr, "page1", 2, true, ""},
+    {"OtherPageWithoutAccess", [](int m, int, int) { SetCtrlAttribute(m, 18, ATTR_TAB_ACCESS, 0); }, "page1", 2, false,
+     "page 1 of tab control 18 of UiTest:1 is out of reach: the tab control lets the user open its first page only"},
+    {"OtherPageItselfWithoutAccess", [](int m, int, int) { SetCtrlAttribute(m, 18, ATTR_TAB_ACCESS, 0); }, "page1", 0,
+     false, "page 1 of tab control 18 of UiTest:1 is out of reach"},
+    {"OtherPageShownWithoutAccess",
+     [](int m, int, int) {
+         SetCtrlAttribute(m, 18, ATTR_TAB_ACCESS, 0);
+         SetActiveTabPage(m, 18, 1);
+     },
+     "page1", 2, false, ""},
+    {"FirstPageWithoutAccess",
+     [](int m, int, int) {
+         SetCtrlAttribute(m, 18, ATTR_TAB_ACCESS, 0);
+         SetActiveTabPage(m, 18, 1);
+     },
+     "page0", 2, true, ""},
+    {"HiddenPage", [](int m, int, int) { SetTabPageAttribute(m, 18, 1, ATTR_VISIBLE, 0); }, "page1", 2, false,
+     "page 1 of tab control 18 of UiTest:1 is hidden"},
+    {"DimmedPage", [](int m, int, int) { SetTabPageAttribute(m, 18, 0, ATTR_DIMMED, 1); }, "page0", 3, false,
+     "page 0 of tab control 18 of UiTest:1 is dimmed"},
+    {"HiddenTabControl", [](int m, int, int) { SetCtrlAttribute(m, 18, ATTR_VISIBLE, 0); }, "page0", 3, false,
+     "tab control 18 of UiTest:1 is hidden"},
+    {"DimmedTabControl", [](int m, int, int) { SetCtrlAttribute(m, 18, ATTR_DIMMED, 1); }, "page0", 3, false,
+     "tab control 18 of UiTest:1 is dimmed"},
+    {"PageOfAPanelNotShown", [](int m, int, int) { HidePanel(m); }, "page0", 3, false, "panel UiTest:1 is not shown"},
+    {"ChildPanelNotShown", nullptr, "child", 2, false, "panel UiTest:2 is not shown"},
+    {"ChildPanelShown", [](int, int, int c) { DisplayPanel(c); }, "child", 2, true, ""},
+    {"DimmedChildPanel",
+     [](int, int, int c) {
+         DisplayPanel(c);
+         SetPanelAttribute(c, ATTR_DIMMED, 1);
+     },
+     "child", 2, false, "panel UiTest:2 is dimmed"},
+    {"ChildOfADimmedPanel",
+     [](int m, int, int c) {
+         DisplayPanel(c);
+         SetPanelAttribute(m, ATTR_DIMMED, 1);
+     },
+     "child", 2, false, "panel UiTest:1 is dimmed"},
+    {"ChildOfAPanelNotShown",
+     [](int m, int, int c) {
+         DisplayPanel(c);
+         HidePanel(m);
+     },
+     "child", 2, false, "panel UiTest:1 is not shown"},
+    {"MenuItem", nullptr, "menu", 3, false, ""},
+    {"DimmedMenuItem", nullptr, "menu", 4, false, "it is dimmed"},
+    {"ItemOfADimmedMenu", [](int, int b, int) { SetMenuBarAttribute(b, 5, ATTR_DIMMED, 1); }, "menu", 6, false,
+     "its menu 5 is dimmed"},
+    {"MenuOfAPanelNotShown", [](int m, int, int) { HidePanel(m); }, "menu", 3, false, "panel UiTest:1 is not shown"},
+    {"MenuOfADimmedPanel", [](int m, int, int) { SetPanelAttribute(m, ATTR_DIMMED, 1); }, "menu", 3, false,
+     "panel UiTest:1 is dimmed"},
+    {"NoSuchMenuItem", nullptr, "menu", 99, false, "there is no such item"},
+};
+
+// Puts back what the cases change: the panel shown, everything in reach.
+void ResetReach(int m, int bar, int child) {
+    DisplayPanel(m);
+    SetPanelAttribute(m, ATTR_DIMMED, 0);
+    for (int id : {7, 18}) {
+        SetCtrlAttribute(m, id, ATTR_VISIBLE, 1);
+        SetCtrlAttribute(m, id, ATTR_DIMMED, 0);
+    }
+    SetCtrlAttribute(m, 18, ATTR_TAB_ACCESS, 1);
+    SetActiveTabPage(m, 18, 0);
+    for (int page : {0, 1}) {
+        SetTabPageAttribute(m, 18, page, ATTR_VISIBLE, 1);
+        SetTabPageAttribute(m, 18, page, ATTR_DIMMED, 0);
+    }
+    HidePanel(child);
+    SetPanelAttribute(child, ATTR_DIMMED, 0);
+    SetMenuBarAttribute(bar, 5, ATTR_DIMMED, 0);
+}
+
+TEST_F(UiTest, WhereTheUserCanAct) {
+    const int bar = LoadMenuBar(panel, "UiTest.uir", 1);
+    ASSERT_GT(bar, 0);
+    const int child = LoadPanel(panel, "UiTest.uir", 2);
+    ASSERT_GT(child, 0);
+    for (const ReachCase& c : kReachCases) {
+        SCOPED_TRACE(c.name);
+        ResetReach(panel, bar, child);
+        if (c.state) c.state(panel, bar, child);
+        const std::string target = c.target;
+        std::string why;
+        if (target == "menu") why = UiTest_WhyMenuNotUsable(bar, c.id);
+        else {
+            const int p = target == "main" ? panel : target == "child" ? child : Page(target == "page0" ? 0 : 1);
+            why = UiTest_WhyNotUsable(p, c.id, c.typing);
+        }
+        if (*c.why == 0) EXPECT_EQ(why, "");
+        else EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+    }
+}
+
+// Every step of the user's hand acts only where the user could (above), and
+// fails with the reason otherwise; steps that only look take anything.
+// ui_demo's arguments put parts of its panel out of reach; its Esc ends it
+// with 5, its close box with 6; "quit 3" shows that the steps before it
+// were carried out.
+struct HandCase {
+    const char* name;
+    std::vector<std::string> args;  // ui_demo's start-up state
+    const char* script;
+    int status;
+    const char* fail;  // the FAIL line's text; nullptr when none
+};
+
+const HandCase kHandCases[] = {
+    {"EveryStepWhereTheUserCan", {},
+     "commit UiTest:1/18:1 2\nset UiTest:1/18:1 2 x\nwait_text UiTest:1/18:1 2 x\nenter UiTest:1/18:0 2 77\n"
+     "wait_text UiTest:1/18:0 2 77\nselect UiTest:1 11 2\ndblclick UiTest:1 12 1\nclick_cell UiTest:1 13 4 1\n"
+     "rightclick UiTest:1 4\nmenu UiTest:1 6\nevent UiTest:1/18:1 0 7 0x301 0\nkey UiTest:1/18:1 2 0x301\n"
+     "close UiTest:1\n",
+     6, nullptr},
+    {"PageShownByTheProgram", {"no-access", "show-page:1"}, "commit UiTest:1/18:1 2\nquit 3\n", 3, nullptr},
+    {"CommitWithoutAccess", {"no-access"}, "commit UiTest:1/18:1 2 0.5\nquit 3\n", 97,
+     "FAIL\tline 1: timed out waiting for control 2 of UiTest:1/18:1 to be usable (page 1 of tab control 18 of "
+     "UiTest:1 is out of reach: the tab control lets the user open its first page only)"},
+    {"SetWithoutAccess", {"no-access"}, "set UiTest:1/18:1 2 x 0.5\nquit 3\n", 97,
+     "FAIL\tline 1: timed out waiting for control 2 of UiTest:1/18:1 to be usable (page 1 of tab control 18 of "
+     "UiTest:1 is out of reach"},
+    {"KeyWithoutAccess", {"no-access"}, "key UiTest:1/18:1 2 0x300 0.5\n", 97,
+     "FAIL\tline 1: timed out waiting for control 2 of UiTest:1/18:1 to be usable (page 1 of tab control 18 of "
+     "UiTest:1 is out of reach"},
+    {"EventWithoutAccess", {"no-access"}, "event UiTest:1/18:1 0 7 0x300 0 0.5\n", 97,
+     "FAIL\tline 1: timed out waiting for panel UiTest:1/18:1 to be usable (page 1 of tab control 18 of UiTest:1 is "
+     "out of reach"},
+    {"EnterOnADimmedPage", {"dim-page:0"}, "enter UiTest:1/18:0 2 77 0.5\nquit 3\n", 97,
+     "FAIL\tline 1: timed out waiting for control 2 of UiTest:1/18:0 to be usable (page 0 of tab control 18 of "
+     "UiTest:1 is dimmed)"},
+    {"SelectInAnIndicator", {}, "select UiTest:1 24 1 0.5\nquit 3\n", 97,
+     "FAIL\tline 1: timed out waiting for control 24 of UiTest:1 to be usable (it is an indicator)"},
+    {"DoubleClickOnADimmedList", {"dim:12"}, "dblclick UiTest:1 12 1 0.5\nquit 3\n", 97,
+     "FAIL\tline 1: timed out waiting for control 12 of UiTest:1 to be usable (it is dimmed)"},
+    {"CellOfAHiddenTable", {"hide:13"}, "click_cell UiTest:1 13 4 1 0.5\nquit 3\n", 97,
+     "FAIL\tline 1: timed out waiting for control 13 of UiTest:1 to be usable (it is hidden)"},
+    {"RightClickOnAHiddenControl", {"hide:4"}, "rightclick UiTest:1 4 0.5\nquit 3\n", 97,
+     "FAIL\tline 1: timed out waiting for control 4 of UiTest:1 to be usable (it is hidden)"},
+    {"ItemOfADimmedMenu", {"dim-menu:5"}, "menu UiTest:1 6 0.5\nquit 3\n", 97,
+     "FAIL\tline 1: timed out waiting for menu item 6 of UiTest:1 to be usable (its menu 5 is dimmed)"},
+    {"CloseBoxOfAPanelNotShown", {"hide-panel"}, "close UiTest:1 0.5\n", 97,
+     "FAIL\tline 1: timed out waiting for panel UiTest:1 to be usable (panel UiTest:1 is not shown)"},
+    // Looking takes anything: values, waits and pictures of what is hidden.
+    {"ReadingTakesAnything", {"no-access", "hide:5", "hide-panel"},
+     "log_value UiTest:1/18:1 2\nwait_text UiTest:1 5 Hello\nwait_attr UiTest:1 5 2 0\nlog_value UiTest:2 2\n"
+     "shot UiTest:1 {dir}/hidden.png\nshot UiTest:1/18:1 {dir}/page.png\ntick UiTest:1 17\nquit 3\n",
+     3, nullptr},
+};
+
+// The cases run at once, each in a folder of its own ("{dir}" in a script).
+TEST(Automation, HandStepsActOnlyWhereAUserCould) {
+    std::vector<std::string> dirs;
+    std::vector<std::future<DemoRun>> runs;
+    for (const HandCase& c : kHandCases) {
+        char tmpl[] = "/tmp/kelmora_hand_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        const std::string dir = tmpl;
+        dirs.push_back(dir);
+        std::string script = c.script;
+        for (std::size_t at; (at = script.find("{dir}")) != std::string::npos;) script.replace(at, 5, dir);
+        runs.push_back(std::async(std::launch::async, [dir, script, &c] { return RunDemoIn(dir, script, c.args); }));
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const HandCase& c = kHandCases[i];
+        SCOPED_TRACE(c.name);
+        const DemoRun r = runs[i].get();
+        EXPECT_EQ(r.status, c.status) << r.transcript;
+        if (c.fail) EXPECT_TRUE(Contains(r.transcript, c.fail)) << r.transcript;
+        else EXPECT_FALSE(Contains(r.transcript, "FAIL")) << r.transcript;
+        // Each "shot <panel> <file>" of the script left its picture.
+        std::istringstream lines(c.script);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("shot ", 0) != 0) continue;
+            std::string file = line.substr(line.rfind(' ') + 1);
+            file.replace(0, 5, dirs[i]);
+            EXPECT_FALSE(QImage(QString::fromStdString(file)).isNull()) << line;
+        }
+    }
+    for (const std::string& d : dirs) {
+        std::error_code ec;
+        std::filesystem::remove_all(d, ec);
+    }
 }
 
 TEST(Automation, SectionsOfOtherProgramsAreSkipped) {

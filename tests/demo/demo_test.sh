@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The demo (scripts/demo.sh), headless on a virtual display, on a copy of a
+# built suite folder: what it prints and its exit code.
+#
+# usage: demo_test.sh CASE SUITE_FOLDER
+#   failed-read   the module goes silent right after the scanner has handed
+#                 it over: the configuration program's read fails. The demo
+#                 prints what there is (COM.txt, HW.txt, the popups, the
+#                 failed step and the missing pictures) and exits with 1.
+#   success       the whole scripted run: exit 0, every picture.
+set -uo pipefail
+CASE=${1:?case}
+FROM=${2:?suite folder}
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+
+for p in Wenlo Sondrel Brenta kelmora_sim; do
+  [ -x "$FROM/$p" ] || { echo "demo_test: $FROM/$p is missing"; exit 1; }
+done
+
+work=$(mktemp -d /tmp/kelmora_demo_test_XXXXXX)
+keep=0
+trap '[ "$keep" = 1 ] || rm -rf "$work"' EXIT
+
+# The suite folder laid out anew: the programs as hard links (never
+# written), copies of the data. Nothing a run left in the build's folder.
+suite=$work/suite
+mkdir -p "$suite/lang"
+for f in "$FROM"/*; do
+  name=$(basename "$f")
+  if [ -d "$f" ]; then
+    case "$name" in panels|rsc|pictures) cp -r "$f" "$suite/" ;; esac
+  elif [ -f "$f" ] && [ -x "$f" ]; then
+    ln "$f" "$suite/$name" 2>/dev/null || cp "$f" "$suite/$name"
+  elif [[ "$name" == parameter_*.dat ]]; then
+    cp "$f" "$suite/"
+  fi
+done
+cp "$FROM/lang/Wenlo_lang.lng" "$suite/lang/"
+
+# A Brenta module below firmware 8 (no address and speed recovery): its
+# program's first frame is the read of its block. Set to 9600 bit/s and
+# address 7, the scanner forces it to address 1 at 19200 bit/s, answered by
+# SCAN_FRAMES frames; the module then goes silent.
+SCAN_FRAMES=2
+sim=(--firmware 7 --serial 123456)
+wait_read=120
+case "$CASE" in
+  failed-read) sim+=(--fault "silent:1000000@$SCAN_FRAMES"); wait_read=5 ;;
+  success) ;;
+  *) echo "demo_test: unknown case $CASE"; exit 2 ;;
+esac
+
+out=$work/out.txt
+# Bounded: the demo's own waits end the scripted run well before.
+env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 \
+  timeout -k 10 400 bash "$ROOT/scripts/demo.sh" --headless --no-setup --no-build --build-dir "$work" \
+  --lang en --wait "$wait_read" -- "${sim[@]}" </dev/null >"$out" 2>&1
+status=$?
+
+failures=0
+expect() {  # expect TEXT: a line of the output holds TEXT
+  if ! grep -qF -- "$1" "$out"; then echo "demo_test: the output lacks: $1"; failures=$((failures + 1)); fi
+}
+expect_not() {
+  if grep -qF -- "$1" "$out"; then echo "demo_test: the output has: $1"; failures=$((failures + 1)); fi
+}
+expect_status() {
+  if [ "$status" != "$1" ]; then echo "demo_test: exit code $status, not $1"; failures=$((failures + 1)); fi
+}
+
+case "$CASE" in
+  failed-read)
+    expect_status 1
+    expect "--- COM.txt"
+    expect "--- HW.txt, and beside it what it means as Brenta shows it"
+    expect "word 0: model 0x21, firmware 7  ->  Model (not read from Brenta), Firmware (not read from Brenta)"
+    expect "the same words in hex: 0x2107 0x0000 0x0001 0xe240"
+    expect "--- the settings report (info/<serial>.txt): not written in this run"
+    expect "Popups the programs showed (program, title, text):"
+    expect "Brenta: Read From Device | Modbus read fail, try again"
+    expect "The scripted run stopped early: FAIL in Brenta, line "
+    expect "Pictures of the panels:"
+    expect "Sondrel.png"
+    expect "Pictures missing: Brenta.png Brenta_calibration.png"
+    expect "demo.sh: the scripted run did not get through:"
+    expect "The simulator has stopped"
+    ;;
+  success)
+    expect_status 0
+    expect "word 0: model 0x21, firmware 7  ->  Model \"Mardo-Brenta\", Firmware \"V07\""
+    expect "word 2: serial number, high word  ->  Serial No. \"123456\""
+    expect "--- info/123456.txt"
+    expect "$work/demo/Brenta_calibration.png"
+    expect_not "stopped early"
+    expect_not "Pictures missing"
+    expect_not "not written in this run"
+    ;;
+esac
+
+if [ "$failures" -gt 0 ] || [ "$status" = 124 ]; then
+  keep=1
+  echo "demo_test: $CASE failed; the demo's output ($out):"
+  cat "$out"
+  echo "--- the simulator's log"
+  cat "$work/demo/sim.log" 2>/dev/null | head -200
+  exit 1
+fi
+echo "demo_test: $CASE passed"
