@@ -69,7 +69,8 @@ DemoRun RunDemoIn(const std::string& dir, const std::string& script, const std::
     const std::string scriptPath = dir + "/script.txt";
     const std::string logPath = dir + "/transcript.txt";
     std::ofstream(scriptPath) << script;
-    std::remove(logPath.c_str());
+    // A transcript of an earlier run goes; a link planted under its name stays.
+    if (!std::filesystem::is_symlink(logPath)) std::remove(logPath.c_str());
     std::vector<std::string> argv{UI_DEMO_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     DemoRun r;
