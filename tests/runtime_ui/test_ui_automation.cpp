@@ -1,6 +1,7 @@
 // Automation scripts drive a real program started as a process to its end;
 // panelshot draws a panel file's panels.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
