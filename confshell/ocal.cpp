@@ -4,7 +4,6 @@
 
 #include "Modbus.h"
 #include "confshell.h"
-#include "datafile.h"
 #include "log.h"
 #include "userint.h"
 
@@ -83,7 +82,7 @@ int ConfOcalStep(const OcalLiterals& l, int code, int panel, int control) {
     const bool normal = p->countRegister < 0;
     if (l.streamPerClick) {
         if (_pFg_CAo) std::fclose(_pFg_CAo);
-        _pFg_CAo = DataFileOpen("CALIBRATION_o.txt", "a");
+        _pFg_CAo = LogStreamOpen("CALIBRATION_o.txt", "a");
     }
     LogPrintf(_pgLog, "%s", p->clickLog ? p->clickLog : "");
     LogPrintf(_pgLog, "\t\t check \"CALIBRATION_o.txt\" \n\n");

@@ -35,7 +35,7 @@ void ConfWriteListing(const char* headerLine, const short* words, int count) {
 
 int ConfWriteRegisters(const RegisterWriteLiterals& l, const short* words, int count,
                        const bool* skip) {
-    FILE* sent = l.sentFile ? DataFileOpen(l.sentFile, "w") : nullptr;
+    FILE* sent = l.sentFile ? LogStreamOpen(l.sentFile, "w") : nullptr;
     int result = 0;
     for (int i = 0; i < count; i++) {
         if (skip && skip[i]) continue;

@@ -30,6 +30,12 @@ int vlog(FILE* stream, const char* format, va_list args) {
     return std::vfprintf(stream, format, args);
 }
 
+// Each write reaches the file when its call returns.
+FILE* unbuffered(FILE* f) {
+    if (f != nullptr) std::setvbuf(f, nullptr, _IONBF, 0);
+    return f;
+}
+
 int print(int onOff, const char* format, ...) {
     if (onOff == 0) return 1;
     va_list args;
@@ -58,7 +64,7 @@ int LogOpen(const char* mode) {
 }
 
 FILE* LogOpenFile(const char* path, const char* mode) {
-    FILE* f = DataFileOpen(path, mode);
+    FILE* f = unbuffered(DataFileOpen(path, mode));
     if (f == nullptr) {
         // No log to say it in: the technician who started the program sees
         // its standard error (the terminal, or the desktop session's journal).
@@ -69,8 +75,10 @@ FILE* LogOpenFile(const char* path, const char* mode) {
     return f;
 }
 
+FILE* LogStreamOpen(const char* name, const char* mode) { return unbuffered(DataFileOpen(name, mode)); }
+
 FILE* DataFileOpenOrLog(const char* name, const char* mode) {
-    FILE* f = DataFileOpen(name, mode);
+    FILE* f = LogStreamOpen(name, mode);
     if (f == nullptr)
         LogPrintf(_pgLog, "Open file \"%s\" fail (%s): going on without it \n\n",
                   name != nullptr ? name : "", DataFileFailureText(errno));
