@@ -2,6 +2,7 @@
 // switches, and the log hot-key commands.
 #pragma once
 #include <cstdio>
+#include <initializer_list>
 
 extern FILE* _pgLog;   // absent (nullptr) until a program opens it
 extern int _gvdbgYN;   // debug print switch
@@ -38,6 +39,14 @@ FILE* DataFileOpenOrLog(const char* name, const char* mode);
 // The same without the log line: nullptr (errno set) when it cannot be opened.
 FILE* LogStreamOpen(const char* name, const char* mode);
 void LogClose();  // closes _pgLog when open; harmless otherwise
+
+// The orderly end on SIGTERM, SIGINT and SIGHUP (endsignal.h) with the log's
+// hooks: the last line of the log names the signal,
+//   "Signal SIGTERM received: the program ends (close COM, close log)\n\n",
+// then the ports are closed, then the streams the program keeps open beside
+// its log (the addresses of its globals, e.g. &_pFg_CAo; each closed and set
+// to nullptr when open) and the log. A later call replaces the list.
+void LogEndOnSignals(std::initializer_list<FILE**> keptStreams = {});
 
 // The six print helpers: when their switch (_gvdbgYN for _dbg*, _gvLogYN for
 // _log*) is 0 they write nothing and return 1; otherwise they print the format

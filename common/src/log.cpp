@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 #include "datafile.h"
+#include "endsignal.h"
 #include "utility.h"
 
 FILE* _pgLog = nullptr;
@@ -34,6 +36,25 @@ int vlog(FILE* stream, const char* format, va_list args) {
 FILE* unbuffered(FILE* f) {
     if (f != nullptr) std::setvbuf(f, nullptr, _IONBF, 0);
     return f;
+}
+
+std::vector<FILE**>& keptStreams() {
+    static auto* kept = new std::vector<FILE**>;
+    return *kept;
+}
+
+void noteEndSignal(const char* signalName) {
+    LogPrintf(_pgLog, "Signal %s received: the program ends (close COM, close log)\n\n", signalName);
+}
+
+void closeLogs() {
+    for (FILE** stream : keptStreams()) {
+        if (stream != nullptr && *stream != nullptr) {
+            std::fclose(*stream);
+            *stream = nullptr;
+        }
+    }
+    LogClose();
 }
 
 int print(int onOff, const char* format, ...) {
@@ -90,6 +111,11 @@ void LogClose() {
         std::fclose(_pgLog);
         _pgLog = nullptr;
     }
+}
+
+void LogEndOnSignals(std::initializer_list<FILE**> streams) {
+    keptStreams().assign(streams.begin(), streams.end());
+    EndOnSignals(noteEndSignal, closeLogs);
 }
 
 // The format texts of the helpers are the programs' own literals.

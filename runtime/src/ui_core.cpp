@@ -34,6 +34,7 @@
 
 #include "busy.h"
 #include "charset.h"
+#include "endsignal.h"
 #include "ui_internal.h"
 #include "uitest.h"
 
@@ -256,6 +257,7 @@ bool EnsureApp() {
     guiThread = std::this_thread::get_id();
     appReady = true;
     ready = true;
+    WatchEndSignals();
     return true;
 }
 
@@ -408,6 +410,9 @@ void AfterCallback() {
         s.panelGrave.clear();
         s.barGrave.clear();
         ArmDeferred();
+        // No callback works any more: a signal that came meanwhile ends the
+        // program now.
+        EndIfSignalled();
     }
 }
 
