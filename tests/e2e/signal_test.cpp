@@ -73,16 +73,22 @@ struct Program {
     std::vector<std::string> simArgs;
     const char* comTxt;
     const char* hwTxt;
-    const char* status;  // the status control: "<panel path> <id>"
-    const char* activateLine;
+    const char* ready;         // the script's wait until the program has started
+    std::string startLogLine;  // what its start writes to the log
 };
 
 const Program kCalvo = {"Calvo", {"--family", "calvo", "--serial", "40123"}, "COM3\n2",
-                        "12803\n0\n0\n40123\n", "G32:1/2:0 144", "mG32.c main () :: Calvo activate"};
+                        "12803\n0\n0\n40123\n", "wait_text G32:1/2:0 144 \"Read Success\" 120",
+                        "mG32.c main () :: Calvo activate"};
 const Program kDorvik = {"Dorvik", {"--family", "dorvik", "--serial", "40123"}, "COM3\n2",
-                         "12547\n0\n0\n40123\n", "G31:1/2:0 99", "mG31.c main () :: Dorvik activate"};
+                         "12547\n0\n0\n40123\n", "wait_text G31:1/2:0 99 \"Read Success\" 120",
+                         "mG31.c main () :: Dorvik activate"};
 const Program kFelskR = {"Felsk_R", {"--family", "felsk_r", "--serial", "40123"}, "COM3\n0",
-                         "1285\n0\n0\n40123\n", "G03:1/2:0 37", "mG03.c main () :: Felsk-R activate"};
+                         "1285\n0\n0\n40123\n", "wait_text G03:1/2:0 37 \"Read Success\" 120",
+                         "mG03.c main () :: Felsk-R activate"};
+// The scanner waits for the user's Start; the module is there all the same.
+const Program kSondrel = {"Sondrel", {"--family", "calvo"}, "COM3\n2", "12803\n0\n0\n0\n",
+                          "wait_panel G1:1 120", std::string(75, '#') + "\n"};
 
 class SignalEnd : public SuiteChain {
 protected:
@@ -107,8 +113,7 @@ protected:
         fs::current_path(suite_);
         _fn_Lang_File_1301_txt_to_dat("lang/Wenlo_lang.lng", "lang/Wenlo_lang.dat");
         fs::current_path(home);
-        WriteFile(script_, std::string("[") + p.name + "]\n" + "wait_text " + p.status +
-                               " \"Read Success\" 120\nlog read-done\n" + steps);
+        WriteFile(script_, std::string("[") + p.name + "]\n" + p.ready + "\nlog read-done\n" + steps);
         return Run(p.name);
     }
 
@@ -172,7 +177,7 @@ TEST_F(SignalEnd, TermInTheMiddleOfAWriteLeavesEveryWriteThatReachedTheModuleInT
     // The log holds the start-up, the read, every write the module received
     // and nothing it did not receive, and it ends with the signal.
     const std::string log = ReadFile(Path("log.txt"));
-    EXPECT_NE(log.find(kCalvo.activateLine), std::string::npos) << log;
+    EXPECT_NE(log.find(kCalvo.startLogLine), std::string::npos) << log;
     const std::vector<std::string> logged = LoggedRequests(log);
     EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
                             [](const std::string& r) { return r.rfind("01 03 00 00 00 20 ", 0) == 0; }))
@@ -191,7 +196,8 @@ TEST_F(SignalEnd, TermInTheMiddleOfAWriteLeavesEveryWriteThatReachedTheModuleInT
 }
 
 // Each signal ends an idle program: the line that names it, the exit by the
-// signal, the port free for the next program.
+// signal, the port free for the next program. The configuration programs
+// wait after their first read, the scanner for its Start button.
 struct IdleCase {
     int signal;
     const char* name;
@@ -202,6 +208,7 @@ const IdleCase kIdleCases[] = {
     {SIGTERM, "SIGTERM", &kDorvik},
     {SIGINT, "SIGINT", &kFelskR},
     {SIGHUP, "SIGHUP", &kCalvo},
+    {SIGTERM, "SIGTERM", &kSondrel},
 };
 
 void PrintTo(const IdleCase& c, std::ostream* out) { *out << c.name << " to " << c.program->name; }
@@ -220,7 +227,7 @@ TEST_P(IdleSignalEnd, EndsTheIdleProgramInOrder) {
     ASSERT_NE(exit, nullptr) << p.name << " did not end after " << c.name;
     EXPECT_TRUE(WIFSIGNALED(exit->status) && WTERMSIG(exit->status) == c.signal) << chain_.Describe();
     const std::string log = ReadFile(Path("log.txt"));
-    EXPECT_NE(log.find(p.activateLine), std::string::npos) << log;
+    EXPECT_NE(log.find(p.startLogLine), std::string::npos) << log;
     const std::string last = SignalLine(c.name);
     ASSERT_GE(log.size(), last.size()) << log;
     EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
