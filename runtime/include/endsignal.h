@@ -6,12 +6,13 @@
 // middle of a Modbus exchange, while a popup waits, while the event loop is
 // idle. The handler only notes the signal (a flag and a byte on a pipe); the
 // program ends in its normal flow, at the first of these points:
-//  - the event loop, or the loop of a popup that waits for the user, has
-//    nothing else to do (a watcher on the pipe);
-//  - a callback returns to the event loop;
+//  - the event loop, or the loop of a popup that waits for the user, turns
+//    (a watcher on the pipe): the program is idle, or a callback waits for
+//    the user between two exchanges;
 //  - EndIfSignalled(), which the Modbus masters call before an exchange
 //    begins: the exchange in progress ends (its time-out is bounded) and no
-//    new one starts.
+//    new one starts. A callback that starts no further exchange ends the
+//    program when it returns to the event loop.
 // Never in the middle of an exchange: while a serial wait or a Delay keeps
 // the panels drawn, the watcher does not end the program.
 //

@@ -34,7 +34,6 @@
 
 #include "busy.h"
 #include "charset.h"
-#include "endsignal.h"
 #include "ui_internal.h"
 #include "uitest.h"
 
@@ -410,9 +409,6 @@ void AfterCallback() {
         s.panelGrave.clear();
         s.barGrave.clear();
         ArmDeferred();
-        // No callback works any more: a signal that came meanwhile ends the
-        // program now.
-        EndIfSignalled();
     }
 }
 
