@@ -31,7 +31,7 @@ void (*g_endClose)() = nullptr;
 bool g_endHandlers = false;
 QSocketNotifier* g_endWatcher = nullptr;
 
-extern "C" void NoteEndSignal(int signal) {
+void NoteEndSignal(int signal) {
     const int saved = errno;
     int none = 0;
     g_endSignal.compare_exchange_strong(none, signal);  // the first signal is the one named

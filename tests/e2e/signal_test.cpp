@@ -140,10 +140,10 @@ protected:
 };
 
 // SIGTERM in the middle of Calvo's Write To Device: the module answers each
-// request after 60 ms, so the write of its registers takes about a second.
+// request after 100 ms, so the write of its registers takes about two seconds.
 TEST_F(SignalEnd, TermInTheMiddleOfAWriteLeavesEveryWriteThatReachedTheModuleInTheLog) {
     const std::string goWrite = dir_ + "/go_write";
-    const pid_t calvo = StartProgram(kCalvo, {"--turnaround", "60"},
+    const pid_t calvo = StartProgram(kCalvo, {"--turnaround", "100"},
                                      "wait_file \"" + goWrite + "\" 600\n"
                                      "commit G32:1/2:0 139\n"
                                      "wait_text G32:1/2:0 144 \"Write Success\" 120\n"
