@@ -73,22 +73,18 @@ struct Program {
     std::vector<std::string> simArgs;
     const char* comTxt;
     const char* hwTxt;
-    const char* ready;         // the script's wait until the program has started
     std::string startLogLine;  // what its start writes to the log
 };
 
 const Program kCalvo = {"Calvo", {"--family", "calvo", "--serial", "40123"}, "COM3\n2",
-                        "12803\n0\n0\n40123\n", "wait_text G32:1/2:0 144 \"Read Success\" 120",
-                        "mG32.c main () :: Calvo activate"};
+                        "12803\n0\n0\n40123\n", "mG32.c main () :: Calvo activate"};
 const Program kDorvik = {"Dorvik", {"--family", "dorvik", "--serial", "40123"}, "COM3\n2",
-                         "12547\n0\n0\n40123\n", "wait_text G31:1/2:0 99 \"Read Success\" 120",
-                         "mG31.c main () :: Dorvik activate"};
+                         "12547\n0\n0\n40123\n", "mG31.c main () :: Dorvik activate"};
 const Program kFelskR = {"Felsk_R", {"--family", "felsk_r", "--serial", "40123"}, "COM3\n0",
-                         "1285\n0\n0\n40123\n", "wait_text G03:1/2:0 37 \"Read Success\" 120",
-                         "mG03.c main () :: Felsk-R activate"};
+                         "1285\n0\n0\n40123\n", "mG03.c main () :: Felsk-R activate"};
 // The scanner waits for the user's Start; the module is there all the same.
 const Program kSondrel = {"Sondrel", {"--family", "calvo"}, "COM3\n2", "12803\n0\n0\n0\n",
-                          "wait_panel G1:1 120", std::string(75, '#') + "\n"};
+                          std::string(75, '#') + "\n"};
 
 class SignalEnd : public SuiteChain {
 protected:
@@ -100,12 +96,11 @@ protected:
         for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
     }
 
-    // The simulator with the program's module (and `extra` options), the
-    // files of the start and the automation script; then the program.
-    pid_t StartProgram(const Program& p, const std::vector<std::string>& extra, const std::string& steps) {
-        std::vector<std::string> args = p.simArgs;
-        args.insert(args.end(), extra.begin(), extra.end());
-        StartSim(args);
+    // The simulator with the program's module, the files of the start and
+    // the automation script; then the program. The script's steps run once
+    // the program's start-up is over and its event loop runs.
+    pid_t StartProgram(const Program& p, const std::string& steps) {
+        StartSim(p.simArgs);
         WriteFile(Path("COM.txt"), p.comTxt);
         WriteFile(Path("HW.txt"), p.hwTxt);
         WriteFile(Path("language.txt"), "1");
@@ -113,7 +108,7 @@ protected:
         fs::current_path(suite_);
         _fn_Lang_File_1301_txt_to_dat("lang/Wenlo_lang.lng", "lang/Wenlo_lang.dat");
         fs::current_path(home);
-        WriteFile(script_, std::string("[") + p.name + "]\n" + p.ready + "\nlog read-done\n" + steps);
+        WriteFile(script_, std::string("[") + p.name + "]\nlog started\n" + steps);
         return Run(p.name);
     }
 
@@ -139,19 +134,24 @@ protected:
     }
 };
 
-// SIGTERM in the middle of Calvo's Write To Device: the module answers each
-// request after 100 ms, so the write of its registers takes about two seconds.
+// SIGTERM in the middle of Calvo's Write To Device: once the module has been
+// read, it answers each request 60 ms late, so the write of its registers
+// takes more than a second.
 TEST_F(SignalEnd, TermInTheMiddleOfAWriteLeavesEveryWriteThatReachedTheModuleInTheLog) {
     const std::string goWrite = dir_ + "/go_write";
-    const pid_t calvo = StartProgram(kCalvo, {"--turnaround", "100"},
-                                     "wait_file \"" + goWrite + "\" 600\n"
-                                     "commit G32:1/2:0 139\n"
-                                     "wait_text G32:1/2:0 144 \"Write Success\" 120\n"
-                                     "log write-done\n");
+    const pid_t calvo = StartProgram(kCalvo, "wait_text G32:1/2:0 144 \"Read Success\" 120\n"
+                                             "log read-done\n"
+                                             "wait_file \"" + goWrite + "\" 600\n"
+                                             "commit G32:1/2:0 139\n"
+                                             "wait_text G32:1/2:0 144 \"Write Success\" 120\n"
+                                             "log write-done\n");
     ASSERT_GT(calvo, 0);
     ASSERT_TRUE(WaitStep("Calvo", "log\tread-done")) << ReadFile(transcript_);
     // What the start-up wrote (the saved address and speed) is not the write.
     const std::size_t writesBefore = Writes(ReceivedFrames(sim_)).size();
+    bool ok = false;
+    sim_.Command("fault delay:1000:60", &ok);
+    ASSERT_TRUE(ok);
     WriteFile(goWrite, "");
 
     // Some registers have reached the module.
@@ -197,7 +197,8 @@ TEST_F(SignalEnd, TermInTheMiddleOfAWriteLeavesEveryWriteThatReachedTheModuleInT
 
 // Each signal ends an idle program: the line that names it, the exit by the
 // signal, the port free for the next program. The configuration programs
-// wait after their first read, the scanner for its Start button.
+// wait after their start-up (the first read), the scanner for its Start
+// button.
 struct IdleCase {
     int signal;
     const char* name;
@@ -218,9 +219,8 @@ class IdleSignalEnd : public SignalEnd, public ::testing::WithParamInterface<Idl
 TEST_P(IdleSignalEnd, EndsTheIdleProgramInOrder) {
     const IdleCase& c = GetParam();
     const Program& p = *c.program;
-    const pid_t pid = StartProgram(p, {}, "");
+    const pid_t pid = StartProgram(p, "");
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitStep(p.name, "log\tread-done")) << ReadFile(transcript_);
     ASSERT_TRUE(WaitStep(p.name, "done")) << ReadFile(transcript_);
     ASSERT_EQ(::kill(pid, c.signal), 0);
     const ProgramExit* exit = WaitExit(p.name);
