@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <set>
 #include <sstream>
 
 #include "chain_fixture.h"
@@ -186,8 +187,11 @@ TEST_F(SignalEnd, TermInTheMiddleOfAWriteLeavesEveryWriteThatReachedTheModuleInT
     const std::vector<std::string> written = Writes(frames);
     EXPECT_EQ(Writes(logged), written) << log;
     ASSERT_GE(written.size(), writesBefore + 3);
+    // Fewer registers than the write has lines reached the module (a try
+    // sent again goes out as the same frame).
+    const std::set<std::string> registers(written.begin() + static_cast<std::ptrdiff_t>(writesBefore), written.end());
     const std::string para = ReadFile(Path("Para_W_tmp.txt"));
-    EXPECT_LT(written.size() - writesBefore, static_cast<std::size_t>(std::count(para.begin(), para.end(), '\n')))
+    EXPECT_LT(registers.size(), static_cast<std::size_t>(std::count(para.begin(), para.end(), '\n')))
         << "every register was written before the signal:\n" << para;
     const std::string last = SignalLine("SIGTERM");
     ASSERT_GE(log.size(), last.size());
