@@ -7,7 +7,6 @@
 
 #include "Modbus.h"
 #include "confshell.h"
-#include "datafile.h"
 #include "log.h"
 #include "module_registers.h"
 #include "userint.h"
@@ -40,7 +39,7 @@ int start(const MeasureLiterals& m) {
     for (const char* line : m.startLog)
         if (line) LogPrintf(_pgLog, "%s", line);
     closeStream();
-    _pFg_PV = DataFileOpen("Measure.txt", "w");
+    _pFg_PV = LogStreamOpen("Measure.txt", "w");
     // Without the file the values are still shown; the traffic is then only lost.
     if (!_pFg_PV) LogPrintf(_pgLog, "Open file \"Measure.txt\" fail\n\n");
     if (m.dimBeforeCommand) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "log.h"
+#include "measure.h"
 #include "userint.h"
 
 namespace {
@@ -26,6 +27,9 @@ void firstRead(const ConfStartupSteps& s) {
 }  // namespace
 
 void ConfStartup(const ConfStartupSteps& s) {
+    // SIGTERM, SIGINT and SIGHUP end the program in order, with the
+    // calibration and measuring logs closed after the log's last line.
+    LogEndOnSignals({&_pFg_CAo, &_pFg_CAi, &_pFg_PV});
     // A FIFO or a device under the name is not waited on.
     LogClose();
     if (s.openLog) _pgLog = LogOpenFile("log.txt", "a");

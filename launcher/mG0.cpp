@@ -5,7 +5,9 @@
 #include <string>
 
 #include "datafile.h"
+#include "endsignal.h"
 #include "lang.h"
+#include "log.h"
 #include "userint.h"
 #include "utility.h"
 
@@ -85,6 +87,12 @@ int _fn_Log_Header_G0() {
     return 0;
 }
 
+void _fn_End_On_Signal_G0() {
+    if (EndSignalPending() == 0) return;
+    _pgLog = LogOpenFile(kLogFile, "a");
+    EndIfSignalled();
+}
+
 int _fn_Launch_Sondrel_G0() {
     int r = LaunchExecutable("Sondrel.exe");
     if (r != 0) MessagePopup("", "Launch Sondrel.exe fail");
@@ -92,6 +100,9 @@ int _fn_Launch_Sondrel_G0() {
 }
 
 int _main() {
+    // A stop signal lets the steps finish their files; the launcher then
+    // ends before it starts the scanner.
+    LogEndOnSignals();
     _fn_Enter_Suite_Folder_G0();
     if (_fn_Welcome_G0() == 1) _fn_Welcome_Panel_G0();
     // The language database is rebuilt at every start; on failure its own
@@ -101,6 +112,7 @@ int _main() {
     _fn_Empty_Dump_G0();
     _fn_Default_Com_Method_G0();
     _fn_Log_Header_G0();
+    _fn_End_On_Signal_G0();
     _fn_Launch_Sondrel_G0();
     return 0;
 }

@@ -32,4 +32,9 @@ void _fn_Welcome_Panel_G0();  // loads and discards the welcome panel
 void _fn_Empty_Dump_G0();     // empties dump_EEPROM.txt
 void _fn_Default_Com_Method_G0();  // "11" when no scan method is set
 int _fn_Log_Header_G0();      // 0, or -1 when log.txt cannot be created
+// SIGTERM, SIGINT or SIGHUP that came while the folder was prepared (every
+// file above is complete): the line that names the signal is appended to
+// log.txt and the launcher ends by that signal, without starting the
+// scanner. Returns at once when no signal came.
+void _fn_End_On_Signal_G0();
 int _fn_Launch_Sondrel_G0();  // LaunchExecutable's result

@@ -112,6 +112,7 @@ int _fn_Startup_G1() {
     // the name is not waited on: the scan then runs without a log.
     LogClose();
     _pgLog = LogOpenFile("log.txt", "w");
+    LogEndOnSignals();
     Log("%s\n\n", std::string(75, '#').c_str());
 
     _vhgG1 = LoadPanel(0, "G1.uir", G1_PANEL);

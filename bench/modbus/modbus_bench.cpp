@@ -1,6 +1,9 @@
 // Our master against libmodbus's master, both reading 26 registers from one
 // libmodbus RTU slave over a pseudo-terminal, in one run.
 //
+// Ours also runs with its traffic log written to a file as a program keeps
+// log.txt (each write handed to the system at once).
+//
 // Prints the wall time per exchange of each, their ratio (ours / libmodbus),
 // and the CPU time per exchange of the calling thread (the slave's thread runs
 // in the same process, so the thread's own CPU clock is used, not the
@@ -14,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 #include "Modbus.h"
 #include "libmodbus_slave.h"
+#include "log.h"
 #include "rs232.h"
 
 namespace {
@@ -86,11 +91,16 @@ int main(int argc, char** argv) {
 
     short words[26];
     uint16_t registers[26];
-    FILE* devNull = std::fopen("/dev/null", "w");
+    // The traffic log as a program keeps log.txt: a file, each line handed
+    // to the system as it is written.
+    char logPath[] = "/tmp/modbus_bench_log_XXXXXX";
+    const int logFd = mkstemp(logPath);
+    if (logFd >= 0) close(logFd);
+    FILE* trafficLog = logFd >= 0 ? LogOpenFile(logPath, "w") : nullptr;
     auto ours = [&] { return _fn_Modbus_R(1, 3, 0, 26, nullptr, words) == 0 && words[25] == 0x1019; };
-    // The same with the traffic log written (to /dev/null), as when log.txt is open.
+    // The same with the traffic log written, as when log.txt is open.
     auto oursLogged = [&] {
-        return _fn_Modbus_R(1, 3, 0, 26, devNull, words) == 0 && words[25] == 0x1019;
+        return _fn_Modbus_R(1, 3, 0, 26, trafficLog, words) == 0 && words[25] == 0x1019;
     };
     auto theirs = [&] {
         return modbus_read_registers(master, 0, 26, registers) == 26 && registers[25] == 0x1019;
@@ -131,7 +141,8 @@ int main(int argc, char** argv) {
         runOurs(c, n, true);
     }
     modbus_free(master);
-    if (devNull != nullptr) std::fclose(devNull);
+    if (trafficLog != nullptr) std::fclose(trafficLog);
+    if (logFd >= 0) std::remove(logPath);
 
     std::printf("reads of 26 registers over a pty, %d per master, in blocks of %d\n", total, block);
     std::printf("  %-26s %10s %10s %10s %7s\n", "", "mean us", "median us", "CPU us", "failed");

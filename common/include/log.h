@@ -2,6 +2,7 @@
 // switches, and the log hot-key commands.
 #pragma once
 #include <cstdio>
+#include <initializer_list>
 
 extern FILE* _pgLog;   // absent (nullptr) until a program opens it
 extern int _gvdbgYN;   // debug print switch
@@ -20,6 +21,10 @@ int LogPrintf(FILE* stream, const char* format, ...) __attribute__((format(print
 // Returns 0, or -1 (and _pgLog stays absent) when it cannot be opened or the
 // mode is not one of the two. Opened as LogOpenFile does.
 int LogOpen(const char* mode);
+// Every stream opened below hands each write to the system at once
+// (unbuffered): a line is in the file when the call that wrote it returns,
+// whatever ends the program afterwards.
+//
 // Opens a program log at path with mode ("a" or "w") as a data file: a FIFO,
 // a device or a folder under the name is neither waited on nor taken. When
 // it cannot be opened the program runs without a log (nullptr) and says so
@@ -31,7 +36,17 @@ FILE* LogOpenFile(const char* path, const char* mode);
 // program goes on without it (nullptr) and the log says so:
 //   "Open file \"<name>\" fail (<why>): going on without it \n\n".
 FILE* DataFileOpenOrLog(const char* name, const char* mode);
+// The same without the log line: nullptr (errno set) when it cannot be opened.
+FILE* LogStreamOpen(const char* name, const char* mode);
 void LogClose();  // closes _pgLog when open; harmless otherwise
+
+// The orderly end on SIGTERM, SIGINT and SIGHUP (endsignal.h) with the log's
+// hooks: the last line of the log names the signal,
+//   "Signal SIGTERM received: the program ends (close COM, close log)\n\n",
+// then the ports are closed, then the streams the program keeps open beside
+// its log (the addresses of its globals, e.g. &_pFg_CAo; each closed and set
+// to nullptr when open) and the log. A later call replaces the list.
+void LogEndOnSignals(std::initializer_list<FILE**> keptStreams = {});
 
 // The six print helpers: when their switch (_gvdbgYN for _dbg*, _gvLogYN for
 // _log*) is 0 they write nothing and return 1; otherwise they print the format

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "endsignal.h"
 #include "log.h"
 #include "modbus_frame.h"
 #include "rs232.h"
@@ -68,6 +69,9 @@ int _VerifyCRC(const unsigned char* frame, int length) {
 int _fnSendMSG(unsigned char request[8], unsigned char* reply, int replySize, short* words,
                int maxWords, FILE* log) {
     if (request == nullptr) return MODBUS_REFUSED;
+    // A stop signal that came during the exchange before ends the program
+    // here, before this one begins: the log holds every request sent.
+    EndIfSignalled();
     const int function = request[1];
     const int field = ModbusRequestField(request);  // count of a read, value of a write
     const bool isRead = function == 3 || function == 4;

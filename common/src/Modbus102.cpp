@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "endsignal.h"
 #include "log.h"
 #include "modbus_frame.h"
 #include "rs232.h"
@@ -165,6 +166,9 @@ void _fn_Log_Rx_when_op_Other(FILE* log, const unsigned char* frame, int length)
 int _fn_Send_MSG_103(unsigned short port, unsigned char request[8], unsigned char* reply,
                      int replySize, short* words, int maxWords, FILE* log) {
     if (request == nullptr) return MODBUS_REFUSED;
+    // A stop signal that came during the exchange before ends the program
+    // here, before this one begins: the log holds every request sent.
+    EndIfSignalled();
     const int function = request[1];
     const int field = ModbusRequestField(request);
     const bool isRead = function == 3 || function == 4;

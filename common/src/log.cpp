@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 #include "datafile.h"
+#include "endsignal.h"
 #include "utility.h"
 
 FILE* _pgLog = nullptr;
@@ -28,6 +30,31 @@ std::string logPath() {
 int vlog(FILE* stream, const char* format, va_list args) {
     if (stream == nullptr || format == nullptr) return 0;
     return std::vfprintf(stream, format, args);
+}
+
+// Each write reaches the file when its call returns.
+FILE* unbuffered(FILE* f) {
+    if (f != nullptr) std::setvbuf(f, nullptr, _IONBF, 0);
+    return f;
+}
+
+std::vector<FILE**>& keptStreams() {
+    static auto* kept = new std::vector<FILE**>;
+    return *kept;
+}
+
+void noteEndSignal(const char* signalName) {
+    LogPrintf(_pgLog, "Signal %s received: the program ends (close COM, close log)\n\n", signalName);
+}
+
+void closeLogs() {
+    for (FILE** stream : keptStreams()) {
+        if (stream != nullptr && *stream != nullptr) {
+            std::fclose(*stream);
+            *stream = nullptr;
+        }
+    }
+    LogClose();
 }
 
 int print(int onOff, const char* format, ...) {
@@ -58,7 +85,7 @@ int LogOpen(const char* mode) {
 }
 
 FILE* LogOpenFile(const char* path, const char* mode) {
-    FILE* f = DataFileOpen(path, mode);
+    FILE* f = unbuffered(DataFileOpen(path, mode));
     if (f == nullptr) {
         // No log to say it in: the technician who started the program sees
         // its standard error (the terminal, or the desktop session's journal).
@@ -69,8 +96,10 @@ FILE* LogOpenFile(const char* path, const char* mode) {
     return f;
 }
 
+FILE* LogStreamOpen(const char* name, const char* mode) { return unbuffered(DataFileOpen(name, mode)); }
+
 FILE* DataFileOpenOrLog(const char* name, const char* mode) {
-    FILE* f = DataFileOpen(name, mode);
+    FILE* f = LogStreamOpen(name, mode);
     if (f == nullptr)
         LogPrintf(_pgLog, "Open file \"%s\" fail (%s): going on without it \n\n",
                   name != nullptr ? name : "", DataFileFailureText(errno));
@@ -82,6 +111,11 @@ void LogClose() {
         std::fclose(_pgLog);
         _pgLog = nullptr;
     }
+}
+
+void LogEndOnSignals(std::initializer_list<FILE**> streams) {
+    keptStreams().assign(streams.begin(), streams.end());
+    EndOnSignals(noteEndSignal, closeLogs);
 }
 
 // The format texts of the helpers are the programs' own literals.

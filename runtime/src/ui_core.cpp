@@ -257,6 +257,7 @@ bool EnsureApp() {
     guiThread = std::this_thread::get_id();
     appReady = true;
     ready = true;
+    WatchEndSignals();
     return true;
 }
 

@@ -296,6 +296,9 @@ State& S();
 
 // Creates the QApplication on first use; false when none can be made.
 bool EnsureApp();
+// Watches the pipe of the end signals (endsignal.h) in the event loop, once
+// both the application and the pipe exist.
+void WatchEndSignals();
 bool OffscreenPlatform();
 
 Panel* FindPanel(int handle);

@@ -300,4 +300,54 @@ TEST_F(LogTest, HotKeysNeitherWaitOnNorTakeALogThatIsAFifo) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// Every stream the programs keep open beside their work (the log, the
+// calibration and measuring logs, the listings written during a road) hands
+// each write to the system at once: whatever ends the program afterwards,
+// what a call wrote is in the file when it returns. The file is read back
+// through a descriptor of its own while the stream stays open.
+struct KeptStream {
+    const char* what;
+    const char* file;
+    std::function<FILE*()> open;
+};
+
+const KeptStream kKeptStreams[] = {
+    {"log.txt (LogOpen)", "log.txt", [] { return LogOpen("a") == 0 ? _pgLog : nullptr; }},
+    {"log.txt (LogOpenFile)", "log.txt", [] { return LogOpenFile("log.txt", "w"); }},
+    {"a calibration log (DataFileOpenOrLog)", "CALIBRATION_i.txt", [] { return DataFileOpenOrLog("CALIBRATION_i.txt", "w"); }},
+    {"the measuring log (LogStreamOpen)", "Measure.txt", [] { return LogStreamOpen("Measure.txt", "w"); }},
+    {"a calibration log reopened (LogStreamOpen)", "CALIBRATION_o.txt", [] { return LogStreamOpen("CALIBRATION_o.txt", "a"); }},
+};
+
+TEST_F(LogTest, EveryWriteIsInTheFileWhenItsCallReturns) {
+    for (const KeptStream& k : kKeptStreams) {
+        SCOPED_TRACE(k.what);
+        const fs::path path = fs::path(g_startFolder) / k.file;
+        fs::remove(path);
+        FILE* f = k.open();
+        ASSERT_NE(f, nullptr);
+        std::string expected;
+        // A user action, a request as the Modbus master writes it (one write
+        // of the whole line) and a line that ends only with a later call.
+        LogPrintf(f, MARK_ACTION "user click button Write To Device \n");
+        expected += MARK_ACTION "user click button Write To Device \n";
+        EXPECT_EQ(ReadFile(path), expected);
+        const char request[] = "\tS 01 05 00 1d 00 01 5c 0c \n";
+        std::fwrite(request, 1, sizeof request - 1, f);
+        expected += request;
+        EXPECT_EQ(ReadFile(path), expected);
+        LogPrintf(f, "\t" MARK_FAULT MARK_FAULT MARK_FAULT);
+        expected += "\t" MARK_FAULT MARK_FAULT MARK_FAULT;
+        EXPECT_EQ(ReadFile(path), expected);
+        LogPrintf(f, "COM write NG, err code: %d\n", -13);
+        expected += "COM write NG, err code: -13\n";
+        EXPECT_EQ(ReadFile(path), expected);
+        if (f == _pgLog)
+            LogClose();
+        else
+            std::fclose(f);
+        fs::remove(path);
+    }
+}
+
 }  // namespace

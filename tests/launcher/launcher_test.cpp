@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "../support/link_in_place.h"
 #include "lang.h"
+#include "log.h"
 #include "mG0.h"
 #include "uitest.h"
 #include "userint.h"
@@ -364,6 +366,65 @@ TEST_F(LauncherTest, WelcomeFlagDecidesThePanelLoad) {
             EXPECT_EQ(after, before);
     }
     ::unsetenv("KELMORA_PANEL_DIR");
+}
+
+// SIGTERM, SIGINT and SIGHUP end the launcher in order, and it sets that up
+// itself at its start.
+TEST_F(LauncherTest, StopSignalsAreHandledOnceItRuns) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
+    ASSERT_EQ(_main(), 0);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+        EXPECT_NE(now.sa_handler, SIG_DFL) << signal;
+        EXPECT_NE(now.sa_handler, SIG_IGN) << signal;
+    }
+}
+
+// A stop signal that comes while the launcher prepares the folder: every file
+// is finished, the log gets the line that names the signal after its header,
+// and the scanner is not started. The launcher runs in a child process, which
+// the signal ends; the child finds the folder laid out here through the
+// environment (it runs this test from its start).
+TEST(LauncherSignal, SignalFinishesTheFilesAndStartsNoScanner) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* inherited = std::getenv("LAUNCHER_SIGNAL_ROOT");
+    std::string root;
+    if (inherited != nullptr) {
+        root = inherited;
+    } else {
+        char tmpl[] = "/tmp/launcher_signal_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        fs::create_directories(root + "/suite/lang");
+        fs::create_directory(root + "/elsewhere");
+        fs::create_symlink(std::string(SOURCE_DIR) + "/data/panels", root + "/suite/panels");
+        WriteFile(root + "/suite/lang/Wenlo_lang.lng", kTextForm);
+        WriteFile(root + "/suite/welcome.txt", "0");
+        WriteFile(root + "/suite/Sondrel", "#!/bin/sh\necho started > started_Sondrel\n");
+        ::chmod((root + "/suite/Sondrel").c_str(), 0755);
+        ::setenv("LAUNCHER_SIGNAL_ROOT", root.c_str(), 1);
+    }
+    const std::string dir = root + "/suite";
+    EXPECT_EXIT(
+        {
+            ::setenv("KELMORA_SUITE_DIR", dir.c_str(), 1);
+            fs::current_path(root + "/elsewhere");
+            UiTest_SetAutoAnswerPopups(true);
+            LogEndOnSignals();
+            std::raise(SIGTERM);  // noted: the launcher goes on with its files
+            _main();
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    ::unsetenv("LAUNCHER_SIGNAL_ROOT");
+    EXPECT_EQ(ReadFile(dir + "/log.txt"),
+              std::string(kHeader) + "Signal SIGTERM received: the program ends (close COM, close log)\n\n");
+    EXPECT_EQ(ReadFile(dir + "/Get_COM_method.txt"), "11");
+    ASSERT_TRUE(fs::exists(dir + "/lang/Wenlo_lang.dat"));
+    EXPECT_EQ(fs::file_size(dir + "/lang/Wenlo_lang.dat"), 4u * LANG_RECORD_SIZE);
+    EXPECT_FALSE(fs::exists(dir + "/started_Sondrel"));
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 }  // namespace

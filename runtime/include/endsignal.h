@@ -1,0 +1,36 @@
+// The orderly end of a program on SIGTERM, SIGINT and SIGHUP.
+//
+// A technician's log must hold what reached the module, also when the
+// program is killed, its terminal is closed or Ctrl+C is pressed. The
+// programs are single-threaded and a signal may come at any moment: in the
+// middle of a Modbus exchange, while a popup waits, while the event loop is
+// idle. The handler only notes the signal (a flag and a byte on a pipe); the
+// program ends in its normal flow, at the first of these points:
+//  - the event loop, or the loop of a popup that waits for the user, turns
+//    (a watcher on the pipe): the program is idle, or a callback waits for
+//    the user between two exchanges;
+//  - EndIfSignalled(), which the Modbus masters call before an exchange
+//    begins: the exchange in progress ends (its time-out is bounded) and no
+//    new one starts. A callback that starts no further exchange ends the
+//    program when it returns to the event loop.
+// Never in the middle of an exchange: while a serial wait or a Delay keeps
+// the panels drawn, the watcher does not end the program.
+//
+// The end, in this order: the note hook (the program's last log line, which
+// names the signal), every serial port closed, the close hook (the logs),
+// every stream flushed, and the process ends by the same signal (its default
+// action), so that its parent sees what ended it.
+//
+// Call from the program's one thread (the handler itself may run on any).
+#pragma once
+
+// Installs the handlers of the three signals with the program's hooks
+// (either may be nullptr). A later call replaces the hooks; the handlers
+// and the pipe are made once.
+void EndOnSignals(void (*note)(const char* signalName), void (*close)());
+// The signal that waits for the end (SIGTERM, SIGINT or SIGHUP), 0 when none.
+int EndSignalPending();
+// Ends the program as above when a signal waits; returns at once otherwise.
+void EndIfSignalled();
+// "SIGTERM", "SIGINT", "SIGHUP"; "signal <n>" for another number.
+const char* EndSignalName(int signal);

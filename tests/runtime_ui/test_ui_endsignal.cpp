@@ -1,0 +1,125 @@
+// SIGTERM, SIGINT and SIGHUP end a program in order (endsignal.h). Each case
+// runs in a child process of its own (a death test) that the signal must end:
+// the idle event loop ends it, and so does the loop of a popup that waits for
+// the user; a serial read that the signal interrupts still waits for its
+// reply or its time-out, and the program ends only at the next end point. The
+// hooks tell on stderr what they see, and the test reads it.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <pthread.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "endsignal.h"
+#include "rs232.h"
+#include "uitest.h"
+#include "userint.h"
+
+namespace {
+
+// The pseudo-terminal of the serial case; "" in the others.
+std::string g_endSignalDevice;
+
+void EndNoteToStderr(const char* signalName) { std::fprintf(stderr, "note %s\n", signalName); }
+
+void EndCloseToStderr() {
+    // The ports are closed before this hook: the device is free again.
+    if (!g_endSignalDevice.empty())
+        std::fprintf(stderr, "reopen %d\n", OpenComConfig(2, g_endSignalDevice.c_str(), 9600, 0, 8, 1, 512, 512));
+    std::fprintf(stderr, "closed\n");
+}
+
+// Noted at once, the program ends when its event loop has nothing to do.
+void EndInTheIdleLoop(int signal) {
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    std::raise(signal);
+    std::fprintf(stderr, "noted\n");
+    RunUserInterface();
+    std::fprintf(stderr, "the loop returned\n");
+    std::_Exit(0);
+}
+
+// A popup that waits for the user runs a loop of its own.
+void EndInAPopup(int signal) {
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    ProcessSystemEvents();  // the application, for the timer below
+    UiTest_SetAutoAnswerPopups(false);
+    QTimer::singleShot(100, [signal] {
+        std::fprintf(stderr, "popup open %d\n", UiTest_PopupOpen() ? 1 : 0);
+        std::raise(signal);
+    });
+    MessagePopup("", "waits for the user");
+    std::fprintf(stderr, "the popup returned\n");
+    std::_Exit(0);
+}
+
+// The signal comes while a read waits for a reply that never comes: the read
+// keeps the panels drawn meanwhile, which must not end the program in the
+// middle of the exchange.
+void EndAfterASerialRead(int signal) {
+    int master = -1, slave = -1;
+    char name[128] = {};
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&master, &slave, name, &raw, nullptr) != 0) std::_Exit(3);
+    ::close(slave);
+    g_endSignalDevice = name;
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    ProcessSystemEvents();  // the application, whose loop the read keeps turning
+    if (OpenComConfig(1, name, 9600, 0, 8, 1, 512, 512) != 0 || SetComTime(1, 0.5) != 0) std::_Exit(4);
+    const pthread_t reader = pthread_self();
+    std::thread([reader, signal] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pthread_kill(reader, signal);
+    }).detach();
+    unsigned char reply[8];
+    const auto start = std::chrono::steady_clock::now();
+    const int got = ComRd(1, reply, 8);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "read %d after %s\n", got, waited >= 0.45 ? "the time-out" : "less");
+    EndIfSignalled();  // where the next exchange would begin
+    std::fprintf(stderr, "not ended\n");
+    std::_Exit(0);
+}
+
+struct EndCase {
+    const char* where;
+    void (*run)(int signal);
+    int signal;
+    // What the hooks and the case print, in order ('.' takes a newline too:
+    // the toolkit may put its own lines between).
+    const char* stderrPattern;
+};
+
+const EndCase kEndCases[] = {
+    {"idle event loop", EndInTheIdleLoop, SIGTERM, "noted\n.*note SIGTERM\n.*closed\n"},
+    {"popup loop", EndInAPopup, SIGINT, "popup open 1\n.*note SIGINT\n.*closed\n"},
+    {"serial read", EndAfterASerialRead, SIGHUP, "read 0 after the time-out\n.*note SIGHUP\n.*reopen 0\n.*closed\n"},
+};
+
+TEST(EndSignal, EndsInOrderAtTheNextEndPointAndByTheSignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const EndCase& c : kEndCases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EXIT(c.run(c.signal), ::testing::KilledBySignal(c.signal), c.stderrPattern);
+    }
+}
+
+TEST(EndSignal, NamesTheSignals) {
+    EXPECT_STREQ(EndSignalName(SIGTERM), "SIGTERM");
+    EXPECT_STREQ(EndSignalName(SIGINT), "SIGINT");
+    EXPECT_STREQ(EndSignalName(SIGHUP), "SIGHUP");
+    EXPECT_EQ(EndSignalPending(), 0);
+}
+
+}  // namespace
