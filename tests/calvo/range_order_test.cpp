@@ -74,6 +74,21 @@ protected:
             ASSERT_EQ(CalvoIRngCheck(c.n), 0);
         }
     }
+    // Runs check once for every callback on every channel, each time from
+    // both pairs as the module holds them and with the channel's pair
+    // entered as (low, high) before the callback commits.
+    template <class Check>
+    void EachCommit(double Channel::*low, double Channel::*high, Check check) {
+        for (const Callback& cb : kCallbacks) {
+            for (const Channel& c : kChannels) {
+                SCOPED_TRACE(std::string(cb.name) + ", channel " + std::to_string(c.n));
+                ASSERT_NO_FATAL_FAILURE(Restore());
+                SetNum(c.lo, c.*low);
+                SetNum(c.hi, c.*high);
+                check(cb, c);
+            }
+        }
+    }
     // The rated output range over the two pairs as they stand now: with A, B
     // and C all positive, (lo1 + lo2) / 2 .. (hi1 + hi2) / 2.
     std::pair<double, double> Rated() {
@@ -89,22 +104,16 @@ protected:
 
 TEST_F(CalvoRangeOrderTest, CommitPutsAReversedInputRangeInOrderAtOnce) {
     StartKnown();
-    for (const Callback& cb : kCallbacks) {
-        for (const Channel& c : kChannels) {
-            SCOPED_TRACE(std::string(cb.name) + ", channel " + std::to_string(c.n));
-            ASSERT_NO_FATAL_FAILURE(Restore());
-            SetNum(c.lo, c.revLo);
-            SetNum(c.hi, c.revHi);
-            UiTest_Commit(_vgP1, cb.control);
-            EXPECT_DOUBLE_EQ(Num(c.lo), c.revHi);
-            EXPECT_DOUBLE_EQ(Num(c.hi), c.revLo);
-            EXPECT_EQ(Bg(c.lo), COLOR_WHITE);
-            EXPECT_EQ(Bg(c.hi), COLOR_WHITE);
-            const auto [rmin, rmax] = Rated();
-            EXPECT_NEAR(Num(P1_ORNG_RMIN), rmin, 1e-4);
-            EXPECT_NEAR(Num(P1_ORNG_RMAX), rmax, 1e-4);
-        }
-    }
+    EachCommit(&Channel::revLo, &Channel::revHi, [this](const Callback& cb, const Channel& c) {
+        UiTest_Commit(_vgP1, cb.control);
+        EXPECT_DOUBLE_EQ(Num(c.lo), c.revHi);
+        EXPECT_DOUBLE_EQ(Num(c.hi), c.revLo);
+        EXPECT_EQ(Bg(c.lo), COLOR_WHITE);
+        EXPECT_EQ(Bg(c.hi), COLOR_WHITE);
+        const auto [rmin, rmax] = Rated();
+        EXPECT_NEAR(Num(P1_ORNG_RMIN), rmin, 1e-4);
+        EXPECT_NEAR(Num(P1_ORNG_RMAX), rmax, 1e-4);
+    });
     // An ordered pair stays as it is.
     ASSERT_NO_FATAL_FAILURE(Restore());
     SetNum(P1_IRNG1_LO, 100.0);
@@ -120,22 +129,16 @@ TEST_F(CalvoRangeOrderTest, CommitPutsAReversedInputRangeInOrderAtOnce) {
 // its old place is white.
 TEST_F(CalvoRangeOrderTest, ReorderedValuesKeepTheirOwnColours) {
     StartKnown();
-    for (const Callback& cb : kCallbacks) {
-        for (const Channel& c : kChannels) {
-            SCOPED_TRACE(std::string(cb.name) + ", channel " + std::to_string(c.n));
-            ASSERT_NO_FATAL_FAILURE(Restore());
-            SetNum(c.lo, c.redLo);
-            SetNum(c.hi, c.redHi);
-            ASSERT_EQ(CalvoIRngCheck(c.n), -1);
-            ASSERT_EQ(Bg(c.lo), COLOR_RED);
-            ASSERT_EQ(Bg(c.hi), COLOR_WHITE);
-            UiTest_Commit(_vgP1, cb.control);
-            EXPECT_DOUBLE_EQ(Num(c.lo), c.redHi);
-            EXPECT_DOUBLE_EQ(Num(c.hi), c.redLo);
-            EXPECT_EQ(Bg(c.lo), COLOR_WHITE);
-            EXPECT_EQ(Bg(c.hi), COLOR_RED);
-        }
-    }
+    EachCommit(&Channel::redLo, &Channel::redHi, [this](const Callback& cb, const Channel& c) {
+        ASSERT_EQ(CalvoIRngCheck(c.n), -1);
+        ASSERT_EQ(Bg(c.lo), COLOR_RED);
+        ASSERT_EQ(Bg(c.hi), COLOR_WHITE);
+        UiTest_Commit(_vgP1, cb.control);
+        EXPECT_DOUBLE_EQ(Num(c.lo), c.redHi);
+        EXPECT_DOUBLE_EQ(Num(c.hi), c.redLo);
+        EXPECT_EQ(Bg(c.lo), COLOR_WHITE);
+        EXPECT_EQ(Bg(c.hi), COLOR_RED);
+    });
 }
 
 // With C = 0 there is no rated output range, but the pair is put in order
@@ -144,20 +147,14 @@ TEST_F(CalvoRangeOrderTest, ZeroDivisorStillPutsThePairInOrder) {
     StartKnown();
     const double ratedMin = Num(P1_ORNG_RMIN), ratedMax = Num(P1_ORNG_RMAX);
     SetInt(P1_C, 0);
-    for (const Callback& cb : kCallbacks) {
-        for (const Channel& c : kChannels) {
-            SCOPED_TRACE(std::string(cb.name) + ", channel " + std::to_string(c.n));
-            ASSERT_NO_FATAL_FAILURE(Restore());
-            SetNum(c.lo, c.revLo);
-            SetNum(c.hi, c.revHi);
-            UiTest_Commit(_vgP1, cb.control);
-            EXPECT_DOUBLE_EQ(Num(c.lo), c.revHi);
-            EXPECT_DOUBLE_EQ(Num(c.hi), c.revLo);
-            EXPECT_EQ(_ff_32_ORng__rat_MRoR(), -1);
-            EXPECT_EQ(Num(P1_ORNG_RMIN), ratedMin);
-            EXPECT_EQ(Num(P1_ORNG_RMAX), ratedMax);
-        }
-    }
+    EachCommit(&Channel::revLo, &Channel::revHi, [&](const Callback& cb, const Channel& c) {
+        UiTest_Commit(_vgP1, cb.control);
+        EXPECT_DOUBLE_EQ(Num(c.lo), c.revHi);
+        EXPECT_DOUBLE_EQ(Num(c.hi), c.revLo);
+        EXPECT_EQ(_ff_32_ORng__rat_MRoR(), -1);
+        EXPECT_EQ(Num(P1_ORNG_RMIN), ratedMin);
+        EXPECT_EQ(Num(P1_ORNG_RMAX), ratedMax);
+    });
     UiTest_Commit(_vgP1, P1_C);
     EXPECT_EQ(Bg(P1_C), COLOR_RED);
 }
