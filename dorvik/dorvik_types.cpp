@@ -68,9 +68,9 @@ void highlightMark(int selector, const int* marks, int count) {
 unsigned char& typeOfChannel(int channel) { return channel == 1 ? _vgType1 : _vgType2; }
 
 // The language of the type captions: language.txt read anew at each call.
-// English when the file cannot be opened; otherwise the number that the
-// file begins with, as the user's menu wrote it. A file that holds no
-// number, or a number that is no language, gives 0: no caption of its own.
+// English when the file cannot be read (it cannot be opened, or it holds no
+// number); otherwise the number that the file begins with, as the user's
+// menu wrote it. A number that is no language gives 0: no caption of its own.
 int captionLanguage() {
     FILE* f = DataFileOpen("language.txt", "r", 64, DataFileOver::Cut);
     if (!f) return 1;
@@ -81,7 +81,8 @@ int captionLanguage() {
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || number < 1 || number > 3) return 0;
+    if (end == text) return 1;
+    if (errno == ERANGE || number < 1 || number > 3) return 0;
     return static_cast<int>(number);
 }
 

@@ -24,21 +24,21 @@ TEST_F(CaptionLanguageTest, CaptionTakesTheLanguageOfTheFileOrStays) {
     struct Case {
         const char* name;
         const char* file;  // language.txt; nullptr: no such file
+        int panel;         // the language the menu chose before the file was changed
         int language;      // the caption's language; 0: the caption stays
     };
     const Case cases[] = {
-        {"English", "1", 1},        {"Big5", "2", 2},          {"GB2312", "3", 3},
-        {"missing file", nullptr, 1}, {"zero", "0", 0},        {"four", "4", 0},
-        {"minus one", "-1", 0},     {"garbage", "abc\n", 0},  {"empty", "", 0},
-        {"too large", "99999999999999999999\n", 0},
+        {"English", "1", 2, 1},          {"Big5", "2", 2, 2},          {"GB2312", "3", 3, 3},
+        {"missing file", nullptr, 2, 1}, {"zero", "0", 2, 0},          {"four", "4", 3, 0},
+        {"minus one", "-1", 2, 0},       {"garbage", "abc\n", 2, 1},  {"empty", "", 3, 1},
+        {"too large", "99999999999999999999\n", 2, 0},
     };
     StartDorvik(Module());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The panel in the language of the case (English when the case has
-        // none), as the language menu sets it, and both channels on
-        // thermocouple K, captioned in it.
-        const int panelLanguage = c.language ? c.language : 1;
+        // The panel in the case's first language, as the language menu sets
+        // it, and both channels on thermocouple K, captioned in it.
+        const int panelLanguage = c.panel;
         UiTest_SelectMenu(_vhgMenu, 6 + panelLanguage);  // English, Big5, GB2312
         ASSERT_EQ(ReadFile("language.txt"), std::to_string(panelLanguage));
         Choose(P1_TYPE1, 1);
