@@ -22,6 +22,16 @@ void SendBaud(int index) {
     _fn_Modbus_w(_vgID, 6, 20, static_cast<short>(index), _pgLog, reply);
 }
 int ReadOne() { return _fn_Modbus_r(_vgID, 3, 0, 1, _pgLog); }
+// The last frame the module received; an empty frame (and a failure) when
+// it received none.
+SimFrame LastFrame(const SimServer& sim) {
+    const std::vector<SimFrame> frames = sim.frames();
+    if (frames.empty()) {
+        ADD_FAILURE() << "the module received no frame";
+        return {};
+    }
+    return frames.back();
+}
 }  // namespace
 
 TEST_F(ConfTest, PortFollowsTheWrittenSpeed) {
@@ -36,8 +46,8 @@ TEST_F(ConfTest, PortFollowsTheWrittenSpeed) {
     EXPECT_EQ(ConfFollowBaud(kFollow, true), 0);
     EXPECT_EQ(_vgBR, 3);
     EXPECT_EQ(sim->baudCode(), 3);
-    EXPECT_EQ(sim->frames().back().bytes, SimRequest(1, 3, 0, 1));
-    EXPECT_EQ(sim->frames().back().lineBaud, 38400);
+    EXPECT_EQ(LastFrame(*sim).bytes, SimRequest(1, 3, 0, 1));
+    EXPECT_EQ(LastFrame(*sim).lineBaud, 38400);
 }
 
 TEST_F(ConfTest, LostBaudFrameLeavesTheOldSpeedUsable) {
@@ -54,7 +64,7 @@ TEST_F(ConfTest, LostBaudFrameLeavesTheOldSpeedUsable) {
     EXPECT_TRUE(PopupShown("The module did not take the new baud rate.\nThe baud rate was not changed.",
                            "Test()"));
     EXPECT_EQ(ReadOne(), 0);
-    EXPECT_EQ(sim->frames().back().lineBaud, 19200);
+    EXPECT_EQ(LastFrame(*sim).lineBaud, 19200);
 }
 
 TEST_F(ConfTest, ModuleSilentAtBothSpeeds) {
@@ -80,7 +90,7 @@ TEST_F(ConfTest, FailedReopenGoesBackToTheOldSpeed) {
     EXPECT_EQ(_vgBR, 2);
     // The program keeps its port, at the speed the module runs at.
     EXPECT_EQ(ReadOne(), 0);
-    EXPECT_EQ(sim->frames().back().lineBaud, 19200);
+    EXPECT_EQ(LastFrame(*sim).lineBaud, 19200);
 }
 
 TEST_F(ConfTest, ReopenTakesThePortOpenedAtStart) {
