@@ -2,12 +2,8 @@
 // the type rings, what a type or unit change refreshes, the marks beside the
 // direction and fault selectors, and the forbidden combination of channel 1
 // on PT-100 with a thermocouple on channel 2.
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-
 #include "dorvik.h"
-#include "datafile.h"
+#include "lang.h"
 #include "panel.h"
 #include "ctrlset.h"
 #include "userint.h"
@@ -66,25 +62,6 @@ void highlightMark(int selector, const int* marks, int count) {
 }
 
 unsigned char& typeOfChannel(int channel) { return channel == 1 ? _vgType1 : _vgType2; }
-
-// The language of the type captions: language.txt read anew at each call.
-// English when the file cannot be read (it cannot be opened, or it holds no
-// number); otherwise the number that the file begins with, as the user's
-// menu wrote it. A number that is no language gives 0: no caption of its own.
-int captionLanguage() {
-    FILE* f = DataFileOpen("language.txt", "r", 64, DataFileOver::Cut);
-    if (!f) return 1;
-    char text[65] = {};
-    const size_t n = std::fread(text, 1, sizeof text - 1, f);
-    std::fclose(f);
-    text[n] = '\0';
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(text, &end, 10);
-    if (end == text) return 1;
-    if (errno == ERANGE || number < 1 || number > 3) return 0;
-    return static_cast<int>(number);
-}
 
 // A type change of the channel, from the ring or a letter key.
 void typeChanged(int channel, int type) {
@@ -221,7 +198,10 @@ void _fn_Highlight_Active_DIR_x(int channel) {
 }
 
 void _fn_Change_Type_Label_x(int channel) {
-    const int language = captionLanguage();
+    // language.txt read anew: English when it cannot be read; a number that
+    // is no language has no caption and leaves the one shown.
+    int language = ReadLanguageNumber();
+    if (language < 0) language = 1;
     const char* caption = DorvikTypeCaption(typeOfChannel(channel), language);
     if (caption) ConfSetVal(_vgP1, controlsOf(channel).caption, caption);
 }

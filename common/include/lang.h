@@ -29,6 +29,10 @@
 // opened, *missing is set (if given) and, with createWhenMissing, the file is
 // created holding "1".
 int ReadLanguageFile(bool createWhenMissing = false, bool* missing = nullptr);
+// language.txt as it stands: the number it begins with when that is a
+// language (1..3), 0 for a number that is none, -1 when the file cannot be
+// read (it cannot be opened or holds no number).
+int ReadLanguageNumber();
 
 // ---- record form
 

@@ -16,6 +16,19 @@
 
 // ---------------------------------------------------------------- language.txt
 
+namespace {
+// The number language.txt begins with ("%d" as the programs read it: blanks,
+// a sign, digits), read from its first bytes only; false when it holds none.
+bool languageNumber(FILE* f, long* value) {
+    char buffer[32] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    buffer[n] = '\0';
+    char* end = nullptr;
+    *value = std::strtol(buffer, &end, 10);
+    return end != buffer;
+}
+}  // namespace
+
 int ReadLanguageFile(bool createWhenMissing, bool* missing) {
     FILE* f = DataFileOpen("language.txt", "r");
     if (f == nullptr) {
@@ -30,15 +43,21 @@ int ReadLanguageFile(bool createWhenMissing, bool* missing) {
         return 1;
     }
     if (missing != nullptr) *missing = false;
-    // One small number: read a few bytes, never the whole file.
-    char buffer[32] = {};
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    long value = 0;
+    const bool number = languageNumber(f, &value);
     std::fclose(f);
-    buffer[n] = '\0';
-    // "%d" as the programs read it: blanks, a sign, digits.
-    const long value = std::strtol(buffer, nullptr, 10);
-    if (value >= 1 && value <= 3) return static_cast<int>(value);
+    if (number && value >= 1 && value <= 3) return static_cast<int>(value);
     return 1;
+}
+
+int ReadLanguageNumber() {
+    FILE* f = DataFileOpen("language.txt", "r");
+    if (f == nullptr) return -1;
+    long value = 0;
+    const bool number = languageNumber(f, &value);
+    std::fclose(f);
+    if (!number) return -1;
+    return value >= 1 && value <= 3 ? static_cast<int>(value) : 0;
 }
 
 // ---------------------------------------------------------------- record form
