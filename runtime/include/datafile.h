@@ -51,6 +51,14 @@ bool DataFileRead(const std::string& path, std::string* out,
 // True when path names a regular file (links followed).
 bool DataFileIsRegular(const char* path);
 
+// Replaces the file at path whole with bytes: written to a new file beside
+// it, path + ".tmp" (never through a link, as above), flushed to the disk and renamed over
+// it, so a reader sees the old file or the new one, never half of one. The
+// new file keeps the old one's permissions (0644 when there was none). A
+// symbolic link in place of the file is neither written through nor replaced
+// (errno ELOOP). false (errno set) when nothing was replaced.
+bool DataFileReplace(const std::string& path, const std::string& bytes);
+
 // Why DataFileOpen failed, from the errno it left, in words for a log line:
 // "not a regular file" for a FIFO, a device, a folder or a socket under the
 // name, "larger than its bound" for EFBIG, "a symbolic link" for a link where

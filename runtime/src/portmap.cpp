@@ -231,35 +231,13 @@ bool readLines(const std::string& path, std::vector<std::string>* lines) {
     return ok;
 }
 
-// Writes the lines to path through a new file beside it, renamed over the
-// map when complete: the map is replaced whole or not at all. A symbolic link
-// in place of the map is neither written through nor replaced: a map that is
-// a link (to a shared map, or dangling) is read, never written.
+// Writes the lines to path, replacing the map whole or not at all. A
+// symbolic link in place of the map is neither written through nor replaced:
+// a map that is a link (to a shared map, or dangling) is read, never written.
 int writeLines(const std::string& path, const std::vector<std::string>& lines) {
-    struct stat here {};
-    if (lstat(path.c_str(), &here) == 0 && S_ISLNK(here.st_mode)) return kComErrWrite;
-    std::string tmp = path + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return kComErrWrite;
-    struct stat old {};
-    fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644);
-    std::FILE* f = fdopen(fd, "w");
-    if (f == nullptr) {
-        close(fd);
-        std::remove(tmp.c_str());
-        return kComErrWrite;
-    }
-    bool ok = true;
-    for (const std::string& line : lines) {
-        if (std::fputs(line.c_str(), f) < 0 || std::fputc('\n', f) == EOF) ok = false;
-    }
-    if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return kComErrWrite;
-    }
-    return 0;
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\n";
+    return DataFileReplace(path, bytes) ? 0 : kComErrWrite;
 }
 
 const char* kMapFileHeader[] = {

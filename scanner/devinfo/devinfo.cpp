@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <set>
 
-#include <sys/stat.h>
-
 #include "datafile.h"
 #include "portmap.h"
 
@@ -171,19 +169,16 @@ void UnpackComRecord(const unsigned char in[kComRecordSize], ComListRecord* r) {
 }
 
 int WriteComListFile(const std::string& path, const std::vector<SerialDeviceInfo>& devices) {
-    // A symbolic link in place of the file is neither written through nor
-    // replaced: the file is written only where it is the folder's own.
-    struct stat here {};
-    if (lstat(path.c_str(), &here) == 0 && S_ISLNK(here.st_mode)) return -1;
-    std::string tmp = path + ".tmp";
-    FILE* f = DataFileOpen(tmp.c_str(), "wb");
-    if (!f) return -1;
+    std::string bytes;
     unsigned char rec[kComRecordSize];
+    auto add = [&](const ComListRecord& r) {
+        PackComRecord(r, rec);
+        bytes.append(reinterpret_cast<const char*>(rec), sizeof rec);
+    };
     ComListRecord header;
     std::snprintf(header.text, sizeof header.text, "Prolific6 port list, %zu ports",
                   std::min<std::size_t>(devices.size(), kComRecordMax));
-    PackComRecord(header, rec);
-    bool ok = std::fwrite(rec, 1, sizeof rec, f) == sizeof rec;
+    add(header);
     int i = 0;
     for (const SerialDeviceInfo& d : devices) {
         if (i >= kComRecordMax) break;
@@ -192,20 +187,14 @@ int WriteComListFile(const std::string& path, const std::vector<SerialDeviceInfo
         r.prolific = d.prolific ? 1 : 0;
         r.port = d.number;
         std::snprintf(r.text, sizeof r.text, "%s", d.friendlyName.c_str());
-        PackComRecord(r, rec);
-        ok = ok && std::fwrite(rec, 1, sizeof rec, f) == sizeof rec;
+        add(r);
     }
     if (i < kComRecordMax) {
         ComListRecord end;
         end.index = i + 1;
         end.port = kComRecordEnd;
-        PackComRecord(end, rec);
-        ok = ok && std::fwrite(rec, 1, sizeof rec, f) == sizeof rec;
+        add(end);
     }
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return -1;
-    }
-    return 0;
+    // Replaced whole; a symbolic link in place of the file is left as it is.
+    return DataFileReplace(path, bytes) ? 0 : -1;
 }
