@@ -39,8 +39,7 @@ std::string PanelName(const Panel* p) {
 // Why the user cannot use the panel now ("" when they can): a panel, and
 // every panel that holds it, is shown and not dimmed; a tab page is visible
 // and not dimmed, its tab control is visible and not dimmed, and it is the
-// page shown or one whose tab the user can click (a tab control whose
-// attribute 2202 is 0 lets the user open its first page only).
+// page shown or one whose tab the user can click (TabPageReachable).
 std::string PanelBlocked(const Panel* p) {
     for (int depth = 0; p; ++depth) {
         if (depth > 16) return "its panels nest too deep";
@@ -64,9 +63,7 @@ std::string PanelBlocked(const Panel* p) {
         if (tab->dimmed) return "tab control " + std::to_string(p->tabCtrl) + " of " + PanelName(owner) + " is dimmed";
         if (!pg.visible) return page + " is hidden";
         if (pg.dimmed) return page + " is dimmed";
-        int access = 1;
-        if (p->pageIndex != 0 && p->pageIndex != tab->activePage &&
-            GetCtrlAttribute(owner->handle, p->tabCtrl, ATTR_TAB_ACCESS, &access) == 0 && access == 0)
+        if (p->pageIndex != tab->activePage && !TabPageReachable(*tab, p->pageIndex))
             return page + " is out of reach: the tab control lets the user open its first page only";
         p = owner;
     }

@@ -373,6 +373,11 @@ void AutomationPopupPictured(const std::string& path, int result);
 // discarded): the pictures leave_shot asked of it are taken now.
 void AutomationPanelLeaving(int panel);
 bool AutomationActive();
+// Whether the user can open the page of the tab control by its tab: the
+// page is not dimmed and is the first one, or the tab control gives access to
+// every page (attribute 2202 not set to 0). The program can still show any
+// page.
+bool TabPageReachable(const Ctrl& tab, int page);
 // Why a user at the panels cannot operate the control now (control 0: the
 // panel itself; typing: type a value into it or choose one of its items),
 // "" when they can. The steps of the user's hand in automation scripts act

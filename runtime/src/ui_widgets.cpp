@@ -136,6 +136,11 @@ void ApplyGeometry(Ctrl& c) {
     ApplyClipsTo(c);
 }
 
+bool TabPageReachable(const Ctrl& tab, int page) {
+    if (page < 0 || page >= static_cast<int>(tab.pages.size())) return false;
+    return !tab.pages[static_cast<std::size_t>(page)].dimmed && (page == 0 || !KeptZero(tab, ATTR_TAB_ACCESS));
+}
+
 namespace {
 
 double RangeMin(const Ctrl& c) { return c.hasRange ? c.min : -1e300; }
@@ -286,15 +291,12 @@ void ApplyProgress(Ctrl& c, QProgressBar* pb) {
 }
 
 void ApplyTab(Ctrl& c, QTabWidget* tw) {
-    bool access = !KeptZero(c, ATTR_TAB_ACCESS);
     for (int i = 0; i < static_cast<int>(c.pages.size()) && i < tw->count(); ++i) {
         const TabPage& pg = c.pages[static_cast<std::size_t>(i)];
         const QString text = AccessText(pg.label);
         if (tw->tabText(i) != text) tw->setTabText(i, text);
         if (tw->isTabVisible(i) != pg.visible) tw->setTabVisible(i, pg.visible);
-        // Without access only the first page can be reached by the user;
-        // the program can still show any page.
-        const bool reach = !pg.dimmed && (access || i == 0);
+        const bool reach = TabPageReachable(c, i);
         if (tw->tabBar()->isTabEnabled(i) != reach) tw->tabBar()->setTabEnabled(i, reach);
         if (QWidget* pw = tw->widget(i); pw && pw->testAttribute(Qt::WA_ForceDisabled) != pg.dimmed)
             pw->setEnabled(!pg.dimmed);
