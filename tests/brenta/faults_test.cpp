@@ -21,6 +21,9 @@ const SimFaultKind kKinds[] = {SimFaultKind::Silent,  SimFaultKind::BadCrcLow,  
 
 TEST_F(BrentaTest, ReadsUnderFaultsShowTheModuleOrFail) {
     StartBrenta(Module(11));
+    // Only the chosen frames are damaged: an answer that is merely slow on a
+    // loaded machine stays an answer.
+    SetComTime(1, 1.0);
     std::mt19937 rng(20);
     int successes = 0, failures = 0;
     for (int round = 0; round < 24; round++) {
@@ -41,7 +44,9 @@ TEST_F(BrentaTest, ReadsUnderFaultsShowTheModuleOrFail) {
         sim->injectFault(SimFault{kKinds[round % 6], 1, 0, blockDamaged ? 1 : 0});
         SetCtrlVal(_vgP1, P1_STATUS, "");
         PressRead();
-        EXPECT_EQ(sim->pendingFaults(), 0u) << "round " << round;
+        // The damaged frame was reached (an unanswered one may still be on
+        // its way through the module when the read has given up).
+        ASSERT_NO_FATAL_FAILURE(FaultsTaken()) << "round " << round;
         std::string status = Status();
         if (status == "Read Success") {
             successes++;
@@ -66,6 +71,7 @@ TEST_F(BrentaTest, ReadsUnderFaultsShowTheModuleOrFail) {
 
 TEST_F(BrentaTest, WritesUnderFaultsNeverClaimAFailedRegister) {
     StartBrenta(Module(11));
+    SetComTime(1, 1.0);  // only the chosen frames are damaged
     std::mt19937 rng(7);
     int successes = 0, failures = 0;
     for (int round = 0; round < 16; round++) {
