@@ -33,12 +33,7 @@ protected:
     void Start(int firmware = 11) {
         SimModule m = Module(firmware);
         m.jitter = 0;
-        StartBrenta(m);
-        ASSERT_EQ(Status(), "Read Success");
-        UiTest_ClearPopups();
-        // A loaded machine may answer late: a generous time-out keeps a slow
-        // reply from turning into a retry or a failed tick.
-        SetComTime(1, 1.0);
+        StartProgramRead(m, "COM9\n2");
     }
 
     // The single-register writes the module received from frame `from` on;

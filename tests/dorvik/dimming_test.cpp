@@ -61,7 +61,7 @@ protected:
 
 TEST_P(DimmingTest, ModbusControlsWhileARoadRuns) {
     const Road& r = GetParam();
-    StartDorvikRead(Module());
+    StartDorvik(Module());
     EXPECT_EQ(AllUsableMismatch(), "") << "before";
     std::vector<std::vector<int>> during;
     if (r.write) {

@@ -47,25 +47,7 @@ protected:
     }
 
     // A module on COM9 at 19200 and a started Dorvik that has read it once.
-    void StartDorvik(const SimModule& m) {
-        ASSERT_NO_FATAL_FAILURE(StartProgram(m, "COM9\n2"));
-        ASSERT_EQ(Status(), "Read Success") << sim->dumpFrames();
-        UiTest_ClearPopups();
-        // A loaded machine may answer late: a generous time-out keeps a slow
-        // reply from turning into a retry.
-        SetComTime(1, 1.0);
-    }
-
-    // A started Dorvik that has read the module once: by the start-up's read,
-    // or, when a loaded machine answered that one later than the program's
-    // 0.2 s, by one more Read From Device with a generous time-out.
-    void StartDorvikRead(const SimModule& m) {
-        ASSERT_NO_FATAL_FAILURE(StartProgram(m, "COM9\n2"));
-        SetComTime(1, 1.0);
-        if (Status() != "Read Success") PressRead();
-        ASSERT_EQ(Status(), "Read Success") << sim->dumpFrames();
-        UiTest_ClearPopups();
-    }
+    void StartDorvik(const SimModule& m) { StartProgramRead(m, "COM9\n2"); }
 
     int Dimmed(int control, int panel = 0) { return Attr(control, ATTR_DIMMED, panel); }
     // Sets a value and commits it, as the user does.

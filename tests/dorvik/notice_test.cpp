@@ -25,7 +25,7 @@ TEST_F(DorvikTest, NoticeGoesWithTheResultOfEachReadAndWrite) {
 // Each commit of the measuring switch of page 0, on and off, shows the
 // notice; the next tick of the notice timer hides it and the timer stops.
 TEST_F(DorvikTest, MeasuringSwitchShowsTheNoticeAndTheTimerHidesItAgain) {
-    StartDorvikRead(Module());
+    StartDorvik(Module());
     // The notice timer has had its first tick, as it has a while after start.
     UiTest_TickTimer(_vhgG31, kNotice.noticeTimer);
     ASSERT_EQ(testsupport::NoticeVisible(kNotice), 0);

@@ -51,19 +51,9 @@ protected:
 
     static void WriteHw(unsigned w0, unsigned w2, unsigned w3) { testsupport::WriteHwWords(w0, w2, w3); }
 
-    // A module on COM9 at 4800 bit/s and a started Felsk_M that has read it once.
-    void Start(const SimModule& m) {
-        ASSERT_NO_FATAL_FAILURE(StartProgram(m, "COM9\n0"));
-        // A loaded machine may answer late: a generous time-out keeps a slow
-        // reply from turning into a retry or a failed tick.
-        SetComTime(1, 2.0);
-        // The start-up read ran with the program's own 0.2 s time-out, and its
-        // block read has no retry: on a loaded machine it may have missed its
-        // reply. The tests start from a module that was read, so read again.
-        if (Status() != "Read Success") PressRead();
-        ASSERT_EQ(Status(), "Read Success");
-        UiTest_ClearPopups();
-    }
+    // A module on COM9 at 4800 bit/s and a started Felsk_M that has read it
+    // once; a slow tick on a loaded machine stays a tick.
+    void Start(const SimModule& m) { StartProgramRead(m, "COM9\n0", 2.0); }
     void Start(int firmware = 4) { Start(Module(firmware)); }
 
     // The stand-in scanner runs on its own: wait for its marker, with a bound.

@@ -182,6 +182,19 @@ protected:
         ASSERT_EQ(Startup(), -1);
         ASSERT_GT(*lit_.mainPanel, 0);
     }
+    // StartProgram for a test that starts from a module that was read. The
+    // start-up read runs with the program's own 0.2 s time-out and its block
+    // read has no retry, so on a loaded machine a late reply may have failed
+    // it: then it is read once more. From here on the port has a generous
+    // time-out, so a slow reply stays a reply (a test of the time-out itself
+    // sets its own).
+    void StartProgramRead(const SimModule& m, const std::string& com, double timeout = 1.0) {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(m, com));
+        SetComTime(1, timeout);
+        if (Status() != "Read Success") PressRead();
+        ASSERT_EQ(Status(), "Read Success") << sim->dumpFrames();
+        UiTest_ClearPopups();
+    }
 
     bool PopupShown(const std::string& text, const std::string& title = "\x01") {
         for (const PopupRecord& p : UiTest_Popups())
