@@ -31,10 +31,7 @@ void orderInputRanges() {
     for (int ch = 1; ch <= 2; ch++) {
         IRng_Field f;
         CalvoIRngInit(ch, &f);
-        RangeUsrGV(&f);
-        if (!(f.usrHi < f.usrLo)) continue;
-        RangeUsrGVSwap(&f);
-        CalvoIRngCheck(ch);
+        if (RangeUsrGVSwap(&f)) CalvoIRngCheck(ch);
     }
 }
 

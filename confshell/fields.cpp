@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "confshell.h"
 #include "log.h"
@@ -106,16 +107,14 @@ void pairRatGV(F* f) {
     f->ratMin = getFloat(f->panel, f->cMin);
     f->ratMax = getFloat(f->panel, f->cMax);
 }
-// Puts a reversed pair in order, also on the panel.
+// Puts a reversed pair in order, also on the panel; true when it was reversed.
 template <class F>
-void pairUsrGVSwap(F* f) {
+bool pairUsrGVSwap(F* f) {
     pairUsrGV(f);
-    if (f->usrHi < f->usrLo) {
-        float t = f->usrLo;
-        f->usrLo = f->usrHi;
-        f->usrHi = t;
-        pairUsrSV(*f);
-    }
+    if (!(f->usrHi < f->usrLo)) return false;
+    std::swap(f->usrLo, f->usrHi);
+    pairUsrSV(*f);
+    return true;
 }
 }  // namespace
 
@@ -193,7 +192,7 @@ void RangeUsrSV(const IRng_Field& f) { pairUsrSV(f); }
 void RangeRatSV(const IRng_Field& f) { pairRatSV(f); }
 void RangeUsrGV(IRng_Field* f) { pairUsrGV(f); }
 void RangeRatGV(IRng_Field* f) { pairRatGV(f); }
-void RangeUsrGVSwap(IRng_Field* f) { pairUsrGVSwap(f); }
+bool RangeUsrGVSwap(IRng_Field* f) { return pairUsrGVSwap(f); }
 void RangeUsrHiLight(const IRng_Field& f) {
     setBg(f.panel, f.cLo, f.flagLo == -1 ? COLOR_RED : COLOR_WHITE);
     setBg(f.panel, f.cHi, f.flagHi == -1 ? COLOR_RED : COLOR_WHITE);

@@ -64,7 +64,9 @@ void RangeUsrSV(const IRng_Field& f);
 void RangeRatSV(const IRng_Field& f);
 void RangeUsrGV(IRng_Field* f);
 void RangeRatGV(IRng_Field* f);
-void RangeUsrGVSwap(IRng_Field* f);  // puts a reversed pair in order, also on the panel
+// Puts a reversed pair in order, also on the panel; true when it was
+// reversed (its colours are then to be checked again).
+bool RangeUsrGVSwap(IRng_Field* f);
 void RangeUsrHiLight(const IRng_Field& f);
 // Input range check against the rated controls, with colours. 0 or -1.
 int IRngUsrOOR(IRng_Field* f, bool debugLines);

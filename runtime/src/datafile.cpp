@@ -206,25 +206,15 @@ bool DataFileReplace(const std::string& path, const std::string& bytes) {
     }
     const mode_t mode = ::stat(path.c_str(), &here) == 0 ? (here.st_mode & 0777) : 0644;
     // The new file beside it, under the name with ".tmp" added (left over
-    // from a run that stopped half-way, it is written anew).
+    // from a run that stopped half-way, it is written anew): opened as any
+    // file written here, so never through a link nor into a FIFO or a device.
     const std::string tmp = path + ".tmp";
-    const int fd = openForWriting(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat made {};
-    if (::fstat(fd, &made) != 0 || !S_ISREG(made.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return false;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
+    FILE* f = DataFileOpen(tmp.c_str(), "wb");
+    if (f == nullptr) return false;
+    bool ok = ::fchmod(::fileno(f), mode) == 0 &&
+              std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
+              ::fsync(::fileno(f)) == 0;
+    if (std::fclose(f) != 0) ok = false;
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
         const int e = errno;
         std::remove(tmp.c_str());

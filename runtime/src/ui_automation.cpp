@@ -55,12 +55,11 @@ std::string PanelBlocked(const Panel* p) {
         const Ctrl* tab = owner ? FindCtrl(owner->handle, p->tabCtrl) : nullptr;
         if (!tab || p->pageIndex < 0 || p->pageIndex >= static_cast<int>(tab->pages.size()))
             return "its tab page has gone";
-        const std::string page = "page " + std::to_string(p->pageIndex) + " of tab control " +
-                                 std::to_string(p->tabCtrl) + " of " + PanelName(owner);
+        const std::string tabName = "tab control " + std::to_string(p->tabCtrl) + " of " + PanelName(owner);
+        const std::string page = "page " + std::to_string(p->pageIndex) + " of " + tabName;
         const TabPage& pg = tab->pages[static_cast<std::size_t>(p->pageIndex)];
-        if (!tab->visible)
-            return "tab control " + std::to_string(p->tabCtrl) + " of " + PanelName(owner) + " is hidden";
-        if (tab->dimmed) return "tab control " + std::to_string(p->tabCtrl) + " of " + PanelName(owner) + " is dimmed";
+        if (!tab->visible) return tabName + " is hidden";
+        if (tab->dimmed) return tabName + " is dimmed";
         if (!pg.visible) return page + " is hidden";
         if (pg.dimmed) return page + " is dimmed";
         if (p->pageIndex != tab->activePage && !TabPageReachable(*tab, p->pageIndex))

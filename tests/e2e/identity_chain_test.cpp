@@ -15,8 +15,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "chain_fixture.h"
-#include "lang.h"
+#include "alone_fixture.h"
 
 using namespace e2e;
 
@@ -91,17 +90,8 @@ size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-class IdentityCheck : public SuiteChain, public ::testing::WithParamInterface<Case> {
+class IdentityCheck : public ProgramAlone, public ::testing::WithParamInterface<Case> {
 protected:
-    // The suite folder as Wenlo leaves it: the language database built.
-    void SetUp() override {
-        SuiteChain::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(_fn_Lang_File_1301_txt_to_dat(Path("lang/Wenlo_lang.lng").c_str(),
-                                                Path("lang/Wenlo_lang.dat").c_str()),
-                  0);
-    }
-
     // What the program's log_value step with this label wrote.
     std::string Value(const std::string& label) const {
         const std::string head = std::string(GetParam().program->name) + "\tvalue\t" + label + "\t";
@@ -119,9 +109,6 @@ protected:
         ASSERT_TRUE(Exists(Path(p.name))) << p.name << " is missing from the suite folder " << SUITE_DIR;
         StartSim({"--family", p.family, "--model", std::to_string(c.module.model), "--firmware",
                   std::to_string(c.module.firmware), "--serial", std::to_string(c.module.serial)});
-        WriteFile(Path("COM.txt"), p.com);
-        WriteFile(Path("HW.txt"), HwTxt(c.file));
-        WriteFile(Path("language.txt"), "1");
 
         const std::string main = std::string(p.panel) + ":1";
         const std::string page = main + "/2:0";
@@ -129,19 +116,19 @@ protected:
         // The start-up reads the module once, without the check. Ctrl+Shift+X
         // then starts the log afresh (Brenta and Felsk_M open it only so), the
         // button read runs inside its commit step, and two Esc end the program.
-        WriteFile(script_, std::string("[") + p.name + "]\n" +
-                               "wait_text " + ctrl(p.status) + " \"Read Success\" 120\n" +
-                               "log_value " + ctrl(p.serial) + " serial-at-start\n" +
-                               "key " + main + " 0 0x50058\n" +
-                               "commit " + ctrl(p.read) + " 60\n" +
-                               "log_value " + ctrl(p.status) + " status\n" +
-                               "log_value " + ctrl(p.firmware) + " firmware\n" +
-                               "log_value " + ctrl(p.serial) + " serial\n" +
-                               "log read-pressed\n" +
-                               "key " + main + " 0 0x300\n" +
-                               "key " + main + " 0 0x300\n");
+        const std::string script = std::string("[") + p.name + "]\n" +
+                                   "wait_text " + ctrl(p.status) + " \"Read Success\" 120\n" +
+                                   "log_value " + ctrl(p.serial) + " serial-at-start\n" +
+                                   "key " + main + " 0 0x50058\n" +
+                                   "commit " + ctrl(p.read) + " 60\n" +
+                                   "log_value " + ctrl(p.status) + " status\n" +
+                                   "log_value " + ctrl(p.firmware) + " firmware\n" +
+                                   "log_value " + ctrl(p.serial) + " serial\n" +
+                                   "log read-pressed\n" +
+                                   "key " + main + " 0 0x300\n" +
+                                   "key " + main + " 0 0x300\n";
 
-        ASSERT_GT(Run(p.name), 0);
+        ASSERT_GT(RunAlone(p.name, p.com, HwTxt(c.file), script), 0);
         const std::string linkPopup = std::string(p.name) + "\tpopup\t";
         auto linkLost = [&] {
             for (const std::string& l : Transcript(transcript_).Lines()) {

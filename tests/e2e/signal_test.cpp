@@ -12,8 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "chain_fixture.h"
-#include "lang.h"
+#include "alone_fixture.h"
 
 using namespace e2e;
 
@@ -87,30 +86,30 @@ const Program kFelskR = {"Felsk_R", {"--family", "felsk_r", "--serial", "40123"}
 const Program kSondrel = {"Sondrel", {"--family", "calvo"}, "COM3\n2", "12803\n0\n0\n0\n",
                           std::string(75, '#') + "\n"};
 
-class SignalEnd : public SuiteChain {
+class SignalEnd : public ProgramAlone {
 protected:
     void SetUp() override {
-        SuiteChain::SetUp();
+        ProgramAlone::SetUp();
         if (HasFatalFailure()) return;
         // The programs get the three signals as the user's session sends them,
         // whatever this test process was started to ignore.
         for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
     }
 
-    // The simulator with the program's module, the files of the start and
-    // the automation script; then the program. The script's steps run once
-    // the program's start-up is over and its event loop runs.
+    // The simulator with the program's module, then the program alone. The
+    // script's steps run once the program's start-up is over and its event
+    // loop runs.
     pid_t StartProgram(const Program& p, const std::string& steps) {
         StartSim(p.simArgs);
-        WriteFile(Path("COM.txt"), p.comTxt);
-        WriteFile(Path("HW.txt"), p.hwTxt);
-        WriteFile(Path("language.txt"), "1");
-        const fs::path home = fs::current_path();
-        fs::current_path(suite_);
-        _fn_Lang_File_1301_txt_to_dat("lang/Wenlo_lang.lng", "lang/Wenlo_lang.dat");
-        fs::current_path(home);
-        WriteFile(script_, std::string("[") + p.name + "]\nlog started\n" + steps);
-        return Run(p.name);
+        return RunAlone(p.name, p.comTxt, p.hwTxt, std::string("[") + p.name + "]\nlog started\n" + steps);
+    }
+
+    // The log ends with the line that names the signal.
+    static ::testing::AssertionResult EndsWithSignalLine(const std::string& log, const char* name) {
+        const std::string last = SignalLine(name);
+        if (log.size() >= last.size() && log.compare(log.size() - last.size(), last.size(), last) == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the log does not end with \"" << last << "\":\n" << log;
     }
 
     // Waits for the program's exit; nullptr when it did not end in time.
@@ -193,9 +192,7 @@ TEST_F(SignalEnd, TermInTheMiddleOfAWriteLeavesEveryWriteThatReachedTheModuleInT
     const std::string para = ReadFile(Path("Para_W_tmp.txt"));
     EXPECT_LT(registers.size(), static_cast<std::size_t>(std::count(para.begin(), para.end(), '\n')))
         << "every register was written before the signal:\n" << para;
-    const std::string last = SignalLine("SIGTERM");
-    ASSERT_GE(log.size(), last.size());
-    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+    EXPECT_TRUE(EndsWithSignalLine(log, "SIGTERM"));
     EXPECT_TRUE(PortFree());
 }
 
@@ -232,9 +229,7 @@ TEST_P(IdleSignalEnd, EndsTheIdleProgramInOrder) {
     EXPECT_TRUE(WIFSIGNALED(exit->status) && WTERMSIG(exit->status) == c.signal) << chain_.Describe();
     const std::string log = ReadFile(Path("log.txt"));
     EXPECT_NE(log.find(p.startLogLine), std::string::npos) << log;
-    const std::string last = SignalLine(c.name);
-    ASSERT_GE(log.size(), last.size()) << log;
-    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+    EXPECT_TRUE(EndsWithSignalLine(log, c.name));
     EXPECT_TRUE(PortFree());
 }
 
