@@ -36,7 +36,7 @@ function(suite_test name)
   target_compile_definitions(${name} PRIVATE SUITE_DIR="${SUITE_DIR}"
                              SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   suite_unity(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_PROPERTIES})
   # The tests read the suite folder's data (panel files, help pages, the
   # language text form): building a test target alone builds them too. A

@@ -27,6 +27,9 @@ std::string Page(const std::string& folder, const std::string& name) {
     return s.str();
 }
 
+// A case named by its program: .../Brenta.
+std::string ProgramName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
+
 // ---- 243: the fault signal on sensor break ------------------------------------------------------
 
 // The items of every fault-signal selector, by the module's value 0, 1, 2.
@@ -50,7 +53,8 @@ TEST_P(FaultHelp, NamesTheItemsAsThePanelsDoInTheirOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FaultHelp,
-                         ::testing::Values("Brenta", "Calvo", "Dorvik", "Felsk_R", "Felsk_M"));
+                         ::testing::Values("Brenta", "Calvo", "Dorvik", "Felsk_R", "Felsk_M"),
+                         ProgramName);
 
 // ---- 244: the output-1 function -------------------------------------------------------------
 
@@ -75,7 +79,7 @@ TEST_P(OutputFunctionHelp, ModeSectionTellsTheGreyedFieldsAreStillWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, OutputFunctionHelp, ::testing::Values("Brenta", "Calvo"));
+INSTANTIATE_TEST_SUITE_P(Programs, OutputFunctionHelp, ::testing::Values("Brenta", "Calvo"), ProgramName);
 
 // ---- Felsk_R 231: the offset ------------------------------------------------------------------
 

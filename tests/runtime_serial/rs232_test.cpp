@@ -138,6 +138,14 @@ struct LineCase {
     int stopBits;
 };
 
+// A case named by its line settings: Baud9600_8N1, Baud115200_7E2 ...
+std::string LineName(const ::testing::TestParamInfo<LineCase>& info) {
+    const LineCase& c = info.param;
+    static const char kParity[] = "NOE";
+    return "Baud" + std::to_string(c.baud) + "_" + std::to_string(c.dataBits) + kParity[c.parity] +
+           std::to_string(c.stopBits);
+}
+
 class SerialLineTest : public SerialTest, public ::testing::WithParamInterface<LineCase> {};
 
 // The peer sees the speed and framing the program set (the simulator relies
@@ -162,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, SerialLineTest,
                          ::testing::Values(LineCase{4800, B4800, 0, 8, 1}, LineCase{9600, B9600, 0, 8, 1},
                                            LineCase{19200, B19200, 0, 8, 1}, LineCase{38400, B38400, 0, 8, 1},
                                            LineCase{115200, B115200, 2, 7, 2}, LineCase{1200, B1200, 1, 5, 1},
-                                           LineCase{57600, B57600, 1, 6, 2}));
+                                           LineCase{57600, B57600, 1, 6, 2}),
+                         LineName);
 
 TEST_F(SerialTest, ReopeningAPortNumberAtAnotherSpeed) {
     ASSERT_EQ(OpenComConfig(1, pty.slaveName.c_str(), 4800, 0, 8, 1, 512, 512), 0);

@@ -149,7 +149,13 @@ TEST_P(ModelTableTest, LogLineProgramAndFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(HwModels, ModelTableTest, ::testing::ValuesIn(kModelCases));
+// Each case is named by its model word: ModelCode0x2205.
+INSTANTIATE_TEST_SUITE_P(HwModels, ModelTableTest, ::testing::ValuesIn(kModelCases),
+                         [](const ::testing::TestParamInfo<ModelCase>& info) {
+                             char name[24];
+                             std::snprintf(name, sizeof name, "ModelCode0x%04X", info.param.mcode);
+                             return std::string(name);
+                         });
 
 TEST_F(IdentityTest, MissingProgramKeepsTheScannerAndNamesTheProgram) {
     std::filesystem::remove(suite_ + "/Brenta");
