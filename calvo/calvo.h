@@ -88,7 +88,9 @@ int _fn_OOR_All();
 void _fnModbus_Button_Toggle(int on);
 
 // ---- write road (calvo_write.cpp) ------------------------------------------------------------
-// The write after the controls were dimmed: 0, or -3 when it failed.
+// The write after the controls were dimmed: 0, or -3 when it failed. A
+// write that stops before every register was sent leaves them dimmed; once
+// the port has followed the module they are usable again.
 int CalvoWrite();
 int _fn_Collect_Data_2();
 int _fn_Write_Para_2();

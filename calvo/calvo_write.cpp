@@ -75,14 +75,14 @@ int _ev32Write(int, int, int event, void*, int, int) {
         Delay(0.3);
         _fnModbus_Button_Toggle(0);
         r = CalvoWrite();
-        // The Modbus controls come back on every road; the status tells.
-        _fnModbus_Button_Toggle(1);
     }
     _fn_Help(event, "212_read_write_device.htm");
     return r;
 }
 
 int CalvoWrite() {
+    // A failed write leaves the Modbus controls dimmed: the module may hold
+    // part of the settings, and the technician scans again from the menu.
     if (_fn_Collect_Data_2() < 0) {
         // Nothing is sent: the registers of an older file never go out.
         ConfParaFailed("ev32Write()");
@@ -92,12 +92,16 @@ int CalvoWrite() {
     _fn_Calvo_info__gen();
     if (g_baudWritten < 0) {
         ConfStatus(5);
+        _fnModbus_Button_Toggle(1);
         return 0;
     }
     int f = CalvoFollowBaud();
     if (f == -4 || f == -5) _fn_To_G1();
     // The module kept its old speed: the report shows the speed it runs at.
     if (f == CONF_BAUD_KEPT) _fn_Calvo_info__gen();
+    // Every register was sent and the port is open again: the controls come
+    // back; the status tells whether the module answers at the new speed.
+    _fnModbus_Button_Toggle(1);
     if (f < 0) return -3;
     ConfStatus(5);
     return 0;

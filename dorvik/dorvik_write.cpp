@@ -8,7 +8,6 @@
 #include "dorvik_registers.h"
 #include "Modbus.h"
 #include "older.h"
-#include "ctrlset.h"
 #include "log.h"
 #include "rs232.h"
 #include "userint.h"
@@ -84,19 +83,19 @@ int _ev31Write(int, int, int event, void*, int, int) {
         short a[kRegisters] = {};
         _fn_Collect_Data(a, kRegisters);
         const bool changed = a[R::BaudRate] != _vgBAUD;
-        if (_fn_Write_Parameters(a, kRegisters) != 0) {
-            // The module may hold part of the settings: reading is the way on.
-            ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
-            return -3;
-        }
+        // The module may hold part of the settings: the Modbus controls stay
+        // dimmed and the technician scans again from the menu.
+        if (_fn_Write_Parameters(a, kRegisters) != 0) return -3;
         _fn_Dorvik_info__gen();
         int r = DorvikFollowBaud(changed);
-        if (r < 0) {
-            ConfSetAttr(_vgP1, P1_READ, ATTR_DIMMED, 0);
-            return r;
-        }
-        ConfStatus(5);
+        // The port could not be opened again after the write: they stay
+        // dimmed too.
+        if (r == -4 || r == -5) return r;
+        // The port is open again; the status tells whether the module
+        // answers at the new speed.
         _fnModbus_Button_Toggle(1);
+        if (r < 0) return r;
+        ConfStatus(5);
     }
     _fn_Help(event, "212_read_write_device.htm");
     return 0;

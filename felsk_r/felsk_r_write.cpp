@@ -32,9 +32,13 @@ int _ev03Write(int panel, int control, int event, void*, int eventData1, int) {
         short list[kCount] = {};
         _fn_Collect_Data_G03(list, kCount);
         if (_fn_Modbus_Write_Parameters_G03(list, kCount) < 0) {
-            // "Write Fail" stays; the buttons are usable again.
-            failed = true;
-        } else if (_vgFW >= 3 && _fn_Modbus_Read_ErrCheck() != 0) {
+            // "Write Fail" stays and so do the dimmed Modbus controls: the
+            // module may hold part of the settings, the technician scans again.
+            return 0;
+        }
+        if (_vgFW >= 3 && _fn_Modbus_Read_ErrCheck() != 0) {
+            // Every register went out: the module's own verdict, or no
+            // verdict, leaves the buttons usable.
             ConfStatus(6);
             failed = true;
         } else {

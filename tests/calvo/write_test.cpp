@@ -216,9 +216,12 @@ TEST_F(CalvoTest, UnchangedSpeedNeedsItsEcho) {
     EXPECT_EQ(PressWrite(), -3);
     EXPECT_EQ(Status(), "Write Fail");
     EXPECT_TRUE(PopupShown("Modbus write parameter to device fail.", "ev32Write()"));
-    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
-    PressRead();
-    EXPECT_EQ(Status(), "Read Success");
+    // A failed write: the Modbus controls stay dimmed; the port stays at the
+    // speed the module runs at.
+    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 1);
+    EXPECT_EQ(Attr(P1_WRITE, ATTR_DIMMED), 1);
+    EXPECT_EQ(_vgBR, 2);
+    EXPECT_EQ(sim->lineBaud(), 19200);
 }
 
 // A baud write the module never took: the port goes back to the old speed,
@@ -242,9 +245,9 @@ TEST_F(CalvoTest, ChangedSpeedNotTakenKeepsTheOldSpeed) {
 }
 
 // A module that stops answering in the middle: the write stops at the first
-// register that fails three times, "Write Fail" stays, and Read From Device
-// can be pressed again.
-TEST_F(CalvoTest, FailedWriteLeavesReadUsable) {
+// register that fails three times, "Write Fail" stays, and the Modbus
+// controls stay dimmed until the technician scans again from the menu.
+TEST_F(CalvoTest, FailedWriteKeepsTheModbusControlsDimmed) {
     StartCalvo(Module());
     sim->injectFault({SimFaultKind::Delay, 5, 0});
     sim->injectFault({SimFaultKind::Silent, 1000, 0});
@@ -255,11 +258,9 @@ TEST_F(CalvoTest, FailedWriteLeavesReadUsable) {
     EXPECT_NE(Log().find("\t" MARK_FAULT MARK_FAULT MARK_FAULT "\tModbus write parameter fail\n"), std::string::npos);
     // 5 registers, then three tries of the sixth, and nothing after it.
     EXPECT_EQ(FramesFrom(from).size(), 8u);
-    for (int c : {P1_READ, P1_WRITE, P1_MEASURE, P1_OC1_4}) EXPECT_EQ(Attr(c, ATTR_DIMMED), 0) << c;
-    EXPECT_EQ(Attr(P2_MEASURE, ATTR_DIMMED, _vgP2), 0);
-    sim->clearFaults();
-    PressRead();
-    EXPECT_EQ(Status(), "Read Success");
+    for (int c : {P1_READ, P1_WRITE, P1_MEASURE, P1_OC1_4}) EXPECT_EQ(Attr(c, ATTR_DIMMED), 1) << c;
+    EXPECT_EQ(Attr(P2_MEASURE, ATTR_DIMMED, _vgP2), 1);
+    EXPECT_EQ(UiTest_WhyMenuNotUsable(_vhgMenu, MENU_SCAN_START), "");
 }
 
 // A Para_W_tmp.txt that cannot be written: nothing is sent, not even an
@@ -294,7 +295,10 @@ TEST_F(CalvoTest, ParaFileThatCannotBeWrittenSendsNothing) {
         EXPECT_TRUE(PopupShown("\"Para_W_tmp.txt\" cannot be written.\nNothing was written to the device.",
                                "ev32Write()"));
         EXPECT_FALSE(PopupShown("Modbus write parameter to device fail."));
-        EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+        // A failed write: the Modbus controls stay dimmed.
+        EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 1);
+        EXPECT_EQ(Attr(P1_WRITE, ATTR_DIMMED), 1);
+        _fnModbus_Button_Toggle(1);  // as a new scan leaves them
     }
     // Once it can be written, the write goes through.
     std::filesystem::remove_all("Para_W_tmp.txt");

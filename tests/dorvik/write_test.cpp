@@ -1,6 +1,11 @@
 // Write To Device: the registers the module receives, in order, with
 // write_EEPROM.txt; the checks that refuse the whole write; the slave
 // address and the baud code last, and the port that follows them.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include "dorvik_fixture.h"
 
 using namespace dt;
@@ -227,18 +232,18 @@ TEST_F(WriteTest, BaudChangeWithThreeSends) {
 }
 
 // A module that stops answering in the middle: "Write Fail", the popup, and
-// Read From Device is usable again to see what the module holds.
-TEST_F(WriteTest, AFailedWriteLeavesReadUsable) {
+// the Modbus controls stay dimmed (the module may hold part of the settings);
+// the technician scans again from the menu.
+TEST_F(WriteTest, AFailedWriteKeepsTheModbusControlsDimmed) {
     StartDorvik(Module());
     sim->injectFault(SimFault{SimFaultKind::Delay, 3, 0});
     Silence(3);
     PressWrite();
     EXPECT_EQ(Status(), "Write Fail");
     EXPECT_TRUE(PopupShown("Modbus write parameter to device fail.", "ev31Write()"));
-    EXPECT_EQ(Dimmed(P1_READ), 0);
-    PressRead();
-    EXPECT_EQ(Status(), "Read Success");
-    EXPECT_EQ(Dimmed(P1_WRITE), 0);
+    EXPECT_EQ(Dimmed(P1_READ), 1);
+    EXPECT_EQ(Dimmed(P1_WRITE), 1);
+    EXPECT_EQ(UiTest_WhyMenuNotUsable(_vhgMenu, MENU_SCAN_START), "");
 }
 
 // The baud writes never reach the module: nothing answers at the new speed,
@@ -257,7 +262,34 @@ TEST_F(WriteTest, ABaudChangeTheModuleDidNotTake) {
     EXPECT_EQ(sim->baudCode(), 2);
     EXPECT_EQ(_vgBAUD, 2);
     EXPECT_EQ(Int(P1_BAUD), 2);
+    // The program goes on at the old speed: both device buttons are usable.
     EXPECT_EQ(Dimmed(P1_READ), 0);
+    EXPECT_EQ(Dimmed(P1_WRITE), 0);
     PressRead();
     EXPECT_EQ(Status(), "Read Success");
+}
+
+// A port that cannot be opened again after the write: the popup, the program
+// stays (no return to the scanner) without a port, and the Modbus controls
+// stay dimmed; the technician scans again from the menu.
+TEST_F(WriteTest, AFailedReopenKeepsTheModbusControlsDimmed) {
+    SimModule m = Module();
+    StartSim(m);
+    // The program knows the module's line by a link that goes away once the
+    // program has opened it: the line stays usable, a new open fails.
+    const std::string link = dir + "/com9_line";
+    ASSERT_EQ(symlink(sim->devicePath().c_str(), link.c_str()), 0);
+    setenv("KELMORA_PORTS", ("COM9=" + link).c_str(), 1);
+    WriteCom("COM9\n2");
+    WriteHwFor(m);
+    ASSERT_EQ(Startup(), -1) << Log();
+    SetComTime(1, 1.0);  // a slow answer on a loaded machine stays an answer
+    ASSERT_EQ(std::remove(link.c_str()), 0);
+    UiTest_ClearPopups();
+    EXPECT_EQ(PressWrite(), -5);
+    EXPECT_TRUE(PopupShown("re-open COM fail.", "ev031Write()")) << sim->dumpFrames();
+    EXPECT_EQ(Dimmed(P1_READ), 1);
+    EXPECT_EQ(Dimmed(P1_WRITE), 1);
+    EXPECT_EQ(UiTest_WhyMenuNotUsable(_vhgMenu, MENU_SCAN_START), "");
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }

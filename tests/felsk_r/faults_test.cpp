@@ -4,10 +4,10 @@
 
 using namespace fr;
 
-// A write that fails leaves "Write Fail" and the buttons usable: the
-// direction is never taken, the offset stays written, the fault signal is
-// not sent.
-TEST_F(FelskRTest, FailedWriteEnablesTheControlsAgain) {
+// A write that fails leaves "Write Fail" and the Modbus controls dimmed
+// until the technician scans again: the direction is never taken, the
+// offset stays written, the fault signal is not sent.
+TEST_F(FelskRTest, FailedWriteKeepsTheControlsDimmed) {
     StartFelskR(Module(0x05, 5));
     SetCtrlVal(_vgP1, P1_OS, 7.0);
     SetCtrlVal(_vgP1, P1_DIR, 1);
@@ -20,8 +20,9 @@ TEST_F(FelskRTest, FailedWriteEnablesTheControlsAgain) {
     EXPECT_EQ(sim->holding(4), 7);
     EXPECT_EQ(ReadFile("Write_EEPROM.txt"), "0x0000 \t        7 \t\t Offset_usr\n0x0001 \t        1 \t\t dir\n");
     for (int c : {P1_READ, P1_WRITE, P1_MEASURE, P1_OC_4, P1_OC_20, P1_OC_NORMAL, P1_TB_BUTTON})
-        EXPECT_EQ(Attr(c, ATTR_DIMMED), 0) << c;
-    EXPECT_EQ(Attr(P2_NOP, ATTR_DIMMED, _vgP2), 0);
+        EXPECT_EQ(Attr(c, ATTR_DIMMED), 1) << c;
+    EXPECT_EQ(Attr(P2_NOP, ATTR_DIMMED, _vgP2), 1);
+    EXPECT_EQ(UiTest_WhyMenuNotUsable(_vhgMenu, MENU_SCAN_START), "");
 }
 
 // The report holds what the module took: a write the module refuses

@@ -223,6 +223,9 @@ TEST_F(FelskRTest, ErrorWordThatCannotBeReadIsWriteFail) {
     UiTest_Commit(_vgP1, P1_WRITE);
     EXPECT_EQ(Status(), "Write Fail");
     EXPECT_TRUE(PopupShown("Modbus Read ErrCheck fail", "mG03.c"));
+    // Every register went out: the buttons are usable again.
+    EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
+    EXPECT_EQ(Attr(P1_WRITE, ATTR_DIMMED), 0);
 }
 
 // Offset 51 with firmware 4 (limit 50): nothing is written, the offset red.

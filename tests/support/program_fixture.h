@@ -158,6 +158,7 @@ protected:
         folder.Leave();
     }
 
+    const ProgramLiterals& Literals() const { return lit_; }
     void StartSim(const SimModule& m, const char* name = "COM9") { StartSimOn(sim, m, name); }
     void WriteCom(const std::string& text) { WriteFile("COM.txt", text); }
     void WriteHwFor(const SimModule& m) { testsupport::WriteHwFor(m); }
