@@ -67,7 +67,7 @@ int ConfLoadTexts(const LanguageLiterals& l) {
         MessagePopup("language", "cd dir NG");
         return -1;
     }
-    FILE* db = DataFileOpen("lang/Wenlo_lang.dat", "rb");
+    FILE* db = DataFileOpen("lang/Wenlo_lang.dat", "rb", LANG_RECORD_FORM_MAX);
     if (!db) {
         MessagePopup("language", l.openFailText ? l.openFailText : "open file NG");
         return -1;

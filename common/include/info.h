@@ -2,8 +2,9 @@
 // working folder) in the desktop's file browser, and the newest report (the
 // one that info/this.txt names) in the desktop's text editor.
 //
-// Both act whenever they are called and use none of their arguments. They
-// create "info" when it is missing and never change the working folder.
+// Both act on the commit of their command (a click) and on no other event
+// (the command getting or losing the focus); they use no other argument.
+// They create "info" when it is missing and never change the working folder.
 #pragma once
 
 // Shows the folder "info". Nothing happens when it is not a folder and cannot

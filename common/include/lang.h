@@ -39,6 +39,10 @@ int ReadLanguageNumber();
 constexpr int LANG_TEXT_SIZE = 256;  // a text and its terminating zero
 constexpr long long LANG_TEXT_FORM_MAX = 16LL << 20;  // a larger text form is refused
 constexpr int LANG_RECORD_SIZE = 776;
+// The largest record form its readers take (the look-ups of the programs and
+// the listing open it bounded by this): 21618 entries at most, with record 0
+// and the closing record. The builder refuses a text form of more.
+constexpr long long LANG_RECORD_FORM_MAX = 16LL << 20;
 
 struct Lang_Record {
     int number = 0;  // the record's position
@@ -62,9 +66,12 @@ int _fn_Random_RW_Lang_File(FILE* stream, int mode, Lang_Record* record);
 int _fn_Lang_File_1301(const char* textForm, const char* recordForm, const char* listing);
 // Text form -> record form (written anew). -1 with the popup
 // "1188 : open file NG" when the text form cannot be read (also when it is
-// no regular file or larger than LANG_TEXT_FORM_MAX), -1 with the popup
-// "3388 : open file NG" when the record form cannot be created; otherwise 0.
-// When the record form cannot be created, _fn_Lang_File_1301 lists nothing.
+// no regular file or larger than LANG_TEXT_FORM_MAX); -1 with the popup
+// "1188 : too many texts NG (<entries>, at most <most>)" and a line on
+// stderr, nothing written, when its record form would be larger than
+// LANG_RECORD_FORM_MAX; -1 with the popup "3388 : open file NG" when the
+// record form cannot be created; otherwise 0. When the record form cannot be
+// created or is refused, _fn_Lang_File_1301 lists nothing.
 int _fn_Lang_File_1301_txt_to_dat(const char* textForm, const char* recordForm);
 // Record form -> listing: a line per record from record 1, "%4d\t%8d\t%-40s\t
 // %-30s\t%-30s\t", lines separated by "\n" (none after the last), up to and

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "datafile.h"
+#include "userint.h"
 #include "utility.h"
 
 namespace {
@@ -68,7 +69,11 @@ std::string firstWord(const std::string& path) {
 
 void InfoSetLauncher(int (*launchFunction)(const char*)) { gLaunch = launchFunction; }
 
-int _evInfo(int, int, int, void*, int, int) {
+// The panel layer calls a command's callback when it gets the focus, when it
+// is pressed and when it loses the focus again: a click is one commit, and
+// only the commit starts a viewer.
+int _evInfo(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
     const std::string folder = infoFolder();
     if (folder.empty()) return 0;
     launch("c:\\windows\\explorer.exe " + folder);
@@ -80,7 +85,8 @@ int _evInfoFolder(int panel, int control, int event, void* callbackData, int eve
     return _evInfo(panel, control, event, callbackData, eventData1, eventData2);
 }
 
-int _evInfoThis(int, int, int, void*, int, int) {
+int _evInfoThis(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
     const std::string folder = infoFolder();
     if (folder.empty()) return 0;
     const std::string serial = firstWord(folder + "/this.txt");

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -207,29 +208,16 @@ void padded(FILE* f, const char* text, int width) {
 
 namespace {
 
-enum class Build { kDone, kNoTextForm, kNoRecordForm };
-
-Build buildRecordForm(const char* textForm, const char* recordForm, int* result) {
-    *result = -1;
-    // A text form larger than any real one is refused as one that cannot be
-    // read: it is no language database.
-    FILE* in = textForm != nullptr ? DataFileOpen(textForm, "r", LANG_TEXT_FORM_MAX) : nullptr;
-    if (in == nullptr) {
-        MessagePopup("", "1188 : open file NG");
-        return Build::kNoTextForm;
-    }
-    FILE* out = recordForm != nullptr ? DataFileOpen(recordForm, "wb") : nullptr;
-    if (out == nullptr) {
-        std::fclose(in);
-        MessagePopup("", "3388 : open file NG");
-        return Build::kNoRecordForm;
-    }
-    int status = 0;
-    int n = 1;
+// Goes through the entries of the text form from the stream's position up to
+// the closing entry, the end of the file or `most` complete entries, and
+// writes each complete one as the next record, from record 1 on, to out
+// (nullptr: they are only counted). The number of complete entries;
+// *writeFailed is set when a record could not be written.
+long long takeEntries(FILE* in, long long most, FILE* out, bool* writeFailed) {
+    long long entries = 0;
     int id = 0;
-    while (nextEntry(in, &id) && id != -1) {
+    while (entries < most && nextEntry(in, &id) && id != -1) {
         Lang_Record record;
-        record.number = n;
         record.id = id;
         bool complete = true;
         bool boundary = false;
@@ -244,16 +232,63 @@ Build buildRecordForm(const char* textForm, const char* recordForm, int* result)
             if (boundary) continue;  // the next entry starts at that '#'
             break;
         }
-        if (_fn_Random_RW_Lang_File(out, 1, &record) != 0) status = -1;
-        ++n;
+        ++entries;
+        if (out == nullptr) continue;
+        record.number = static_cast<int>(entries);
+        if (_fn_Random_RW_Lang_File(out, 1, &record) != 0) *writeFailed = true;
     }
+    return entries;
+}
+
+enum class Build { kDone, kNoTextForm, kNoRecordForm, kTooLarge };
+
+Build buildRecordForm(const char* textForm, const char* recordForm, int* result) {
+    *result = -1;
+    // A text form larger than any real one is refused as one that cannot be
+    // read: it is no language database.
+    FILE* in = textForm != nullptr ? DataFileOpen(textForm, "r", LANG_TEXT_FORM_MAX) : nullptr;
+    if (in == nullptr) {
+        MessagePopup("", "1188 : open file NG");
+        return Build::kNoTextForm;
+    }
+    // Record 0, a record per entry and the closing record: a record form its
+    // readers would refuse is not written, and the database there stays.
+    const long long entries = takeEntries(in, LLONG_MAX, nullptr, nullptr);
+    const long long most = LANG_RECORD_FORM_MAX / LANG_RECORD_SIZE - 2;
+    if (entries > most) {
+        std::fclose(in);
+        std::fprintf(stderr,
+                     "%s: %s: %lld texts would make a language record form of %lld bytes, more than "
+                     "the %lld bytes its readers take (%lld texts at most): refused, the language "
+                     "database is left as it is\n",
+                     program_invocation_short_name, textForm, entries, (entries + 2) * LANG_RECORD_SIZE,
+                     LANG_RECORD_FORM_MAX, most);
+        char text[96];
+        std::snprintf(text, sizeof text, "1188 : too many texts NG (%lld, at most %lld)", entries, most);
+        MessagePopup("", text);
+        return Build::kTooLarge;
+    }
+    if (std::fseek(in, 0, SEEK_SET) != 0) {
+        std::fclose(in);
+        MessagePopup("", "1188 : open file NG");
+        return Build::kNoTextForm;
+    }
+    FILE* out = recordForm != nullptr ? DataFileOpen(recordForm, "wb") : nullptr;
+    if (out == nullptr) {
+        std::fclose(in);
+        MessagePopup("", "3388 : open file NG");
+        return Build::kNoRecordForm;
+    }
+    // The entries counted, even when the text form has grown since.
+    bool writeFailed = false;
+    const long long written = takeEntries(in, entries, out, &writeFailed);
     Lang_Record closing;
-    closing.number = n;
+    closing.number = static_cast<int>(written + 1);
     closing.id = -1;
-    if (_fn_Random_RW_Lang_File(out, 1, &closing) != 0) status = -1;
+    if (_fn_Random_RW_Lang_File(out, 1, &closing) != 0) writeFailed = true;
     std::fclose(in);
-    if (std::fclose(out) != 0) status = -1;
-    *result = status;
+    if (std::fclose(out) != 0) writeFailed = true;
+    *result = writeFailed ? -1 : 0;
     return Build::kDone;
 }
 
@@ -266,7 +301,7 @@ int _fn_Lang_File_1301_txt_to_dat(const char* textForm, const char* recordForm) 
 }
 
 int _fn_Lang_File_1301_dat_to_txt(const char* recordForm, const char* listing) {
-    FILE* in = recordForm != nullptr ? DataFileOpen(recordForm, "rb") : nullptr;
+    FILE* in = recordForm != nullptr ? DataFileOpen(recordForm, "rb", LANG_RECORD_FORM_MAX) : nullptr;
     if (in == nullptr) {
         MessagePopup("", "3388 : open file NG");
         return -1;
@@ -312,9 +347,11 @@ int _fn_Lang_File_1301(const char* textForm, const char* recordForm, const char*
         return name != nullptr ? inLang.c_str() : nullptr;
     };
     int built = -1;
-    // A record form that could not be created leaves nothing to list; its
-    // popup has been shown.
-    if (buildRecordForm(path(textForm, text), path(recordForm, record), &built) != Build::kNoRecordForm)
+    // A record form that could not be created leaves nothing to list, and
+    // one that was refused leaves the database there as it is (record form
+    // and listing); their popup has been shown.
+    const Build step = buildRecordForm(path(textForm, text), path(recordForm, record), &built);
+    if (step != Build::kNoRecordForm && step != Build::kTooLarge)
         _fn_Lang_File_1301_dat_to_txt(path(recordForm, record), path(listing, list));
     return 0;
 }

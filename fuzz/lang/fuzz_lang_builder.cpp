@@ -19,7 +19,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzLangWriteInput("t.lng", data, size);
 
-    if (_fn_Lang_File_1301_txt_to_dat("t.lng", "t.dat") != 0) std::abort();
+    if (_fn_Lang_File_1301_txt_to_dat("t.lng", "t.dat") != 0) {
+        // Only a text form of more entries than the record form's readers
+        // take is refused (nothing is written then).
+        const auto& popups = UiTest_Popups();
+        if (popups.size() != 1 || popups[0].text.rfind("1188 : too many texts NG", 0) != 0) std::abort();
+        UiTest_ClearPopups();
+        return 0;
+    }
     if (_fn_Lang_File_1301_dat_to_txt("t.dat", "t.txt") != 0) std::abort();
 
     // Records 1..n in order, the last one closing, every text bounded.

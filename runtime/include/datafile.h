@@ -54,7 +54,8 @@ bool DataFileIsRegular(const char* path);
 // Replaces the file at path whole with bytes: written to a new file beside
 // it, path + ".tmp" (never through a link, as above), flushed to the disk and renamed over
 // it, so a reader sees the old file or the new one, never half of one. The
-// new file keeps the old one's permissions (0644 when there was none). A
+// new file keeps the old one's permissions whatever the umask; when there was
+// none, it gets what any new file gets (0666 less the umask). A
 // symbolic link in place of the file is neither written through nor replaced
 // (errno ELOOP). false (errno set) when nothing was replaced.
 bool DataFileReplace(const std::string& path, const std::string& bytes);

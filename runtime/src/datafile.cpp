@@ -3,6 +3,7 @@
 #include "datafile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -194,6 +195,27 @@ const char* DataFileFailureText(int err) {
     }
 }
 
+namespace {
+
+// The permissions a file created now gets: 0666 less the umask, read where
+// the kernel shows it (setting the umask to read it back would change it for
+// every thread for a moment). 0644 when it cannot be read.
+mode_t newFileMode() {
+    std::string status;
+    if (DataFileRead("/proc/self/status", &status, 1 << 16)) {
+        const std::size_t at = status.find("\nUmask:");
+        if (at != std::string::npos) {
+            const char* digits = status.c_str() + at + 7;
+            char* end = nullptr;
+            const long mask = std::strtol(digits, &end, 8);
+            if (end != digits && mask >= 0 && mask <= 0777) return 0666 & ~static_cast<mode_t>(mask);
+        }
+    }
+    return 0644;
+}
+
+}  // namespace
+
 bool DataFileReplace(const std::string& path, const std::string& bytes) {
     struct stat here {};
     if (path.empty()) {
@@ -204,7 +226,9 @@ bool DataFileReplace(const std::string& path, const std::string& bytes) {
         errno = ELOOP;
         return false;
     }
-    const mode_t mode = ::stat(path.c_str(), &here) == 0 ? (here.st_mode & 0777) : 0644;
+    // The old file's permissions, whatever the umask says; with none, those
+    // of any file created now.
+    const mode_t mode = ::stat(path.c_str(), &here) == 0 ? (here.st_mode & 0777) : newFileMode();
     // The new file beside it, under the name with ".tmp" added (left over
     // from a run that stopped half-way, it is written anew): opened as any
     // file written here, so never through a link nor into a FIFO or a device.

@@ -34,8 +34,8 @@ TEST_F(Viewers, FolderViewerCreatesInfoAndShowsItsFullPath) {
     EXPECT_EQ(cwd(), here);
     EXPECT_TRUE(std::filesystem::is_directory("info"));
     EXPECT_EQ(gStarted, std::vector<std::string>{"c:\\windows\\explorer.exe " + here + "/info"});
-    // The same code under the other programs' name, on any event.
-    EXPECT_EQ(_evInfoFolder(0, 0, 15, nullptr, 0, 0), 0);
+    // The same code under the other programs' name.
+    EXPECT_EQ(_evInfoFolder(0, 0, 1, nullptr, 0, 0), 0);
     EXPECT_EQ(gStarted.size(), 2u);
     EXPECT_EQ(gStarted[1], gStarted[0]);
 }

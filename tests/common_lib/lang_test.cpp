@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "datafile.h"
 #include "lang.h"
 #include "test_util.h"
 #include "uitest.h"
@@ -281,6 +282,65 @@ TEST_F(LangDb, TextFormThatIsNoFileOrTooLargeIsRefused) {
     EXPECT_EQ(_fn_Lang_File_1301("big.lng", "W.dat", "W_dump.txt"), 0);
     EXPECT_TRUE(UiTest_Popups().empty());
     EXPECT_EQ(readFile("lang/W.dat").size(), 3u * 776);
+}
+
+// A text form of `count` short entries, ids 1 to count.
+std::string ShortEntries(int count) {
+    std::string text;
+    for (int id = 1; id <= count; ++id) text += "#" + std::to_string(id) + "\n=1\tE\n=2\tB\n=3\tG\n";
+    return text + "#-1\n";
+}
+
+// The readers of the record form (the programs' look-ups, the listing) take
+// at most 16 MiB: record 0, a record of 776 bytes per entry and the closing
+// record, so 21618 entries ((21618 + 2) x 776 = 16777120 bytes; one more
+// makes 16777896). A text form of more, far inside its own bound, is refused
+// before anything is written: the database there, record form and listing,
+// stays byte for byte.
+TEST_F(LangDb, TextFormOfMoreEntriesThanTheReadersTakeIsRefused) {
+    ASSERT_EQ(MakeDir("lang"), 0);
+    writeFile("lang/W.lng", "#9\n=1\tOld\n=2\tB\n=3\tG\n#-1\n");
+    ASSERT_EQ(_fn_Lang_File_1301("W.lng", "W.dat", "W_dump.txt"), 0);
+    const std::string record = readFile("lang/W.dat");
+    const std::string listing = readFile("lang/W_dump.txt");
+    ASSERT_EQ(record.size(), 3u * 776);
+    ASSERT_FALSE(listing.empty());
+
+    writeFile("lang/W.lng", ShortEntries(21619));
+    ASSERT_LT(readFile("lang/W.lng").size(), 1u << 20);
+    UiTest_ClearPopups();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_fn_Lang_File_1301("W.lng", "W.dat", "W_dump.txt"), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"1188 : too many texts NG (21619, at most 21618)"});
+    EXPECT_NE(said.find("lang/W.lng: 21619 texts"), std::string::npos) << said;
+    // (Compared whole, told by size: a record form written anyway is 16 MB.)
+    EXPECT_EQ(readFile("lang/W.dat").size(), record.size());
+    EXPECT_TRUE(readFile("lang/W.dat") == record);
+    EXPECT_TRUE(readFile("lang/W_dump.txt") == listing) << readFile("lang/W_dump.txt").size() << " bytes";
+    // The step alone refuses it too.
+    UiTest_ClearPopups();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_fn_Lang_File_1301_txt_to_dat("lang/W.lng", "lang/W.dat"), -1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(popupTexts().size(), 1u);
+    EXPECT_EQ(readFile("lang/W.dat").size(), record.size());
+    EXPECT_TRUE(readFile("lang/W.dat") == record);
+
+    // One entry less is built, and its readers take it.
+    writeFile("lang/W.lng", ShortEntries(21618));
+    UiTest_ClearPopups();
+    EXPECT_EQ(_fn_Lang_File_1301("W.lng", "W.dat", "W_dump.txt"), 0);
+    EXPECT_TRUE(UiTest_Popups().empty());
+    EXPECT_EQ(readFile("lang/W.dat").size(), 16777120u);
+    const std::string built = readFile("lang/W_dump.txt");
+    EXPECT_EQ(built.substr(built.rfind('\n') + 1, 15), "21619\t      -1\t");
+    FILE* db = DataFileOpen("lang/W.dat", "rb", LANG_RECORD_FORM_MAX);
+    ASSERT_NE(db, nullptr);
+    char text[LANG_TEXT_SIZE] = "";
+    EXPECT_EQ(_fn_Lang_File_1301_Query(db, 21618, 2, text), 0);
+    EXPECT_STREQ(text, "B");
+    std::fclose(db);
 }
 
 // A damaged record form (no closing record, records out of place) is told

@@ -1,40 +1,57 @@
 // What the panel files of the five configuration programs hold alike, read
 // from data/panels as the programs load them: the two report viewers on
-// commands of the configuration page, and every fault-signal selector with
-// the one table of the module's values (0 "Down Scale", 1 "Up Scale",
-// 2 "Cut"), each mark beside a selector naming its item.
+// commands of the configuration page, each starting one viewer for one click,
+// and every fault-signal selector with the one table of the module's values
+// (0 "Down Scale", 1 "Up Scale", 2 "Cut"), each mark beside a selector naming
+// its item.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
+#include <QWidget>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "info.h"
+#include "uitest.h"
+#include "userint.h"
 
 namespace {
 
 const QString kPanels = QStringLiteral(SOURCE_DIR "/data/panels");
 
 // One control of a panel file: the page it stands on (-1 the panel itself,
-// 0, 1 ... the pages of its tab control) and its fields.
+// 0, 1 ... the pages of its tab control), that tab control (0 on the panel
+// itself) and its fields.
 struct Control {
     int page;
     QJsonObject fields;
+    int tab = 0;
 };
 
-void Collect(const QJsonArray& controls, int page, std::vector<Control>* out) {
+void Collect(const QJsonArray& controls, int page, int tab, std::vector<Control>* out) {
     for (const auto& v : controls) {
         const QJsonObject c = v.toObject();
-        out->push_back({page, c});
+        out->push_back({page, c, tab});
         if (c.value(QStringLiteral("kind")).toString() != QStringLiteral("tab")) continue;
         const QJsonArray pages = c.value(QStringLiteral("pages")).toArray();
+        const int id = c.value(QStringLiteral("id")).toInt();
         for (int p = 0; p < pages.size(); p++)
-            Collect(pages[p].toObject().value(QStringLiteral("controls")).toArray(), p, out);
+            Collect(pages[p].toObject().value(QStringLiteral("controls")).toArray(), p, id, out);
     }
 }
 
@@ -46,7 +63,7 @@ std::vector<Control> ControlsOf(const QString& file) {
     std::vector<Control> out;
     for (const auto& p : doc.object().value(QStringLiteral("panels")).toArray()) {
         if (p.toObject().value(QStringLiteral("id")).toInt() != 1) continue;
-        Collect(p.toObject().value(QStringLiteral("controls")).toArray(), -1, &out);
+        Collect(p.toObject().value(QStringLiteral("controls")).toArray(), -1, 0, &out);
     }
     EXPECT_FALSE(out.empty()) << file.toStdString() << ": no panel 1";
     return out;
@@ -98,6 +115,148 @@ TEST_P(ReportViewers, BothAreCommandsOnTheConfigurationPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ReportViewers, ::testing::ValuesIn(kViewers),
+                         [](const auto& info) { return std::string(info.param.file); });
+
+// A click on a viewer, as the technician makes it, gives the command the
+// focus and commits it; the next click elsewhere takes the focus away again.
+// The panel layer hands each of these to the callback the panel file binds:
+// one click starts one viewer. The program's own callbacks are left out (its
+// other controls do nothing); the viewers are bound under the names the
+// program binds them with, as its callback table does.
+
+std::vector<std::string> gStarted;  // the command lines started
+int RecordLaunch(const char* commandLine) {
+    gStarted.emplace_back(commandLine);
+    return 0;
+}
+
+std::vector<int> gDelivered;  // the events the viewers' callbacks were given
+template <CtrlCallbackPtr Viewer>
+int Delivered(int panel, int control, int event, void* data, int eventData1, int eventData2) {
+    gDelivered.push_back(event);
+    return Viewer(panel, control, event, data, eventData1, eventData2);
+}
+
+// The widget that shows a control of a panel (or of a tab page).
+QWidget* WidgetOf(int panel, int control) {
+    for (QWidget* w : QApplication::allWidgets()) {
+        const QVariant p = w->property("kui_panel");
+        const QVariant c = w->property("kui_ctrl");
+        if (p.isValid() && p.toInt() == panel && c.isValid() && c.toInt() == control) return w;
+    }
+    return nullptr;
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class ViewerClicks : public ::testing::TestWithParam<ViewerCase> {
+protected:
+    void SetUp() override {
+        before_ = std::filesystem::current_path();
+        char pattern[] = "/tmp/viewer_clicks_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        std::filesystem::current_path(folder_);
+        // The report the last read wrote.
+        std::filesystem::create_directory("info");
+        std::ofstream("info/this.txt") << "40123";
+        setenv("KELMORA_PANEL_DIR", SOURCE_DIR "/data/panels", 1);
+        ClearCallbacks();
+        RegisterCallbacks({{"_evInfo", Delivered<_evInfo>},
+                           {"_evInfoFolder", Delivered<_evInfoFolder>},
+                           {"_evInfoThis", Delivered<_evInfoThis>}});
+        UiTest_AllowUnknownCallbacks(true);
+        UiTest_SetAutoAnswerPopups(true);
+        InfoSetLauncher(RecordLaunch);
+        gStarted.clear();
+        gDelivered.clear();
+    }
+    void TearDown() override {
+        if (panel_ > 0) DiscardPanel(panel_);
+        ProcessSystemEvents();
+        InfoSetLauncher(nullptr);
+        UiTest_AllowUnknownCallbacks(false);
+        ClearCallbacks();
+        std::filesystem::current_path(before_);
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    // A left click in the middle of the control, through the window system's
+    // way in: the press takes the focus, the release commits.
+    static void Click(int panel, int control) {
+        QWidget* w = WidgetOf(panel, control);
+        ASSERT_NE(w, nullptr) << "no widget for control " << control;
+        ASSERT_TRUE(w->isVisible()) << "control " << control << " is not shown";
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+
+    int panel_ = 0;
+    std::filesystem::path before_, folder_;
+};
+
+TEST_P(ViewerClicks, OneClickStartsOneViewer) {
+    const ViewerCase& vc = GetParam();
+    const std::vector<Control> controls = ControlsOf(QString::fromLatin1(vc.file));
+    auto boundTo = [&](const std::string& callback) -> const Control* {
+        for (const Control& c : controls)
+            if (Str(c.fields, "callback") == callback) return &c;
+        return nullptr;
+    };
+    const Control* folderViewer = boundTo(vc.folderCallback);
+    const Control* newestViewer = boundTo("_evInfoThis");
+    ASSERT_NE(folderViewer, nullptr);
+    ASSERT_NE(newestViewer, nullptr);
+    ASSERT_EQ(newestViewer->tab, folderViewer->tab);
+    ASSERT_EQ(newestViewer->page, folderViewer->page);
+    // Elsewhere: another command of the same page (Read From Device).
+    const Control* elsewhere = nullptr;
+    for (const Control& c : controls)
+        if (c.tab == folderViewer->tab && c.page == folderViewer->page && Str(c.fields, "kind") == "command" &&
+            Str(c.fields, "callback").rfind("_evInfo", 0) != 0) {
+            elsewhere = &c;
+            break;
+        }
+    ASSERT_NE(elsewhere, nullptr) << vc.file << ": no other command beside the viewers";
+
+    panel_ = LoadPanel(0, (std::string(vc.file) + ".uir").c_str(), 1);
+    ASSERT_GT(panel_, 0) << UILastError();
+    ASSERT_EQ(DisplayPanel(panel_), 0);
+    int page = panel_;
+    if (folderViewer->tab != 0) {
+        ASSERT_EQ(GetPanelHandleFromTabPage(panel_, folderViewer->tab, folderViewer->page, &page), 0);
+    }
+    const auto id = [](const Control* c) { return c->fields.value(QStringLiteral("id")).toInt(); };
+    QWidget* window = WidgetOf(page, id(folderViewer))->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window; }));
+
+    const std::string here = std::filesystem::current_path().string();
+    const std::pair<const Control*, std::string> viewers[] = {
+        {folderViewer, "c:\\windows\\explorer.exe " + here + "/info"},
+        {newestViewer, "notepad.exe " + here + "/info/40123.txt"},
+    };
+    for (const auto& [viewer, started] : viewers) {
+        SCOPED_TRACE(Str(viewer->fields, "label"));
+        gStarted.clear();
+        gDelivered.clear();
+        Click(page, id(viewer));
+        Click(page, id(elsewhere));
+        // The layer delivered all three; the commit alone started a viewer.
+        EXPECT_EQ(gDelivered, (std::vector<int>{EVENT_GOT_FOCUS, EVENT_COMMIT, EVENT_LOST_FOCUS}));
+        EXPECT_EQ(gStarted, std::vector<std::string>{started});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ViewerClicks, ::testing::ValuesIn(kViewers),
                          [](const auto& info) { return std::string(info.param.file); });
 
 // ---- the fault signal on sensor break --------------------------------------------------------

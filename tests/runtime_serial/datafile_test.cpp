@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -265,5 +266,84 @@ TEST_F(DataFile, FailuresInWords) {
         EXPECT_STREQ(DataFileFailureText(errno), c.text);
     }
 }
+
+// ---- the whole-file replacement: the new file's permissions
+
+// Sets the umask for its lifetime.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+struct ReplaceCase {
+    const char* name;
+    int before;    // the mode of the file replaced; -1: there is none
+    mode_t mask;   // the umask of the run
+    int leftover;  // the mode of a .tmp left over from a run that stopped half-way; -1: none
+    mode_t after;  // the mode of the new file
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Octal(mode_t mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0%03o", static_cast<unsigned>(mode));
+    return text;
+}
+
+// The new file has the permissions of the one it replaces, whatever the
+// umask: a port map kept private stays private, one that a bench group shares
+// stays writable for the group. With no file before, it gets what any new
+// file gets under the umask (0666 less the umask), as a file the programs
+// create with the data-file opener does.
+const ReplaceCase kReplaceCases[] = {
+    {"Private0600", 0600, 022, -1, 0600},
+    {"GroupReads0640", 0640, 022, -1, 0640},
+    {"GroupWrites0664", 0664, 022, -1, 0664},
+    {"EveryoneReads0644", 0644, 022, -1, 0644},
+    {"ReadOnly0444", 0444, 022, -1, 0444},
+    {"Private0600Umask002", 0600, 002, -1, 0600},
+    {"EveryoneReads0644Umask002", 0644, 002, -1, 0644},
+    {"GroupWrites0664Umask077", 0664, 077, -1, 0664},
+    {"NoFileUmask022", -1, 022, -1, 0644},
+    {"NoFileUmask002", -1, 002, -1, 0664},
+    {"NoFileUmask077", -1, 077, -1, 0600},
+    {"LeftOverTmp0600Before0664", 0664, 022, 0600, 0664},
+    {"LeftOverTmp0600NoFileUmask002", -1, 002, 0600, 0664},
+};
+
+class DataFileReplaceMode : public ::testing::TestWithParam<ReplaceCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(DataFileReplaceMode, NewFileKeepsThePermissions) {
+    const ReplaceCase& c = GetParam();
+    const std::string path = dir / "ports.map";
+    ScopedUmask mask(c.mask);
+    if (c.before >= 0) {
+        writeFile(path, "COM1 /dev/ttyS0\n");
+        ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.before)), 0);
+    }
+    if (c.leftover >= 0) {
+        writeFile(path + ".tmp", "half");
+        ASSERT_EQ(::chmod((path + ".tmp").c_str(), static_cast<mode_t>(c.leftover)), 0);
+    }
+    ASSERT_TRUE(DataFileReplace(path, "COM1 /dev/ttyS0\nCOM2 /dev/ttyACM0\n")) << std::strerror(errno);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(Octal(st.st_mode & 07777), Octal(c.after));
+    EXPECT_EQ(readFile(path), "COM1 /dev/ttyS0\nCOM2 /dev/ttyACM0\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DataFileReplaceMode, ::testing::ValuesIn(kReplaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
