@@ -73,13 +73,13 @@ status=$?
 
 failures=0
 expect() {  # expect TEXT: a line of the output (stdout or stderr) holds TEXT
-  if ! cat "$out" "$err" | grep -qF -- "$1"; then echo "demo_test: the output lacks: $1"; failures=$((failures + 1)); fi
+  if ! grep -qF -- "$1" "$out" "$err"; then echo "demo_test: the output lacks: $1"; failures=$((failures + 1)); fi
 }
 expect_err() {  # expect_err TEXT: a line of stderr holds TEXT
   if ! grep -qF -- "$1" "$err"; then echo "demo_test: stderr lacks: $1"; failures=$((failures + 1)); fi
 }
 expect_not() {
-  if cat "$out" "$err" | grep -qF -- "$1"; then echo "demo_test: the output has: $1"; failures=$((failures + 1)); fi
+  if grep -qF -- "$1" "$out" "$err"; then echo "demo_test: the output has: $1"; failures=$((failures + 1)); fi
 }
 expect_status() {
   if [ "$status" != "$1" ]; then echo "demo_test: exit code $status, not $1"; failures=$((failures + 1)); fi
