@@ -232,6 +232,7 @@ wait_panel G1:1 60
 leave_shot G1:1 "$DEMO/Sondrel.png"
 commit G1:1 5
 wait_attr G1:1 6 $ATTR_TEXT_COLOR $FAILURE_RED 600
+log_value G1:1 6 Status
 menu G1:1 3
 [$PROGRAM]
 wait_panel $PANEL:1 120
@@ -315,8 +316,8 @@ if [ "$HEADLESS" = 1 ]; then
       UNDONE+=("$1 was not written")
     fi
   }
-  shown() {  # shown LABEL: the value the program showed under LABEL, "" when none
-    { grep -a "^$PROGRAM	value	$1	" "$TRANSCRIPT" 2>/dev/null || true; } | tail -n 1 | cut -f 4
+  shown() {  # shown LABEL [PROGRAM]: the value the program showed under LABEL, "" when none
+    { grep -a "^${2:-$PROGRAM}	value	$1	" "$TRANSCRIPT" 2>/dev/null || true; } | tail -n 1 | cut -f 4
   }
   quoted() {  # quoted TEXT: "TEXT", or that the script read none from the program
     if [ -n "$1" ]; then printf '"%s"' "$1"; else printf '(not read from %s)' "$PROGRAM"; fi
@@ -348,6 +349,12 @@ if [ "$HEADLESS" = 1 ]; then
     hex=$(sed -n '6,9p' "$f" | tr -d '\r' | tr '\n' ' ')
     echo "the same words in hex: ${hex% }"
   }
+  # A scan that found nothing: the scanner's status as it shows it.
+  scan_status=$(shown Status Sondrel)
+  if [ -n "$scan_status" ]; then
+    echo "Sondrel's status: \"$scan_status\"" | readable
+    UNDONE+=("the scanner found no module on $PORT (its status: \"$(printf '%s' "$scan_status" | readable)\")")
+  fi
   show COM.txt
   show_hw
   report=""
@@ -367,9 +374,11 @@ if [ "$HEADLESS" = 1 ]; then
   else
     echo "The programs showed no popup."
   fi
-  # A failed step: "<program> FAIL line N: <why> (<step>)" in the transcript.
+  # A failed step: "<program> FAIL line N: <why> (<step>)" in the transcript;
+  # the status controls the script waits on are named as such.
   if grep -aq "	FAIL	" "$TRANSCRIPT" 2>/dev/null; then
-    { grep -a "	FAIL	" "$TRANSCRIPT" || true; } | sed 's/^\([^\t]*\)\tFAIL\t\(.*\)$/The scripted run stopped early: FAIL in \1, \2/; s/\t/ /g' | readable
+    { grep -a "	FAIL	" "$TRANSCRIPT" || true; } | sed 's/^\([^\t]*\)\tFAIL\t\(.*\)$/The scripted run stopped early: FAIL in \1, \2/; s/\t/ /g' |
+      sed "s|waiting for control 6 of G1:1 |waiting for Sondrel's status (control 6 of G1:1) |; s|waiting for control $STATUS of $PANEL:1/2:0 |waiting for $PROGRAM's status (control $STATUS of $PANEL:1/2:0) |" | readable
     echo "(the script: $SCRIPT)"
     UNDONE+=("the scripted run stopped early")
   fi

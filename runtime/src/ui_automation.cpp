@@ -371,6 +371,72 @@ Res WaitUsable(const Step& st, int p, int c, double timeout, bool typing = false
     return WaitFor(st, why.empty(), timeout, what + " to be usable (" + why + ")");
 }
 
+// The attributes a wait names as the user sees them: colours (by name where
+// the status colours are meant, always in hex), and the two states of a flag.
+struct AttributeWords {
+    int attribute;
+    const char* colour;  // the colour's name; nullptr for a flag
+    const char* on;      // a flag at 1, and at 0
+    const char* off;
+};
+constexpr AttributeWords kAttributeWords[] = {
+    {ATTR_DIMMED, nullptr, "dimmed", "not dimmed"},
+    {ATTR_VISIBLE, nullptr, "shown", "hidden"},
+    {ATTR_TEXT_COLOR, "text colour", nullptr, nullptr},
+    {ATTR_TEXT_BGCOLOR, "text background colour", nullptr, nullptr},
+    {ATTR_LABEL_COLOR, "label colour", nullptr, nullptr},
+    {ATTR_ON_COLOR, "on colour", nullptr, nullptr},
+    {ATTR_OFF_COLOR, "off colour", nullptr, nullptr},
+    {ATTR_BACKCOLOR, "background colour", nullptr, nullptr},
+    {ATTR_FRAME_COLOR, "frame colour", nullptr, nullptr},
+};
+
+// "green (0x008000)", "0x123456".
+std::string ColourWords(long long value) {
+    static const struct {
+        long long rgb;
+        const char* name;
+    } kNames[] = {{0x000000, "black"}, {0xFFFFFF, "white"}, {0xFF0000, "red"}, {0x008000, "green"}, {0x0000FF, "blue"}};
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%06llX", value & 0xFFFFFFFFLL);
+    for (const auto& n : kNames)
+        if (n.rgb == value) return std::string(n.name) + " (" + hex + ")";
+    return hex;
+}
+
+const AttributeWords* WordsOf(int attribute) {
+    for (const AttributeWords& w : kAttributeWords)
+        if (w.attribute == attribute) return &w;
+    return nullptr;
+}
+
+// What a wait_attr step waits for and what the control shows meanwhile, in
+// the words of the panel, with the attribute's number and value beside them:
+// 'control 74 of G20:1/2:0 to have text colour green (0x008000); it shows
+// "Read Fail" with text colour red (0xFF0000), attribute 3 = 16711680'.
+std::string AwaitedAttribute(const Step& st, int p, int c, int attribute, long long want, int got, int now) {
+    const AttributeWords* w = WordsOf(attribute);
+    const bool flag = w && !w->colour && (want == 0 || want == 1);
+    std::string what = "control " + st.args[2] + " of " + st.args[1] + " to ";
+    if (w && w->colour) what += "have " + std::string(w->colour) + " " + ColourWords(want);
+    else if (flag) what += std::string("be ") + (want ? w->on : w->off);
+    else what += "have attribute " + std::to_string(attribute) + " = " + std::to_string(want);
+    if (!p) return what + "; the panel is not loaded";
+    if (got != 0) {
+        if (!FindCtrl(p, c)) return what + "; there is no such control";
+        return what + "; it has no attribute " + std::to_string(attribute);
+    }
+    std::string text;
+    const bool shows = GetCtrlVal(p, c, &text) == 0;
+    std::string now_words;
+    if (w && w->colour) now_words = std::string(shows ? "with " : "it has ") + w->colour + " " + ColourWords(now);
+    else if (w && !w->colour && (now == 0 || now == 1)) now_words = std::string(shows ? "and is " : "it is ") + (now ? w->on : w->off);
+    std::string seen = shows ? "it shows \"" + Escape(text) + "\"" : "";
+    if (!now_words.empty()) seen += (seen.empty() ? "" : " ") + now_words;
+    if (!seen.empty()) seen += ", ";
+    return what + "; " + seen + "attribute " + std::to_string(attribute) + " = " + std::to_string(now);
+}
+
 // Steps that wait for a state to come: wait_*, sleep.
 std::optional<Res> RunWaitStep(const Step& st) {
     const std::string& cmd = st.args[0];
@@ -390,8 +456,10 @@ std::optional<Res> RunWaitStep(const Step& st) {
         long long attr = 0, want = 0;
         if (!ToInt(st.args[3], &attr) || !ToInt(st.args[4], &want)) Fail(st, "bad attribute or value");
         int v = 0;
-        bool ok = p && GetCtrlAttribute(p, c, static_cast<int>(attr), &v) == 0 && v == want;
-        return WaitFor(st, ok, TimeoutArg(st, 5, 10), "attribute " + st.args[3] + " = " + st.args[4] + " (now " + std::to_string(v) + ")");
+        const int got = p ? GetCtrlAttribute(p, c, static_cast<int>(attr), &v) : UIE_BAD_HANDLE;
+        const bool ok = got == 0 && v == want;
+        if (ok) return Res::Done;
+        return WaitFor(st, ok, TimeoutArg(st, 5, 10), AwaitedAttribute(st, p, c, static_cast<int>(attr), want, got, v));
     }
     if (cmd == "wait_panel") {
         Need(st, 2, "wait_panel <panel> [timeout]");

@@ -185,6 +185,9 @@ struct SimFault {
 // answer): KIND[:COUNT[:ARG]][@AFTER].
 bool SimParseFault(const std::string& text, SimFault* fault, std::string* error = nullptr);
 std::string SimFaultText(const SimFault& fault);
+// The fault kinds SimParseFault takes, one line each (further names of a kind
+// beside the first), with what each does: "<indent>silent  the frame is ...".
+std::string SimFaultKindsHelp(const std::string& indent);
 // Strict integer parse of options and commands: decimal or 0x hex, optional
 // sign, nothing after it, at most 32 characters.
 bool SimParseLong(const std::string& text, long* out);

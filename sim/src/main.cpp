@@ -55,7 +55,13 @@ void usage(FILE* to) {
         "  --jitter N           noise of measured values and raw words, +-N counts (default 2)\n"
         "  --line-timing        request and reply take 10 bit times a byte on the line\n"
         "  --turnaround MS      pause before each reply (default 2)\n"
-        "  --fault SPEC         KIND[:COUNT[:ARG]] for the first frames; repeatable\n"
+        "  --fault SPEC         KIND[:COUNT[:ARG]][@AFTER]: the next COUNT frames (default 1) the\n"
+        "                       module would answer, after AFTER of them answered as usual;\n"
+        "                       repeatable, applied in turn (silent:1000@2: the third to the\n"
+        "                       1002nd frames go unanswered). KIND:\n",
+        to);
+    std::fputs(SimFaultKindsHelp("                         ").c_str(), to);
+    std::fputs(
         "  --register-as COMn   put \"COMn <device>\" into ports.map (removed again at exit)\n"
         "  --map-dir DIR        folder of ports.map (default: the working folder)\n"
         "  --print-env          print KELMORA_PORTS=COMn=<device> as the second line\n"
@@ -268,7 +274,7 @@ int parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--turnaround") {
             if (!number(&o.turnaround, 0, 10000)) return fail("--turnaround needs 0..10000 ms");
         } else if (a == "--fault") {
-            if (!value(&v)) return fail("--fault needs KIND[:COUNT[:ARG]]");
+            if (!value(&v)) return fail("--fault needs KIND[:COUNT[:ARG]][@AFTER]");
             o.faults.push_back(v);
         } else if (a == "--register-as") {
             if (!value(&o.registerAs) || portNumber(o.registerAs) == 0) return fail("--register-as needs COM1..COM256");

@@ -22,7 +22,9 @@ const char kHelp[] =
     "  set HR:REG=VAL        write a holding register (IR:REG=VAL an input register)\n"
     "  open N 0|1            open sensor of measured value N (1..3) off or on\n"
     "  jitter N              noise of measured values and raw words, +-N counts\n"
-    "  fault KIND[:COUNT[:ARG]]  silent, badcrc, badcrc-high, short, exception, delay, garbage, hangup\n"
+    "  fault KIND[:COUNT[:ARG]][@AFTER]  a fault for the next COUNT frames (default 1) the module\n"
+    "                        would answer, after AFTER of them answered as usual. KIND:\n";
+const char kHelpEnd[] =
     "  faults                faults still pending\n"
     "  clear-faults          drop pending faults\n"
     "  hangup                go off the line now\n"
@@ -81,7 +83,7 @@ bool SimControlCommand(SimServer& server, const std::string& line, std::string* 
     if (w.empty()) {
         // An empty line answers "end" alone.
     } else if (w[0] == "help") {
-        r += kHelp;
+        r += kHelp + SimFaultKindsHelp("                          ") + kHelpEnd;
     } else if (w[0] == "state") {
         r += server.dumpState();
     } else if (w[0] == "regs") {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -339,18 +340,38 @@ const char* SimCalKindName(SimCalKind kind) {
 // ---------------------------------------------------------------------------
 
 namespace {
+// The fault kinds by name, with what each does for the help texts. A second
+// name of a kind (an alias) follows its first and has no text of its own.
 struct FaultName {
     const char* name;
     SimFaultKind kind;
+    const char* what;
 };
 const FaultName kFaultNames[] = {
-    {"silent", SimFaultKind::Silent},         {"badcrc", SimFaultKind::BadCrcLow},
-    {"badcrc-low", SimFaultKind::BadCrcLow},  {"badcrc-high", SimFaultKind::BadCrcHigh},
-    {"short", SimFaultKind::Short},           {"exception", SimFaultKind::Exception},
-    {"delay", SimFaultKind::Delay},           {"garbage", SimFaultKind::Garbage},
-    {"hangup", SimFaultKind::HangUp},
+    {"silent", SimFaultKind::Silent, "the frame is swallowed: not applied, no reply"},
+    {"badcrc", SimFaultKind::BadCrcLow, "the reply's low CRC byte is wrong"},
+    {"badcrc-low", SimFaultKind::BadCrcLow, nullptr},
+    {"badcrc-high", SimFaultKind::BadCrcHigh, "only the reply's high CRC byte is wrong"},
+    {"short", SimFaultKind::Short, "only the first ARG bytes of the reply (0: half)"},
+    {"exception", SimFaultKind::Exception, "exception reply with code ARG (0: 4); not applied"},
+    {"delay", SimFaultKind::Delay, "the reply comes ARG ms late"},
+    {"garbage", SimFaultKind::Garbage, "ARG random bytes instead of the reply (0: as many)"},
+    {"hangup", SimFaultKind::HangUp, "the module goes off the line instead of answering"},
 };
 }  // namespace
+
+std::string SimFaultKindsHelp(const std::string& indent) {
+    std::vector<std::pair<std::string, const char*>> rows;
+    for (const FaultName& n : kFaultNames) {
+        if (!n.what && !rows.empty()) rows.back().first += std::string(", ") + n.name;
+        else rows.emplace_back(n.name, n.what ? n.what : "");
+    }
+    size_t width = 0;
+    for (const auto& r : rows) width = std::max(width, r.first.size());
+    std::string s;
+    for (const auto& r : rows) s += indent + r.first + std::string(width - r.first.size() + 2, ' ') + r.second + "\n";
+    return s;
+}
 
 bool SimParseFault(const std::string& text, SimFault* fault, std::string* error) {
     auto fail = [error](const std::string& e) {

@@ -7,6 +7,11 @@
 #                 it over: the configuration program's read fails. The demo
 #                 prints what there is (COM.txt, HW.txt, the popups, the
 #                 failed step and the missing pictures) and exits with 1.
+#                 A report left by an earlier run is not taken for one of
+#                 this run.
+#   no-module     the module never answers: the scanner's status "Device Not
+#                 Found" is printed, stderr says that no module was found on
+#                 the port, and the demo exits with 1.
 #   success       the whole scripted run: exit 0, every picture.
 set -uo pipefail
 CASE=${1:?case}
@@ -45,24 +50,36 @@ SCAN_FRAMES=2
 sim=(--firmware 7 --serial 123456)
 wait_read=120
 case "$CASE" in
-  failed-read) sim+=(--fault "silent:1000000@$SCAN_FRAMES"); wait_read=5 ;;
+  failed-read)
+    sim+=(--fault "silent:1000000@$SCAN_FRAMES"); wait_read=5
+    # The report of an earlier run of the same module, and its pointer.
+    mkdir -p "$suite/info"
+    printf '123456\n' >"$suite/info/this.txt"
+    printf 'a report of an earlier run\n' >"$suite/info/123456.txt"
+    touch -d '2001-01-01 00:00:00' "$suite/info/this.txt" "$suite/info/123456.txt"
+    ;;
+  no-module) sim+=(--fault silent:100000) ;;
   success) ;;
   *) echo "demo_test: unknown case $CASE"; exit 2 ;;
 esac
 
 out=$work/out.txt
+err=$work/err.txt
 # Bounded: the demo's own waits end the scripted run well before.
 env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 \
   timeout -k 10 400 bash "$ROOT/scripts/demo.sh" --headless --no-setup --no-build --build-dir "$work" \
-  --lang en --wait "$wait_read" -- "${sim[@]}" </dev/null >"$out" 2>&1
+  --lang en --wait "$wait_read" -- "${sim[@]}" </dev/null >"$out" 2>"$err"
 status=$?
 
 failures=0
-expect() {  # expect TEXT: a line of the output holds TEXT
-  if ! grep -qF -- "$1" "$out"; then echo "demo_test: the output lacks: $1"; failures=$((failures + 1)); fi
+expect() {  # expect TEXT: a line of the output (stdout or stderr) holds TEXT
+  if ! grep -qF -- "$1" "$out" "$err"; then echo "demo_test: the output lacks: $1"; failures=$((failures + 1)); fi
+}
+expect_err() {  # expect_err TEXT: a line of stderr holds TEXT
+  if ! grep -qF -- "$1" "$err"; then echo "demo_test: stderr lacks: $1"; failures=$((failures + 1)); fi
 }
 expect_not() {
-  if grep -qF -- "$1" "$out"; then echo "demo_test: the output has: $1"; failures=$((failures + 1)); fi
+  if grep -qF -- "$1" "$out" "$err"; then echo "demo_test: the output has: $1"; failures=$((failures + 1)); fi
 }
 expect_status() {
   if [ "$status" != "$1" ]; then echo "demo_test: exit code $status, not $1"; failures=$((failures + 1)); fi
@@ -76,13 +93,26 @@ case "$CASE" in
     expect "word 0: model 0x21, firmware 7  ->  Model (not read from Brenta), Firmware (not read from Brenta)"
     expect "the same words in hex: 0x2107 0x0000 0x0001 0xe240"
     expect "--- the settings report (info/<serial>.txt): not written in this run"
+    expect_not "a report of an earlier run"
+    expect_err "  the settings report was not written"
     expect "Popups the programs showed (program, title, text):"
     expect "Brenta: Read From Device | Modbus read fail, try again"
+    expect_not "the scanner found no module"
     expect "The scripted run stopped early: FAIL in Brenta, line "
+    expect "waiting for Brenta's status (control 74 of G20:1/2:0) to have text colour green (0x008000); it shows \"Read Fail\""
     expect "Pictures of the panels:"
     expect "Sondrel.png"
     expect "Pictures missing: Brenta.png Brenta_calibration.png"
     expect "demo.sh: the scripted run did not get through:"
+    expect "The simulator has stopped"
+    ;;
+  no-module)
+    expect_status 1
+    expect "Sondrel's status: \"Device Not Found\""
+    expect_err "demo.sh: the scripted run did not get through:"
+    expect_err "  the scanner found no module on COM3 (its status: \"Device Not Found\")"
+    expect "--- COM.txt: not written in this run"
+    expect_not "stopped early"
     expect "The simulator has stopped"
     ;;
   success)
@@ -94,6 +124,7 @@ case "$CASE" in
     expect_not "stopped early"
     expect_not "Pictures missing"
     expect_not "not written in this run"
+    expect_not "Sondrel's status"
     ;;
 esac
 
@@ -101,6 +132,8 @@ if [ "$failures" -gt 0 ] || [ "$status" = 124 ]; then
   keep=1
   echo "demo_test: $CASE failed; the demo's output ($out):"
   cat "$out"
+  echo "--- its stderr ($err)"
+  cat "$err"
   echo "--- the simulator's log"
   cat "$work/demo/sim.log" 2>/dev/null | head -200
   exit 1

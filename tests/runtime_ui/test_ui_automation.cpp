@@ -129,6 +129,44 @@ TEST(Automation, FailingWaitEndsTheProgramWithItsLine) {
         << r.transcript;
 }
 
+// A wait for an attribute that times out says what the control shows and
+// what was awaited in the panel's words (its text, colours by name and in
+// hex, hidden or shown), with the attribute's number and value.
+struct AttributeWaitCase {
+    const char* name;
+    const char* script;
+    const char* fail;
+};
+
+const AttributeWaitCase kAttributeWaitCases[] = {
+    {"TextColourOfAStatus", "commit UiTest:1 7\nwait_text UiTest:1 5 \"Count 1\"\nwait_attr UiTest:1 5 3 0x008000 0.3\n",
+     "FAIL\tline 3: timed out waiting for control 5 of UiTest:1 to have text colour green (0x008000); it shows "
+     "\"Count 1\" with text colour blue (0x0000FF), attribute 3 = 255\t(wait_attr UiTest:1 5 3 0x008000 0.3)"},
+    {"Hidden", "wait_attr UiTest:1 5 2 0 0.3\n",
+     "FAIL\tline 1: timed out waiting for control 5 of UiTest:1 to be hidden; it shows \"Hello\" and is shown, "
+     "attribute 2 = 1\t"},
+    {"AttributeWithoutWords", "wait_attr UiTest:1 5 11 2 0.3\n",
+     "FAIL\tline 1: timed out waiting for control 5 of UiTest:1 to have attribute 11 = 2; it shows \"Hello\", "
+     "attribute 11 = 0\t"},
+    {"PanelNotLoaded", "wait_attr UiTest:9 5 3 0xFF0000 0.3\n",
+     "FAIL\tline 1: timed out waiting for control 5 of UiTest:9 to have text colour red (0xFF0000); the panel is not "
+     "loaded\t"},
+};
+
+void PrintTo(const AttributeWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class AttributeWait : public ::testing::TestWithParam<AttributeWaitCase> {};
+
+TEST_P(AttributeWait, FailureSaysWhatTheControlShows) {
+    TempDir dir;
+    const DemoRun r = RunDemo(dir, GetParam().script);
+    EXPECT_EQ(r.status, 97) << r.transcript;
+    EXPECT_TRUE(Contains(r.transcript, GetParam().fail)) << r.transcript;
+}
+
+INSTANTIATE_TEST_SUITE_P(Automation, AttributeWait, ::testing::ValuesIn(kAttributeWaitCases),
+                         [](const ::testing::TestParamInfo<AttributeWaitCase>& i) { return std::string(i.param.name); });
+
 TEST(Automation, DimmedControlsCannotBeClicked) {
     TempDir dir;
     // Control 22 is dimmed in the panel file: the click waits for it in vain.

@@ -322,4 +322,26 @@ TEST_F(SimCli, RefusesBadOptions) {
     EXPECT_EQ(0, help.wait());
 }
 
+// --help names the form of a fault with the frames it waits for, and every
+// fault kind: the lines below "KIND:" up to the next option, each beginning
+// with the kind's names (", " between two names of one kind).
+TEST_F(SimCli, HelpListsTheFaultKinds) {
+    SimProcess p;
+    ASSERT_TRUE(p.start({"--help"}));
+    const std::string help = p.readAll();
+    EXPECT_EQ(0, p.wait());
+    EXPECT_NE(std::string::npos, help.find("--fault SPEC         KIND[:COUNT[:ARG]][@AFTER]")) << help;
+    EXPECT_NE(std::string::npos, help.find("silent:1000@2")) << help;
+    std::vector<std::string> kinds;
+    std::istringstream lines(help.substr(help.find("KIND:\n") == std::string::npos ? help.size() : help.find("KIND:\n") + 6));
+    for (std::string line; std::getline(lines, line) && line.rfind("  --", 0) != 0;) {
+        std::string names = line.substr(0, line.find("  ", line.find_first_not_of(' ')));
+        std::istringstream each(names);
+        for (std::string n; each >> n;) kinds.push_back(n.back() == ',' ? n.substr(0, n.size() - 1) : n);
+    }
+    const std::vector<std::string> expected = {"silent", "badcrc", "badcrc-low", "badcrc-high", "short",
+                                               "exception", "delay", "garbage", "hangup"};
+    EXPECT_EQ(expected, kinds) << help;
+}
+
 }  // namespace
