@@ -195,6 +195,10 @@ trap 'echo; echo "Stopping ..."; exit 130' INT TERM
 SIM_ARGS=(--family "$FAMILY" --register-as "$PORT" --print-env --map-dir "$DEMO" --control-fifo "$FIFO")
 # A newer module set to 9600 bit/s and address 7: the scanner has to force it.
 if [ "$NEWER" = 1 ]; then SIM_ARGS+=(--address 7 --baud 9600); fi
+# The log is there before the simulator starts: the redirection of a command
+# in the background is made in its own process, perhaps after the wait below
+# first looks.
+: >"$SIMLOG"
 "$SUITE/kelmora_sim" "${SIM_ARGS[@]}" "${SIM_EXTRA[@]}" </dev/null >"$SIMLOG" 2>&1 &
 SIM_PID=$!
 for _ in $(seq 1 200); do
