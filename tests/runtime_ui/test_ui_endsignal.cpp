@@ -2,8 +2,9 @@
 // runs in a child process of its own (a death test) that the signal must end:
 // the idle event loop ends it, and so does the loop of a popup that waits for
 // the user; a serial read that the signal interrupts still waits for its
-// reply or its time-out, and the program ends only at the next end point. The
-// hooks tell on stderr what they see, and the test reads it.
+// reply or its time-out, and the program ends only at the next end point; a
+// program that would start another one, or has just left its event loop,
+// ends there. The hooks tell on stderr what they see, and the test reads it.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "rs232.h"
 #include "uitest.h"
 #include "userint.h"
+#include "utility.h"
 
 namespace {
 
@@ -92,6 +94,34 @@ void EndAfterASerialRead(int signal) {
     std::_Exit(0);
 }
 
+// A signal noted while a callback works, which then starts another program:
+// nothing is started, the start ends the program.
+void EndAtAStart(int signal) {
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    std::raise(signal);
+    std::fprintf(stderr, "noted\n");
+    int handle = 0;
+    const int started = LaunchExecutableEx(SIGNAL_REPORT_PATH, &handle);
+    if (started == 0) WaitForExecutable(handle, 60);
+    std::fprintf(stderr, "started %d\n", started);
+    std::_Exit(0);
+}
+
+// The program has left its event loop (its exit routine asked for it) and a
+// signal comes before the loop has returned: the exit is by the signal.
+void EndAsTheLoopReturns(int signal) {
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    ProcessSystemEvents();  // the application, for the timer below
+    QTimer::singleShot(0, [signal] {
+        QuitUserInterface(3);
+        std::raise(signal);
+        std::fprintf(stderr, "noted\n");
+    });
+    const int code = RunUserInterface();
+    std::fprintf(stderr, "the loop returned %d\n", code);
+    std::_Exit(0);
+}
+
 struct EndCase {
     const char* where;
     void (*run)(int signal);
@@ -105,6 +135,8 @@ const EndCase kEndCases[] = {
     {"idle event loop", EndInTheIdleLoop, SIGTERM, "noted\n.*note SIGTERM\n.*closed\n"},
     {"popup loop", EndInAPopup, SIGINT, "popup open 1\n.*note SIGINT\n.*closed\n"},
     {"serial read", EndAfterASerialRead, SIGHUP, "read 0 after the time-out\n.*note SIGHUP\n.*reopen 0\n.*closed\n"},
+    {"start of a program", EndAtAStart, SIGTERM, "noted\n.*note SIGTERM\n.*closed\n"},
+    {"loop left by the program", EndAsTheLoopReturns, SIGINT, "noted\n.*note SIGINT\n.*closed\n"},
 };
 
 TEST(EndSignal, EndsInOrderAtTheNextEndPointAndByTheSignal) {
