@@ -202,16 +202,17 @@ int spawn(const std::string& program, const std::vector<std::string>& argv,
 
     posix_spawnattr_t attr;
     if (posix_spawnattr_init(&attr) != 0) return -3;
-    // The child starts with default signal handling and nothing blocked,
-    // whatever this program changed for itself.
+    // The child starts with nothing blocked and with the default handling of
+    // the signals this program may have changed for itself. SIGTERM, SIGINT
+    // and SIGHUP are not among them: the program catches them (the start
+    // puts a caught signal back to its default) or was started to ignore
+    // them, and a program started under nohup starts the next one under
+    // nohup too.
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGCHLD);
-    sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGQUIT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGHUP);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);

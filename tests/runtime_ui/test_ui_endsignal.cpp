@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "endsignal.h"
 #include "rs232.h"
@@ -146,6 +147,51 @@ TEST(EndSignal, EndsInOrderAtTheNextEndPointAndByTheSignal) {
         EXPECT_EXIT(c.run(c.signal), ::testing::KilledBySignal(c.signal), c.stderrPattern);
     }
 }
+
+// A started program keeps what this one was started to ignore (nohup, the
+// background job of a shell) and gets the default handling of the rest,
+// whatever this program set up: the stop signals it catches, SIGQUIT, a
+// signal it blocks. Each case starts the program from a child process of
+// its own that has set that up, as a program of the suite does at its start.
+struct StartCase {
+    const char* name;
+    std::vector<int> ignored;  // as the program was started
+    const char* report;        // what the started program tells
+};
+
+const StartCase kStartCases[] = {
+    {"nohup", {SIGHUP}, "SIGHUP ignored, SIGINT default, SIGTERM default, SIGQUIT default, blocked 0\n"},
+    {"background_job", {SIGINT, SIGQUIT},
+     "SIGHUP default, SIGINT ignored, SIGTERM default, SIGQUIT default, blocked 0\n"},
+    {"nothing_ignored", {}, "SIGHUP default, SIGINT default, SIGTERM default, SIGQUIT default, blocked 0\n"},
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+void StartTheReport(const std::vector<int>& ignored) {
+    for (int s : ignored) std::signal(s, SIG_IGN);
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+    int handle = 0;
+    const int started = LaunchExecutableEx(SIGNAL_REPORT_PATH, &handle);
+    std::fprintf(stderr, "started %d ended %d\n", started, started == 0 && WaitForExecutable(handle, 60) ? 1 : 0);
+    std::_Exit(0);
+}
+
+class StartedProgramSignals : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartedProgramSignals, KeepWhatWasIgnoredAndTheDefaultOfTheRest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const StartCase& c = GetParam();
+    EXPECT_EXIT(StartTheReport(c.ignored), ::testing::ExitedWithCode(0),
+                std::string(c.report) + "started 0 ended 1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StartedProgramSignals, ::testing::ValuesIn(kStartCases),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST(EndSignal, NamesTheSignals) {
     EXPECT_STREQ(EndSignalName(SIGTERM), "SIGTERM");
