@@ -123,6 +123,30 @@ void EndAsTheLoopReturns(int signal) {
     std::_Exit(0);
 }
 
+// While the program's thread holds the signals back (as around the start
+// of a program), a signal that comes to another thread of the program is not
+// noted there: it goes on to the program's thread, which notes it when it
+// lets the signals in again.
+void EndAfterAHoldOnTheProgramsThread(int signal) {
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    sigset_t held, previous;
+    sigemptyset(&held);
+    sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous);
+    // A thread that lets the signal in and sends it to itself has taken it
+    // when the send returns.
+    std::thread([signal, held] {
+        pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+        pthread_kill(pthread_self(), signal);
+    }).join();
+    std::fprintf(stderr, "held %d\n", EndSignalPending());
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    std::fprintf(stderr, "let in %s\n", EndSignalName(EndSignalPending()));
+    EndIfSignalled();
+    std::fprintf(stderr, "not ended\n");
+    std::_Exit(0);
+}
+
 struct EndCase {
     const char* where;
     void (*run)(int signal);
@@ -138,6 +162,7 @@ const EndCase kEndCases[] = {
     {"serial read", EndAfterASerialRead, SIGHUP, "read 0 after the time-out\n.*note SIGHUP\n.*reopen 0\n.*closed\n"},
     {"start of a program", EndAtAStart, SIGTERM, "noted\n.*note SIGTERM\n.*closed\n"},
     {"loop left by the program", EndAsTheLoopReturns, SIGINT, "noted\n.*note SIGINT\n.*closed\n"},
+    {"another thread", EndAfterAHoldOnTheProgramsThread, SIGHUP, "held 0\n.*let in SIGHUP\n.*note SIGHUP\n.*closed\n"},
 };
 
 TEST(EndSignal, EndsInOrderAtTheNextEndPointAndByTheSignal) {
