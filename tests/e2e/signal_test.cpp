@@ -229,7 +229,7 @@ TEST_F(SignalEnd, TermDuringTheIdentityReadEndsTheScannerAndStartsNothing) {
     EXPECT_EQ(logged.back().rfind(identity, 0), 0u) << "the last request of the log is not the identity read:\n" << log;
     EXPECT_TRUE(EndsWithSignalLine(log, "SIGTERM"));
     // The identity request, late as the fault made it, is the last frame the module received.
-    std::string frames = sim_.Command("frames");
+    const std::string frames = sim_.Command("frames");
     const std::vector<std::string> received = ReceivedFrames(sim_);
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.back().rfind(identity, 0), 0u) << frames;
