@@ -8,6 +8,7 @@
 #include "common_adapter.h"
 #include "ctrlset.h"
 #include "datafile.h"
+#include "endsignal.h"
 #include "log.h"
 #include "module_registers.h"
 #include "progshell.h"
@@ -43,6 +44,8 @@ const ConfProgram* ConfInstalled() { return g_program; }
 
 void ConfSetEndHook(ConfEndHook hook) { g_endHook = hook; }
 void ConfEndProcess(int code) {
+    // A stop signal that came during the exit ends the process by the signal.
+    EndIfSignalled();
     if (g_endHook) g_endHook(code);
     std::fflush(nullptr);
     std::exit(code);
@@ -113,6 +116,9 @@ void _fn_Open_COM() {
 }
 
 void _fn_To_G1() {
+    // A stop signal that came before ends the program here, with its line in
+    // the log, and the scanner is not started.
+    EndIfSignalled();
     const ConfProgram* p = g_program;
     CloseCom(1);
     LogClose();
@@ -125,6 +131,8 @@ void _fn_To_G1() {
 }
 
 void ConfExit() {
+    // A stop signal that came before: the program ends by it, log line first.
+    EndIfSignalled();
     const ConfProgram* p = g_program;
     QuitUserInterface(p ? p->quitCode : 0);
     CloseCom(1);

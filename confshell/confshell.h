@@ -81,7 +81,8 @@ void ConfInstall(const ConfProgram* program);
 const ConfProgram* ConfInstalled();
 
 // How the process ends (_fn_Exit_Gxx, _fn_To_G1). The default is exit(code);
-// tests install a hook that unwinds instead. The hook must not return.
+// tests install a hook that unwinds instead. The hook must not return. A stop
+// signal noted before (endsignal.h) ends the process by the signal instead.
 using ConfEndHook = void (*)(int code);
 void ConfSetEndHook(ConfEndHook hook);
 [[noreturn]] void ConfEndProcess(int code);
@@ -111,11 +112,14 @@ long ConfBaudOfIndex(int index);
 // ---- the shell ---------------------------------------------------------------
 // The exit (_fn_Exit_G20 ...): QuitUserInterface with the program's code,
 // port 1 closed, the calibration streams and the log closed, the menu bar and
-// the main panel discarded, the process ended with 0.
+// the main panel discarded, the process ended with 0. A stop signal noted
+// before ends the program by the signal instead (endsignal.h), its line the
+// last of the log.
 [[noreturn]] void ConfExit();
 // Opens port 1 as COM.txt says; on failure returns to the scanner.
 void _fn_Open_COM();
-// Closes the port and the log, discards the panel, starts Sondrel, ends.
+// Closes the port and the log, discards the panel, starts Sondrel, ends. A
+// stop signal noted before ends the program by the signal and starts nothing.
 [[noreturn]] void _fn_To_G1();
 // Main-panel callback body: close event, Esc, log hot keys.
 int ConfMainPanelEvent(int panel, int event, int keyCode);

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "endsignal.h"
 #include "lang.h"
 #include "log.h"
 #include "mG1_local.h"
@@ -275,6 +276,10 @@ int _fn_Help(int event, const char* topic) { return ShellHelp(event, topic); }
 
 void _fn_Exit_G1() {
     if (_vhgG1 == 0) return;  // already left
+    // Every way out passes here, the hand-over to a configuration program
+    // too: a stop signal that came before ends the scanner now, while its
+    // log is open, and nothing is started.
+    EndIfSignalled();
     CloseCom(1);
     Log("Close COM (fn_Exit_G1) \n");
     Log("mG1.c must release COM port, such that the next window could use this COM port \n\n");

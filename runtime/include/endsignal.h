@@ -12,7 +12,14 @@
 //  - EndIfSignalled(), which the Modbus masters call before an exchange
 //    begins: the exchange in progress ends (its time-out is bounded) and no
 //    new one starts. A callback that starts no further exchange ends the
-//    program when it returns to the event loop.
+//    program when it returns to the event loop;
+//  - the start of another program (utility.h): nothing is started once a
+//    signal is noted. The check and the start are one step: the signals
+//    are held back meanwhile, and a signal that comes to another thread of
+//    the program is passed on to the program's thread, which notes it;
+//  - the program's own exit: its exit routines call EndIfSignalled() first,
+//    while the log is open, and RunUserInterface() checks once more when the
+//    program's event loop has returned for good.
 // Never in the middle of an exchange: while a serial wait or a Delay keeps
 // the panels drawn, the watcher does not end the program.
 //
@@ -21,7 +28,8 @@
 // every stream flushed, and the process ends by the same signal (its default
 // action), so that its parent sees what ended it.
 //
-// Call from the program's one thread (the handler itself may run on any).
+// Call from the program's one thread (the handler may be entered on any; it
+// passes the signal on to the thread that installed it).
 #pragma once
 
 // Installs the handlers of the three signals with the program's hooks

@@ -17,7 +17,11 @@
 //  ("code -w"); they are split at blanks, never by a shell.
 // Returns 0 when the program was started, non-zero (negative) when it was
 // not found, is not executable or could not be started. Finished children
-// are reaped; started programs do not inherit open serial ports.
+// are reaped; started programs do not inherit open serial ports. A started
+// program starts with no signal blocked; of SIGTERM, SIGINT and SIGHUP it
+// ignores those this program was started to ignore (nohup holds down the
+// chain), the others are at their default. Once a stop signal is noted
+// (endsignal.h) nothing is started: the program ends there by the signal.
 int LaunchExecutable(const char* commandLine);
 // The same, with a handle to look at the started program: 0 and *handle > 0,
 // or negative when nothing was started (*handle 0). At most 64 handles live

@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "endsignal_hold.h"
 #include "rs232.h"
 #include "ui_internal.h"
 
@@ -30,9 +31,20 @@ void (*g_endNote)(const char*) = nullptr;
 void (*g_endClose)() = nullptr;
 bool g_endHandlers = false;
 QSocketNotifier* g_endWatcher = nullptr;
+// The program's thread: the one that installed the handlers.
+pthread_t g_endThread{};
 
 void NoteEndSignal(int signal) {
     const int saved = errno;
+    // Only the program's thread notes a signal: one that came to another
+    // thread (a reaper of a started program, a thread of the toolkit) goes
+    // on to it. So while that thread holds the three back, none is noted,
+    // and a start of a program cannot slip in after a note it did not see.
+    if (!pthread_equal(pthread_self(), g_endThread)) {
+        ::pthread_kill(g_endThread, signal);
+        errno = saved;
+        return;
+    }
     int none = 0;
     g_endSignal.compare_exchange_strong(none, signal);  // the first signal is the one named
     if (g_endPipe[1] >= 0) {
@@ -56,6 +68,15 @@ void OnEndWatcher() {
 
 namespace kui {
 
+void HoldEndSignals(sigset_t* previous) {
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (int s : kEndSignals) sigaddset(&ends, s);
+    ::pthread_sigmask(SIG_BLOCK, &ends, previous);
+}
+
+void ReleaseEndSignals(const sigset_t* previous) { ::pthread_sigmask(SIG_SETMASK, previous, nullptr); }
+
 void WatchEndSignals() {
     if (g_endWatcher != nullptr || g_endPipe[0] < 0 || QCoreApplication::instance() == nullptr) return;
     g_endWatcher = new QSocketNotifier(g_endPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -69,6 +90,7 @@ void EndOnSignals(void (*note)(const char* signalName), void (*close)()) {
     g_endClose = close;
     if (g_endPipe[0] < 0 && ::pipe2(g_endPipe, O_CLOEXEC | O_NONBLOCK) != 0) g_endPipe[0] = g_endPipe[1] = -1;
     if (!g_endHandlers) {
+        g_endThread = pthread_self();
         struct sigaction sa {};
         sa.sa_handler = NoteEndSignal;
         sigemptyset(&sa.sa_mask);

@@ -34,6 +34,7 @@
 
 #include "busy.h"
 #include "charset.h"
+#include "endsignal.h"
 #include "image_file.h"
 #include "ui_internal.h"
 #include "uitest.h"
@@ -519,11 +520,23 @@ void RegisterCallbacks(const std::vector<CallbackEntry>& table) {
 
 void ClearCallbacks() { Registry().clear(); }
 
+namespace {
+// The program's event loop has returned: what follows is its own exit. A
+// stop signal noted after its last check (a hand-over that started the next
+// program, the end of the exit routine) ends it here, by the signal, rather
+// than with an exit code that hides it.
+void EndIfLeaving() {
+    const State& s = S();
+    if (s.loops.empty() && s.callbackDepth == 0 && !s.pumping) EndIfSignalled();
+}
+}  // namespace
+
 int RunUserInterface() {
     if (!EnsureApp()) return UIE_NO_UI;
     State& s = S();
     if (s.quitPending) {
         s.quitPending = false;
+        EndIfLeaving();
         return s.quitCode;
     }
     ticksStopped = false;
@@ -536,6 +549,7 @@ int RunUserInterface() {
     s.quitPending = false;
     if (s.loops.empty()) ticksStopped = true;
     if (s.callbackDepth == 0) AfterCallback();
+    EndIfLeaving();
     return code;
 }
 

@@ -14,12 +14,17 @@
 // path with blanks, quotes, ';', '$' or '&' reaches the program unchanged.
 // $VISUAL and $EDITOR may carry options ("code -w"); they are split at blanks.
 //
+// A program that a stop signal ends (endsignal.h) starts nothing once the
+// signal is noted: the start is where it ends then.
+//
 // Each started program is reaped by a small thread that waits for that one
 // process, so no zombie stays behind and waits on other children of the
 // program are not disturbed.
 #include "utility.h"
 
 #include "busy.h"
+#include "endsignal.h"
+#include "endsignal_hold.h"
 
 #include <cerrno>
 #include <cmath>
@@ -197,24 +202,37 @@ int spawn(const std::string& program, const std::vector<std::string>& argv,
 
     posix_spawnattr_t attr;
     if (posix_spawnattr_init(&attr) != 0) return -3;
-    // The child starts with default signal handling and nothing blocked,
-    // whatever this program changed for itself.
+    // The child starts with nothing blocked and with the default handling of
+    // the signals this program may have changed for itself. SIGTERM, SIGINT
+    // and SIGHUP are not among them: the program catches them (the start
+    // puts a caught signal back to its default) or was started to ignore
+    // them, and a program started under nohup starts the next one under
+    // nohup too.
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGCHLD);
-    sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGQUIT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGHUP);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    // A program that a stop signal ends starts nothing more: a signal noted
+    // before this point ends it here (endsignal.h), and one that comes from
+    // here on waits until the child exists.
+    sigset_t held;
+    kui::HoldEndSignals(&held);
+    if (EndSignalPending() != 0) {
+        kui::ReleaseEndSignals(&held);
+        posix_spawnattr_destroy(&attr);
+        EndIfSignalled();
+        return -3;  // the end is already under way
+    }
     pid_t pid = 0;
     int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, args.data(), environ);
+    kui::ReleaseEndSignals(&held);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return -3;
     if (started) *started = pid;

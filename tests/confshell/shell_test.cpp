@@ -1,5 +1,8 @@
 // The configuration-program frame on the test program: its literals reach
 // the program shell, the main-panel keys and close event, and the exit.
+#include <csignal>
+#include <ostream>
+
 #include "conf_fixture.h"
 
 using namespace ct;
@@ -61,6 +64,64 @@ TEST_F(ConfTest, ExitQuitsWithTheProgramsCodeAndReleasesEverything) {
     EXPECT_EQ(gMain, 0);  // discarded
     EXPECT_EQ(gMenu, 0);
 }
+
+// ---- a stop signal at the way out ----------------------------------------------------------------
+
+// A stop signal noted before a configuration program leaves on its own
+// (File > Exit, the window closed and double Esc all end in ConfExit) or
+// goes back to the scanner: the program ends by the signal, the line that
+// names it the last of its log, its calibration logs closed, and the scanner
+// is not started. Each case runs in a child process (a death test), which
+// runs this test from its start and takes the working folder of the parent
+// from the environment.
+struct LeaveCase {
+    const char* name;
+    void (*leave)();
+};
+
+const LeaveCase kLeaveCases[] = {
+    {"exit", [] { ConfExit(); }},
+    {"back_to_the_scanner", [] { _fn_To_G1(); }},
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+
+class LeaveOnSignal : public ConfTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveOnSignal, EndsByTheSignalWithItsLineLastAndStartsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* inherited = std::getenv("CONF_LEAVE_SIGNAL_DIR");
+    const std::string shared = inherited != nullptr ? inherited : dir;
+    if (inherited == nullptr) {
+        setenv("CONF_LEAVE_SIGNAL_DIR", dir.c_str(), 1);
+        // A scanner that leaves a mark when it is started.
+        WriteFile("Sondrel", "#!/bin/sh\necho started > started_Sondrel\n");
+        ASSERT_EQ(::chmod("Sondrel", 0755), 0);
+    }
+    EXPECT_EXIT(
+        {
+            if (shared != dir) {
+                std::filesystem::current_path(shared);
+                std::filesystem::remove_all(dir);
+            }
+            setenv("KELMORA_SUITE_DIR", shared.c_str(), 1);
+            _pgLog = LogOpenFile("log.txt", "w");
+            _pFg_CAo = std::fopen("CALIBRATION_o.txt", "w");
+            LogPrintf(_pgLog, "before\n");
+            std::fputs("calibration\n", _pFg_CAo);
+            LogEndOnSignals({&_pFg_CAo, &_pFg_CAi});
+            std::raise(SIGTERM);  // noted: the program goes on to its way out
+            GetParam().leave();
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    unsetenv("CONF_LEAVE_SIGNAL_DIR");
+    EXPECT_EQ(ReadFile("log.txt"), "before\nSignal SIGTERM received: the program ends (close COM, close log)\n\n");
+    EXPECT_EQ(ReadFile("CALIBRATION_o.txt"), "calibration\n");
+    EXPECT_FALSE(std::filesystem::exists("started_Sondrel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, LeaveOnSignal, ::testing::ValuesIn(kLeaveCases),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 // ---- the notice ---------------------------------------------------------------------------------
 

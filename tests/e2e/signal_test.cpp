@@ -196,6 +196,48 @@ TEST_F(SignalEnd, TermInTheMiddleOfAWriteLeavesEveryWriteThatReachedTheModuleInT
     EXPECT_TRUE(PortFree());
 }
 
+// SIGTERM while the scanner reads the identity of the module it found, the
+// last exchange before it hands the module over: the module (a Calvo at
+// address 1, 19200 bit/s) answers that request 120 ms late, within the
+// scan's port time-out, and the signal comes while the scanner waits for the
+// answer. The scanner ends by the signal, the line that names it last in its
+// log; no configuration program starts, and nothing more reaches the module.
+TEST_F(SignalEnd, TermDuringTheIdentityReadEndsTheScannerAndStartsNothing) {
+    Program p = kSondrel;
+    // The Start scan's first answered request is its read at 19200 bit/s; the
+    // next is the identity request.
+    p.simArgs.insert(p.simArgs.end(), {"--fault", "delay:1:120@1"});
+    const pid_t sondrel = StartProgram(p, "wait_panel G1:1 60\ncommit G1:1 5\n");
+    ASSERT_GT(sondrel, 0);
+    // The module has taken its fault: it holds the answer to the identity request.
+    ASSERT_TRUE(WaitUntil([&] { return sim_.Command("faults") == "pending 0\n"; }, kWait))
+        << ReadFile(transcript_);
+    ASSERT_EQ(::kill(sondrel, SIGTERM), 0);
+
+    const ProgramExit* exit = WaitExit("Sondrel");
+    ASSERT_NE(exit, nullptr) << "Sondrel did not end after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(exit->status) && WTERMSIG(exit->status) == SIGTERM) << chain_.Describe();
+    // A program started before the scanner ended would be ours by now.
+    EXPECT_TRUE(chain_.Running().empty()) << chain_.Describe();
+    EXPECT_EQ(chain_.exits().size(), 1u) << chain_.Describe();
+    EXPECT_EQ(Transcript(transcript_).Count("Calvo", ""), 0) << ReadFile(transcript_);
+
+    const std::string identity = "01 04 1f 00 00 04 ";
+    const std::string log = ReadFile(Path("log.txt"));
+    const std::vector<std::string> logged = LoggedRequests(log);
+    ASSERT_FALSE(logged.empty()) << log;
+    EXPECT_EQ(logged.back().rfind(identity, 0), 0u) << "the last request of the log is not the identity read:\n" << log;
+    EXPECT_TRUE(EndsWithSignalLine(log, "SIGTERM"));
+    // The identity request, late as the fault made it, is the last frame the module received.
+    const std::string frames = sim_.Command("frames");
+    const std::vector<std::string> received = ReceivedFrames(sim_);
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().rfind(identity, 0), 0u) << frames;
+    const std::size_t last = frames.rfind("FRAME ");
+    EXPECT_NE(frames.find("fault delay", last), std::string::npos) << frames;
+    EXPECT_TRUE(PortFree());
+}
+
 // Each signal ends an idle program: the line that names it, the exit by the
 // signal, the port free for the next program. The configuration programs
 // wait after their start-up (the first read), the scanner for its Start

@@ -2,8 +2,9 @@
 // runs in a child process of its own (a death test) that the signal must end:
 // the idle event loop ends it, and so does the loop of a popup that waits for
 // the user; a serial read that the signal interrupts still waits for its
-// reply or its time-out, and the program ends only at the next end point. The
-// hooks tell on stderr what they see, and the test reads it.
+// reply or its time-out, and the program ends only at the next end point; a
+// program that would start another one, or has just left its event loop,
+// ends there. The hooks tell on stderr what they see, and the test reads it.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -19,11 +20,13 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "endsignal.h"
 #include "rs232.h"
 #include "uitest.h"
 #include "userint.h"
+#include "utility.h"
 
 namespace {
 
@@ -92,6 +95,58 @@ void EndAfterASerialRead(int signal) {
     std::_Exit(0);
 }
 
+// A signal noted while a callback works, which then starts another program:
+// nothing is started, the start ends the program.
+void EndAtAStart(int signal) {
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    std::raise(signal);
+    std::fprintf(stderr, "noted\n");
+    int handle = 0;
+    const int started = LaunchExecutableEx(SIGNAL_REPORT_PATH, &handle);
+    if (started == 0) WaitForExecutable(handle, 60);
+    std::fprintf(stderr, "started %d\n", started);
+    std::_Exit(0);
+}
+
+// The program has left its event loop (its exit routine asked for it) and a
+// signal comes before the loop has returned: the exit is by the signal.
+void EndAsTheLoopReturns(int signal) {
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    ProcessSystemEvents();  // the application, for the timer below
+    QTimer::singleShot(0, [signal] {
+        QuitUserInterface(3);
+        std::raise(signal);
+        std::fprintf(stderr, "noted\n");
+    });
+    const int code = RunUserInterface();
+    std::fprintf(stderr, "the loop returned %d\n", code);
+    std::_Exit(0);
+}
+
+// While the program's thread holds the signals back (as around the start
+// of a program), a signal that comes to another thread of the program is not
+// noted there: it goes on to the program's thread, which notes it when it
+// lets the signals in again.
+void EndAfterAHoldOnTheProgramsThread(int signal) {
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    sigset_t held, previous;
+    sigemptyset(&held);
+    sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous);
+    // A thread that lets the signal in and sends it to itself has taken it
+    // when the send returns.
+    std::thread([signal, held] {
+        pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+        pthread_kill(pthread_self(), signal);
+    }).join();
+    std::fprintf(stderr, "held %d\n", EndSignalPending());
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    std::fprintf(stderr, "let in %s\n", EndSignalName(EndSignalPending()));
+    EndIfSignalled();
+    std::fprintf(stderr, "not ended\n");
+    std::_Exit(0);
+}
+
 struct EndCase {
     const char* where;
     void (*run)(int signal);
@@ -105,6 +160,9 @@ const EndCase kEndCases[] = {
     {"idle event loop", EndInTheIdleLoop, SIGTERM, "noted\n.*note SIGTERM\n.*closed\n"},
     {"popup loop", EndInAPopup, SIGINT, "popup open 1\n.*note SIGINT\n.*closed\n"},
     {"serial read", EndAfterASerialRead, SIGHUP, "read 0 after the time-out\n.*note SIGHUP\n.*reopen 0\n.*closed\n"},
+    {"start of a program", EndAtAStart, SIGTERM, "noted\n.*note SIGTERM\n.*closed\n"},
+    {"loop left by the program", EndAsTheLoopReturns, SIGINT, "noted\n.*note SIGINT\n.*closed\n"},
+    {"another thread", EndAfterAHoldOnTheProgramsThread, SIGHUP, "held 0\n.*let in SIGHUP\n.*note SIGHUP\n.*closed\n"},
 };
 
 TEST(EndSignal, EndsInOrderAtTheNextEndPointAndByTheSignal) {
@@ -114,6 +172,51 @@ TEST(EndSignal, EndsInOrderAtTheNextEndPointAndByTheSignal) {
         EXPECT_EXIT(c.run(c.signal), ::testing::KilledBySignal(c.signal), c.stderrPattern);
     }
 }
+
+// A started program keeps what this one was started to ignore (nohup, the
+// background job of a shell) and gets the default handling of the rest,
+// whatever this program set up: the stop signals it catches, SIGQUIT, a
+// signal it blocks. Each case starts the program from a child process of
+// its own that has set that up, as a program of the suite does at its start.
+struct StartCase {
+    const char* name;
+    std::vector<int> ignored;  // as the program was started
+    const char* report;        // what the started program tells
+};
+
+const StartCase kStartCases[] = {
+    {"nohup", {SIGHUP}, "SIGHUP ignored, SIGINT default, SIGTERM default, SIGQUIT default, blocked 0\n"},
+    {"background_job", {SIGINT, SIGQUIT},
+     "SIGHUP default, SIGINT ignored, SIGTERM default, SIGQUIT default, blocked 0\n"},
+    {"nothing_ignored", {}, "SIGHUP default, SIGINT default, SIGTERM default, SIGQUIT default, blocked 0\n"},
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+void StartTheReport(const std::vector<int>& ignored) {
+    for (int s : ignored) std::signal(s, SIG_IGN);
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+    int handle = 0;
+    const int started = LaunchExecutableEx(SIGNAL_REPORT_PATH, &handle);
+    std::fprintf(stderr, "started %d ended %d\n", started, started == 0 && WaitForExecutable(handle, 60) ? 1 : 0);
+    std::_Exit(0);
+}
+
+class StartedProgramSignals : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartedProgramSignals, KeepWhatWasIgnoredAndTheDefaultOfTheRest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const StartCase& c = GetParam();
+    EXPECT_EXIT(StartTheReport(c.ignored), ::testing::ExitedWithCode(0),
+                std::string(c.report) + "started 0 ended 1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StartedProgramSignals, ::testing::ValuesIn(kStartCases),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST(EndSignal, NamesTheSignals) {
     EXPECT_STREQ(EndSignalName(SIGTERM), "SIGTERM");
