@@ -182,7 +182,8 @@ TEST_F(BrentaTest, LongPortNameIsReadWhole) {
     WriteCom("COM200\n2");
     WriteHwFor(m);
     ASSERT_EQ(Startup(), -1);
-    EXPECT_EQ(Status(), "Read Success");
+    // The module on that port is read.
+    ASSERT_NO_FATAL_FAILURE(StartupReadDone());
 }
 
 TEST_F(BrentaTest, SilentModuleDuringRecoveryReturnsToTheScanner) {
