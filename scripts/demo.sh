@@ -278,8 +278,12 @@ if [ "$HEADLESS" = 1 ]; then
     echo "To watch and click yourself, run this command in a desktop session (or over ssh -X)."
   fi
   # xvfb-run needs xauth; without either the panels are drawn offscreen.
+  # The display server stays as it is when its last client leaves
+  # (-noreset): at a hand-over the program that is leaving may be the last
+  # one whose connection is made while the next one is still connecting, and
+  # a reset would cut the newcomer off ("could not connect to display").
   if command -v xvfb-run >/dev/null && command -v xauth >/dev/null; then
-    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$RUNNER" runner "$SUITE" &
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c "$RUNNER" runner "$SUITE" &
   else
     QT_QPA_PLATFORM=offscreen bash -c "$RUNNER" runner "$SUITE" &
   fi

@@ -60,7 +60,7 @@ protected:
     }
 
     // A module on COM9 at 19200 and a started Brenta that has read it once.
-    void StartBrenta(const SimModule& m) { StartProgram(m, "COM9\n2"); }
+    void StartBrenta(const SimModule& m) { StartProgramRead(m, "COM9\n2"); }
 };
 
 }  // namespace bt

@@ -21,7 +21,7 @@ protected:
         WriteCom("COM9\n2");
         WriteHwFor(m);
         ASSERT_EQ(Startup(), -1);
-        ASSERT_EQ(Status(), "Read Success");
+        ASSERT_NO_FATAL_FAILURE(StartupReadDone());
     }
 };
 }  // namespace

@@ -21,6 +21,7 @@ protected:
         WriteHwFor(m);
         ASSERT_EQ(Startup(), -1);
         ASSERT_EQ(_vgID, 7);
+        ASSERT_NO_FATAL_FAILURE(StartupReadDone());
     }
     static std::string Body(const std::string& heads0, const std::string& heads1,
                             const std::string& heads2, const std::string& heads3,

@@ -9,7 +9,7 @@ using namespace bt;
 TEST_F(BrentaTest, StartShowsIdentityAndReadsOnce) {
     SimModule m = Module(11);
     m.serial = 0x0001E240;  // 123456
-    StartBrenta(m);
+    StartProgram(m, "COM9\n2");
     EXPECT_EQ(ConfGetText(_vgP1, P1_MODEL), "Mardo-Brenta");
     EXPECT_EQ(ConfGetText(_vgP1, P1_FW), "V11");
     EXPECT_EQ(ConfGetText(_vgP1, P1_SERIAL), "123456");
@@ -29,7 +29,7 @@ TEST_F(BrentaTest, RecoveryFromFirmware8RestoresAddressAndSpeed) {
     SimModule m = Module(8);
     m.savedAddress = 7;
     m.savedBaudCode = 1;  // 9600 bit/s
-    StartBrenta(m);
+    StartProgram(m, "COM9\n2");
     std::vector<SimFrame> f = sim->frames();
     ASSERT_EQ(f.size(), 5u) << sim->dumpFrames();
     EXPECT_EQ(f[0].bytes, SimRequest(1, 3, 24, 2));   // ID_b, BAUD_b
@@ -51,7 +51,7 @@ TEST_F(BrentaTest, Firmware7SkipsTheRecovery) {
     SimModule m = Module(7);
     m.savedAddress = 7;
     m.savedBaudCode = 1;
-    StartBrenta(m);
+    StartProgram(m, "COM9\n2");
     std::vector<SimFrame> f = sim->frames();
     ASSERT_EQ(f.size(), 1u) << sim->dumpFrames();
     EXPECT_EQ(f[0].bytes, SimRequest(1, 3, 0, 26));
@@ -182,7 +182,8 @@ TEST_F(BrentaTest, LongPortNameIsReadWhole) {
     WriteCom("COM200\n2");
     WriteHwFor(m);
     ASSERT_EQ(Startup(), -1);
-    EXPECT_EQ(Status(), "Read Success");
+    // The module on that port is read.
+    ASSERT_NO_FATAL_FAILURE(StartupReadDone());
 }
 
 TEST_F(BrentaTest, SilentModuleDuringRecoveryReturnsToTheScanner) {
@@ -258,15 +259,17 @@ TEST_F(BrentaTest, LanguageMenuRedrawsTheTypeNameAndStoresTheChoice) {
     EXPECT_EQ(ReadFile("language.txt"), "1");
 }
 
+// A language.txt outside 1..3 means English; a missing one is named. (The
+// start's own texts, whatever its read gave.)
 TEST_F(BrentaTest, LanguageFileOutsideOneToThreeMeansEnglish) {
     WriteFile("language.txt", "7");
-    StartBrenta(Module(7));
+    StartProgram(Module(7), "COM9\n2");
     EXPECT_EQ(_vgLGG, 1);
     EXPECT_FALSE(PopupShown("Open file \"language.txt\" fail"));
     TearDown();
     SetUp();
     std::remove("language.txt");
-    StartBrenta(Module(7));
+    StartProgram(Module(7), "COM9\n2");
     EXPECT_EQ(_vgLGG, 1);
     EXPECT_TRUE(PopupShown("Open file \"language.txt\" fail", ""));
 }

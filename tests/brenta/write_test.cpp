@@ -32,7 +32,7 @@ protected:
         WriteCom("COM9\n2");
         WriteHwFor(m);
         ASSERT_EQ(Startup(), -1);
-        ASSERT_EQ(Status(), "Read Success");
+        ASSERT_NO_FATAL_FAILURE(StartupReadDone());
     }
     // The expected lines for the known block, with the panel unchanged.
     std::vector<Reg> KnownLines(int firmware, int id = 1, int baud = 2) {
@@ -234,6 +234,7 @@ TEST_F(WriteTest, LostBaudFrameKeepsTheProgramAtTheOldSpeed) {
     EXPECT_TRUE(PopupShown("The module did not take the new baud rate.\nThe baud rate was not changed.",
                            "ev20Write()"));
     // The program stays usable at the speed the module runs at.
+    KeepSlowAnswers();
     PressRead();
     EXPECT_EQ(Status(), "Read Success");
     EXPECT_EQ(sim->frames().back().bytes, SimRequest(1, 3, 0, 26));

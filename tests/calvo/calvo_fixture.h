@@ -55,7 +55,7 @@ protected:
     }
 
     // A module on COM9 at 19200 and a started Calvo that has read it once.
-    void StartCalvo(const SimModule& m) { StartProgram(m, "COM9\n2"); }
+    void StartCalvo(const SimModule& m) { StartProgramRead(m, "COM9\n2"); }
 
     // The requests the module received from frame `from` on.
     std::vector<SimFrame> FramesFrom(size_t from) {

@@ -199,7 +199,7 @@ TEST_F(CalvoTest, StartShowsTheIdentity) {
 
 TEST_F(CalvoTest, StartBannerAndOneReadWithoutTheDeviceCheck) {
     WriteFile("log.txt", "before\n");
-    StartCalvo(Module());
+    StartProgram(Module(), "COM9\n2");
     const std::string log = Log();
     const std::string rule(48, '=');
     EXPECT_EQ(log.rfind("before\n" + rule + "\nmG32.c main () :: Calvo activate\n" + rule + "\n\n", 0), 0u)

@@ -359,7 +359,7 @@ TEST_F(CalvoTest, FailedReopenAfterTheWriteReturnsToTheScanner) {
     WriteCom("COM9\n2");
     WriteHwFor(m);
     ASSERT_EQ(Startup(), -1) << Log();
-    ASSERT_EQ(Status(), "Read Success");
+    ASSERT_NO_FATAL_FAILURE(StartupReadDone());
     ASSERT_EQ(std::remove(link.c_str()), 0);
     SetCtrlIndex(_vgP1, P1_BAUD, 1);  // 9600
     UiTest_Commit(_vgP1, P1_BAUD);

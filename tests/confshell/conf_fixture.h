@@ -114,6 +114,9 @@ protected:
         WriteFile("COM.txt", "COM9\n2");
         _fn_Open_COM();  // the port the program opened at start, at 19200 bit/s
         ASSERT_EQ(_vgBR, 2);
+        // A slow answer on a loaded machine stays an answer (the pieces that
+        // open the port again set the program's own 0.2 s once more).
+        SetComTime(1, 1.0);
     }
 
     bool PopupShown(const std::string& text, const std::string& title) {

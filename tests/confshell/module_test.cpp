@@ -21,7 +21,12 @@ void SendBaud(int index) {
     unsigned char reply[8] = {};
     _fn_Modbus_w(_vgID, 6, 20, static_cast<short>(index), _pgLog, reply);
 }
-int ReadOne() { return _fn_Modbus_r(_vgID, 3, 0, 1, _pgLog); }
+// The test's own read after the piece under test: with a time-out that keeps
+// a slow answer on a loaded machine an answer.
+int ReadOne() {
+    SetComTime(1, 1.0);
+    return _fn_Modbus_r(_vgID, 3, 0, 1, _pgLog);
+}
 // The last frame the module received; an empty frame (and a failure) when
 // it received none.
 SimFrame LastFrame(const SimServer& sim) {

@@ -25,7 +25,7 @@ TEST_F(CalTest, MeasuringTwoChannelsWithTheirOwnDivisors) {
     WriteCom("COM9\n2");
     WriteHwFor(m);
     ASSERT_EQ(Startup(), -1);
-    SetComTime(1, 1.0);
+    ASSERT_NO_FATAL_FAILURE(StartupReadDone());
     size_t before = sim->frameCount();
     Click(_vgP1, P1_MEASURE, 1);
     EXPECT_EQ(Text(Writes(before)), Text({Write(5, 21, 40)}));

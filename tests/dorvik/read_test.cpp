@@ -19,7 +19,7 @@ TEST_F(ReadTest, BothChannelsAreDecoded) {
     WriteCom("COM9\n2");
     WriteHwFor(m);
     ASSERT_EQ(Startup(), -1);
-    ASSERT_EQ(Status(), "Read Success");
+    ASSERT_NO_FATAL_FAILURE(StartupReadDone());
     // Channel 1: thermocouple K in deg.F, offset x 10.
     EXPECT_EQ(Int(P1_TYPE1), 1);
     EXPECT_EQ(Int(P1_UNIT1), 1);
@@ -86,6 +86,7 @@ TEST_F(ReadTest, SignedWordsAndThePellinRange) {
     WriteCom("COM9\n2");
     WriteHwFor(m);
     ASSERT_EQ(Startup(), -1);
+    ASSERT_NO_FATAL_FAILURE(StartupReadDone());
     EXPECT_DOUBLE_EQ(Num(P1_CH1_HI), 300.0);
     EXPECT_EQ(Precision(P1_CH1_HI), 2);
     EXPECT_EQ(Num(P1_CH2_LO), -50);
@@ -143,7 +144,7 @@ TEST_F(ReadTest, ImpossibleRegisterValuesAreMarked) {
         WriteCom("COM9\n2");
         WriteHwFor(m);
         ASSERT_EQ(Startup(), -1);
-        EXPECT_EQ(Status(), "Read Success") << c.reg;
+        ASSERT_NO_FATAL_FAILURE(StartupReadDone()) << c.reg;
         EXPECT_EQ(Bg(c.control), COLOR_RED) << c.reg;
         if (c.control == P1_TYPE1) {
             EXPECT_EQ(Text(P1_CAPTION1), "");

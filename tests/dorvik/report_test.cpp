@@ -48,6 +48,7 @@ TEST_F(ReportTest, UnitsAndThePellinModel) {
     WriteCom("COM9\n2");
     WriteHwFor(m);
     ASSERT_EQ(Startup(), -1);
+    ASSERT_NO_FATAL_FAILURE(StartupReadDone());
     std::string r = ReadFile("info/123456.txt");
     EXPECT_NE(r.find(Line("HW Model", "Pellin-C-T-S-M-C")), std::string::npos) << r;
     EXPECT_NE(r.find("--- Channel 1\n" + Line("Type", "Voltage") + Line("Unit", "com+") +

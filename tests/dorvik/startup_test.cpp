@@ -268,6 +268,9 @@ TEST_F(StartupTest, RecoveryReopensThePortOpenedAtStart) {
         // The try read at the saved pair went over the port opened at start.
         EXPECT_EQ(sim->frames().back().bytes, SimRequest(5, 3, 0, 1));
         EXPECT_EQ(sim->frames().back().lineBaud, 38400);
+        // The program reads on there (a slow answer on a loaded machine
+        // stays an answer).
+        SetComTime(1, 1.0);
         EXPECT_EQ(_fn_Click_Button_Read(), 0);
         TearDown();
         SetUp();

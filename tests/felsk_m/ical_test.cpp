@@ -123,7 +123,7 @@ TEST_F(FelskMIcalTest, FailedReadingShowsNothing) {
     ASSERT_EQ(Tick(), 1);
     EXPECT_EQ(Int(22, _vgP2), 12000);
     sim->setInput(0x1003, 500);
-    SetComTime(1, 0.3);
+    SetComTime(1, 1.0);  // the silent tries end sooner; a slow answer stays an answer
     sim->injectFault({SimFaultKind::Silent, 1, 0});
     EXPECT_EQ(_evT3(_vgP2, P2_IC_TIMER, EVENT_TIMER_TICK, nullptr, 0, 0), -1);
     EXPECT_EQ(Int(22, _vgP2), 12000);

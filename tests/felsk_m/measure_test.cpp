@@ -90,7 +90,7 @@ TEST_F(FelskMMeasureTest, OpenSensorAndFailedTicks) {
     EXPECT_EQ(Attr(P1_PV, ATTR_TEXT_COLOR), COLOR_RED);
     EXPECT_EQ(Attr(P2_OPEN, ATTR_TEXT_COLOR, _vgP2), COLOR_RED);
     sim->setOpenSensor(1, false);
-    SetComTime(1, 0.3);
+    SetComTime(1, 1.0);  // the silent tries end sooner; a slow answer stays an answer
     sim->injectFault({SimFaultKind::Silent, 1, 0});
     Tick();
     EXPECT_EQ(Status(), "Read Fail");

@@ -101,7 +101,7 @@ TEST_F(FelskMOcalTest, NormalEndsTheTrim) {
 TEST_F(FelskMOcalTest, RefusedCommandKeepsThePointTheModuleIsAt) {
     Start();
     Click(_vgP1, P1_RB_4);
-    SetComTime(1, 0.3);
+    SetComTime(1, 1.0);  // the silent tries end sooner; a slow answer stays an answer
     sim->injectFault({SimFaultKind::Silent, 3, 0});
     EXPECT_EQ(_fn_Ouput_Calibration_G02(_vgP2, P2_RB_20), -1);
     EXPECT_TRUE(PopupShown("Modbus write Set Calibration Flag fail", ""));

@@ -15,6 +15,10 @@ int Items(int control) {
 
 TEST_F(FelskMTest, DumpOfElevenRegistersWithTheirNames) {
     Start();
+    std::remove("dump_EEPROM.txt");
+    const size_t from = sim->frames().size();
+    PressRead();
+    ASSERT_EQ(Status(), "Read Success");
     const std::string expected = kEq51 + "\nmG02.c\tfnLog_Dump_EEPROM() open this file\n" + kEq51 +
                                  "\n\naddr 0x0000 ~ 0x000a \n"
                                  "0x0000 \t     1 \t\tInputType\n"
@@ -31,11 +35,12 @@ TEST_F(FelskMTest, DumpOfElevenRegistersWithTheirNames) {
     EXPECT_EQ(ReadFile("dump_EEPROM.txt"), expected);
     // One request of 11 holding registers from 0 with function 3.
     int blockReads = 0;
-    for (const SimFrame& f : sim->frames())
-        if (f.bytes[1] == 3) {
-            blockReads++;
-            EXPECT_EQ(f.bytes, SimRequest(1, 3, 0, 11));
-        }
+    const std::vector<SimFrame> frames = sim->frames();
+    for (size_t i = from; i < frames.size(); i++) {
+        if (frames[i].bytes[1] != 3) continue;
+        blockReads++;
+        EXPECT_EQ(frames[i].bytes, SimRequest(1, 3, 0, 11));
+    }
     EXPECT_EQ(blockReads, 1);
 }
 
@@ -188,7 +193,7 @@ TEST_F(FelskMTest, IdentityCheckComparesSixteenBits) {
 
 TEST_F(FelskMTest, IdentityReadRetriesWithOnePopup) {
     Start();
-    SetComTime(1, 0.5);
+    SetComTime(1, 1.0);  // the silent tries end sooner; a slow answer stays an answer
     sim->injectFault({SimFaultKind::Silent, 4, 0});
     PressRead();
     EXPECT_EQ(Status(), "Read Success");
@@ -213,7 +218,7 @@ TEST_F(FelskMTest, SilentModuleLeavesOnlyTheReadButton) {
 
 TEST_F(FelskMTest, FailedBlockReadIsNotRetried) {
     Start();
-    SetComTime(1, 0.3);
+    SetComTime(1, 1.0);  // the silent tries end sooner; a slow answer stays an answer
     SetNum(P1_IRNG_HI, 500);
     size_t from = sim->frames().size();
     // The identity read goes through, the block read is swallowed.

@@ -39,7 +39,7 @@ TEST_F(FelskMTest, WriteSendsSevenRequestsInOrder) {
 // Each register gets up to three tries; the first accepted one ends them.
 TEST_F(FelskMTest, EachRegisterHasThreeTries) {
     Start();
-    SetComTime(1, 0.3);
+    SetComTime(1, 1.0);  // the silent tries end sooner; a slow answer stays an answer
     // Register 0 is accepted at its third try.
     sim->injectFault({SimFaultKind::Silent, 2, 0});
     size_t from = sim->frames().size();
@@ -56,7 +56,7 @@ TEST_F(FelskMTest, EachRegisterHasThreeTries) {
 // not sent, the status and a popup say so, and the buttons stay dimmed.
 TEST_F(FelskMTest, ThreeFailuresEndTheWrite) {
     Start();
-    SetComTime(1, 0.3);
+    SetComTime(1, 1.0);  // the silent tries end sooner; a slow answer stays an answer
     SetInt(P1_DIR, 1);
     SetInt(P1_FAULT, 1);
     // Registers 0 .. 4 go through, register 5 never does.

@@ -49,6 +49,7 @@ TEST_F(FelskRTest, IdentityShownIsTheModules) {
     WriteFile("COM.txt", "COM9\n0");
     WriteHw(0x0503, 99999);
     ASSERT_EQ(Startup(), -1);
+    ASSERT_NO_FATAL_FAILURE(StartupReadDone());
     EXPECT_EQ(Text(P1_SERIAL), "40123");
     EXPECT_EQ(Text(P1_FW), "V05");
     EXPECT_TRUE(Exists("info/40123.txt"));
@@ -90,7 +91,9 @@ TEST_F(FelskRTest, SelectorValuesOutsideTheItems) {
 // a warning, the ring keeps an item it has, no calibration can start.
 TEST_F(FelskRTest, ModeTheFirmwareDoesNotOffer) {
     SimModule m = Module(0x07, 4);
-    StartFelskR(m);
+    // The warning of the read the program starts from is kept.
+    StartProgram(m, "COM9\n0");
+    StartupReadDone();
     bool warned = false;
     for (const PopupRecord& p : UiTest_Popups())
         warned = warned || p.text.find("does not fit firmware V04") != std::string::npos;

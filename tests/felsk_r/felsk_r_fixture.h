@@ -54,7 +54,7 @@ protected:
     void WriteHw(unsigned mcode, unsigned serial) { testsupport::WriteHwWords(mcode, serial >> 16, serial & 0xFFFF); }
 
     // A module on COM9 at 4800 bit/s and a started Felsk_R that has read it once.
-    void StartFelskR(const SimModule& m) { StartProgram(m, "COM9\n0"); }
+    void StartFelskR(const SimModule& m) { StartProgramRead(m, "COM9\n0"); }
 
     int Cell(int table, int column, int row) {
         int v = 0;

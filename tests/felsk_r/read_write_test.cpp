@@ -15,7 +15,7 @@ std::string Lines(const std::vector<int>& v) {
 TEST_F(FelskRTest, StartupReadsBeforeThePanelIsShownAtAddress1) {
     WriteFile("language.txt", "2");
     SimModule m = Module(0x07, 5);
-    StartFelskR(m);
+    StartProgram(m, "COM9\n0");
     EXPECT_EQ(_vgLGG, 2);
     EXPECT_EQ(Status(), "\xC5\xAA\xA8\xFA\xA6\xA8\xA5\x5C");  // Read Success in Big5
     for (const auto& r : Requests()) EXPECT_EQ(r[0], 1) << "every request goes to slave address 1";

@@ -138,6 +138,7 @@ protected:
         UiTest_ClearPopups();
         UiTest_ResetQuit();
         _pgLog = nullptr;
+        timeout_ = 0;
     }
 
     void TearDown() override {
@@ -183,18 +184,55 @@ protected:
         ASSERT_EQ(Startup(), -1);
         ASSERT_GT(*lit_.mainPanel, 0);
     }
-    // StartProgram for a test that starts from a module that was read. The
-    // start-up read runs with the program's own 0.2 s time-out and its block
-    // read has no retry, so on a loaded machine a late reply may have failed
-    // it: then it is read once more. From here on the port has a generous
-    // time-out, so a slow reply stays a reply (a test of the time-out itself
-    // sets its own).
+    // After StartProgram: the module read once. The start-up read runs with
+    // the program's own 0.2 s time-out and its block read has no retry, so on
+    // a loaded machine a late reply may have failed it: then what that failed
+    // read showed goes, its late reply is taken off the line, and the module
+    // is read once more. From here on the port has a generous time-out, so a
+    // slow reply stays a reply (a test of the time-out itself sets its own).
+    // What a start-up read that succeeded showed stays.
+    void StartupReadDone(double timeout = 1.0) {
+        timeout_ = timeout;
+        SetComTime(1, timeout);
+        if (ReadSucceeded()) return;
+        UiTest_ClearPopups();
+        DropLateBlockReply();
+        PressRead();
+        ASSERT_TRUE(ReadSucceeded()) << "status \"" << Status() << "\"\n" << sim->dumpFrames();
+    }
+    // StartProgram for a test that starts from a module that was read (see
+    // StartupReadDone), with no popup left from the start.
     void StartProgramRead(const SimModule& m, const std::string& com, double timeout = 1.0) {
         ASSERT_NO_FATAL_FAILURE(StartProgram(m, com));
-        SetComTime(1, timeout);
-        if (Status() != "Read Success") PressRead();
-        ASSERT_EQ(Status(), "Read Success") << sim->dumpFrames();
+        ASSERT_NO_FATAL_FAILURE(StartupReadDone(timeout));
         UiTest_ClearPopups();
+    }
+    // A read that gave up on its block reply leaves that reply on its way:
+    // once the module has answered the block request (a function-3 read of
+    // more than one register from register 0, the last request of a read),
+    // the reply is read off the line, so that the next read does not take it
+    // for one of its own.
+    void DropLateBlockReply() {
+        SimFrame block;
+        const bool answered = WaitFor([&] {
+            const std::vector<SimFrame> f = sim->frames();
+            if (f.empty()) return false;
+            const std::vector<uint8_t>& b = f.back().bytes;
+            if (b.size() != 8 || b[1] != 3 || (b[2] << 8 | b[3]) != 0 || (b[4] << 8 | b[5]) < 2) return false;
+            block = f.back();
+            return true;
+        });
+        if (answered && !block.reply.empty()) {
+            std::vector<uint8_t> late(block.reply.size());
+            ComRd(1, late.data(), static_cast<int>(late.size()));
+        }
+        FlushInQ(1);
+    }
+    // The status says "Read Success", in the language the program shows.
+    bool ReadSucceeded() {
+        const std::string s = Status();
+        return s == "Read Success" || s == "\xC5\xAA\xA8\xFA\xA6\xA8\xA5\x5C"  // Big5
+               || s == "\xB6\xC1\xC8\xA1\xB3\xC9\xB9\xA6";                     // GB2312
     }
 
     bool PopupShown(const std::string& text, const std::string& title = "\x01") {
@@ -240,7 +278,19 @@ protected:
         return UiTest_Commit(panel, control);
     }
     int PressRead() { return UiTest_Commit(_vgP1, lit_.readControl); }
-    int PressWrite() { return UiTest_Commit(_vgP1, lit_.writeControl); }
+    // Write To Device. The write opens the port again after the speed
+    // register, with the program's own 0.2 s time-out: a test that started
+    // with a generous one has it back for what it does next.
+    int PressWrite() {
+        const int r = UiTest_Commit(_vgP1, lit_.writeControl);
+        KeepSlowAnswers();
+        return r;
+    }
+    // The generous time-out of the start (StartupReadDone) once more, after
+    // the program opened the port again with its own 0.2 s.
+    void KeepSlowAnswers() {
+        if (timeout_ > 0) SetComTime(1, timeout_);
+    }
 
     // The requests the module received, from frame `from` on.
     std::vector<std::vector<uint8_t>> Requests(size_t from = 0) {
@@ -292,6 +342,7 @@ private:
     }
 
     ProgramLiterals lit_;
+    double timeout_ = 0;  // the port's time-out after the start; 0: the program's own
 };
 
 }  // namespace testsupport
