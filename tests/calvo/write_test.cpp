@@ -349,17 +349,8 @@ TEST_F(CalvoTest, BaudRegisterIsSentThreeTimes) {
 // A port that cannot be opened again after the write: the log lines and the
 // popup of the program's own reopen, then back to the scanner.
 TEST_F(CalvoTest, FailedReopenAfterTheWriteReturnsToTheScanner) {
-    SimModule m = Module();
-    StartSim(m);
-    // The program knows the module's line by a link that goes away once the
-    // program has opened it: the line stays usable, a new open fails.
-    const std::string link = dir + "/com9_line";
-    ASSERT_EQ(symlink(sim->devicePath().c_str(), link.c_str()), 0);
-    setenv("KELMORA_PORTS", ("COM9=" + link).c_str(), 1);
-    WriteCom("COM9\n2");
-    WriteHwFor(m);
-    ASSERT_EQ(Startup(), -1) << Log();
-    ASSERT_NO_FATAL_FAILURE(StartupReadDone());
+    const std::string link = StartProgramReadOnLink(Module(), "COM9\n2");
+    if (HasFailure()) return;
     ASSERT_EQ(std::remove(link.c_str()), 0);
     SetCtrlIndex(_vgP1, P1_BAUD, 1);  // 9600
     UiTest_Commit(_vgP1, P1_BAUD);

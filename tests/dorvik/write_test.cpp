@@ -273,17 +273,8 @@ TEST_F(WriteTest, ABaudChangeTheModuleDidNotTake) {
 // stays (no return to the scanner) without a port, and the Modbus controls
 // stay dimmed; the technician scans again from the menu.
 TEST_F(WriteTest, AFailedReopenKeepsTheModbusControlsDimmed) {
-    SimModule m = Module();
-    StartSim(m);
-    // The program knows the module's line by a link that goes away once the
-    // program has opened it: the line stays usable, a new open fails.
-    const std::string link = dir + "/com9_line";
-    ASSERT_EQ(symlink(sim->devicePath().c_str(), link.c_str()), 0);
-    setenv("KELMORA_PORTS", ("COM9=" + link).c_str(), 1);
-    WriteCom("COM9\n2");
-    WriteHwFor(m);
-    ASSERT_EQ(Startup(), -1) << Log();
-    SetComTime(1, 1.0);  // a slow answer on a loaded machine stays an answer
+    const std::string link = StartProgramReadOnLink(Module(), "COM9\n2");
+    if (HasFailure()) return;
     ASSERT_EQ(std::remove(link.c_str()), 0);
     UiTest_ClearPopups();
     EXPECT_EQ(PressWrite(), -5);

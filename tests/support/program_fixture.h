@@ -207,6 +207,21 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartupReadDone(timeout));
         UiTest_ClearPopups();
     }
+    // StartProgramRead with the module's line known to the program by a link
+    // that goes away once the program has opened it (the path of the link is
+    // returned; the test removes it): the line stays usable, a new open of
+    // the port (the reopen after a write) fails.
+    std::string StartProgramReadOnLink(const SimModule& m, const std::string& com) {
+        StartSim(m);
+        const std::string link = dir + "/com9_line";
+        EXPECT_EQ(symlink(sim->devicePath().c_str(), link.c_str()), 0);
+        setenv("KELMORA_PORTS", ("COM9=" + link).c_str(), 1);
+        WriteCom(com);
+        WriteHwFor(m);
+        EXPECT_EQ(Startup(), -1) << Log();
+        StartupReadDone();
+        return link;
+    }
     // A read that gave up on its block reply leaves that reply on its way:
     // once the module has answered the block request (a function-3 read of
     // more than one register from register 0, the last request of a read),
