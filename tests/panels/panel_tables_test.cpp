@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,13 +18,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../support/panel_widgets.h"
+#include "../support/work_folder.h"
 #include "info.h"
 #include "uitest.h"
 #include "userint.h"
@@ -137,34 +137,10 @@ int Delivered(int panel, int control, int event, void* data, int eventData1, int
     return Viewer(panel, control, event, data, eventData1, eventData2);
 }
 
-// The widget that shows a control of a panel (or of a tab page).
-QWidget* WidgetOf(int panel, int control) {
-    for (QWidget* w : QApplication::allWidgets()) {
-        const QVariant p = w->property("kui_panel");
-        const QVariant c = w->property("kui_ctrl");
-        if (p.isValid() && p.toInt() == panel && c.isValid() && c.toInt() == control) return w;
-    }
-    return nullptr;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 class ViewerClicks : public ::testing::TestWithParam<ViewerCase> {
 protected:
     void SetUp() override {
-        before_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/viewer_clicks_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        std::filesystem::current_path(folder_);
+        ASSERT_TRUE(folder_.Enter("viewer_clicks"));
         // The report the last read wrote.
         std::filesystem::create_directory("info");
         std::ofstream("info/this.txt") << "40123";
@@ -185,21 +161,19 @@ protected:
         InfoSetLauncher(nullptr);
         UiTest_AllowUnknownCallbacks(false);
         ClearCallbacks();
-        std::filesystem::current_path(before_);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        folder_.Leave();
     }
     // A left click in the middle of the control, through the window system's
     // way in: the press takes the focus, the release commits.
     static void Click(int panel, int control) {
-        QWidget* w = WidgetOf(panel, control);
+        QWidget* w = testsupport::CtrlWidget(panel, control);
         ASSERT_NE(w, nullptr) << "no widget for control " << control;
         ASSERT_TRUE(w->isVisible()) << "control " << control << " is not shown";
         QTest::mouseClick(w, Qt::LeftButton);
     }
 
     int panel_ = 0;
-    std::filesystem::path before_, folder_;
+    testsupport::WorkFolder folder_;
 };
 
 TEST_P(ViewerClicks, OneClickStartsOneViewer) {
@@ -234,10 +208,10 @@ TEST_P(ViewerClicks, OneClickStartsOneViewer) {
         ASSERT_EQ(GetPanelHandleFromTabPage(panel_, folderViewer->tab, folderViewer->page, &page), 0);
     }
     const auto id = [](const Control* c) { return c->fields.value(QStringLiteral("id")).toInt(); };
-    QWidget* window = WidgetOf(page, id(folderViewer))->window();
+    QWidget* window = testsupport::CtrlWidget(page, id(folderViewer))->window();
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 10000));
 
     const std::string here = std::filesystem::current_path().string();
     const std::pair<const Control*, std::string> viewers[] = {
