@@ -20,10 +20,9 @@ const SimFaultKind kKinds[] = {SimFaultKind::Silent,  SimFaultKind::BadCrcLow,  
 }  // namespace
 
 TEST_F(BrentaTest, ReadsUnderFaultsShowTheModuleOrFail) {
-    StartBrenta(Module(11));
     // Only the chosen frames are damaged: an answer that is merely slow on a
-    // loaded machine stays an answer.
-    SetComTime(1, 1.0);
+    // loaded machine stays an answer (the start leaves a generous time-out).
+    StartBrenta(Module(11));
     std::mt19937 rng(20);
     int successes = 0, failures = 0;
     for (int round = 0; round < 24; round++) {
@@ -70,8 +69,7 @@ TEST_F(BrentaTest, ReadsUnderFaultsShowTheModuleOrFail) {
 }
 
 TEST_F(BrentaTest, WritesUnderFaultsNeverClaimAFailedRegister) {
-    StartBrenta(Module(11));
-    SetComTime(1, 1.0);  // only the chosen frames are damaged
+    StartBrenta(Module(11));  // a generous time-out: only the chosen frames are damaged
     std::mt19937 rng(7);
     int successes = 0, failures = 0;
     for (int round = 0; round < 16; round++) {
