@@ -29,6 +29,8 @@ function(suite_unity target)
 endfunction()
 
 # suite_test(<name> SOURCES ... LIBS ...): one GoogleTest executable under CTest.
+# Each of its tests carries the label <name>, so that `ctest -L '^<name>$'`
+# runs the tests of this target and nothing else.
 function(suite_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -37,7 +39,8 @@ function(suite_test name)
                              SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   suite_unity(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_PROPERTIES})
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${name}
+                       ${T_PROPERTIES})
   # The tests read the suite folder's data (panel files, help pages, the
   # language text form): building a test target alone builds them too. A
   # test that starts a program as a process adds that program in its folder.
