@@ -1,6 +1,7 @@
 // The master with port and try count: annotated traffic lines, tries, codes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -182,9 +183,27 @@ TEST_P(Modbus102, LogsAndReturnsItsCode) {
     }
 }
 
+// A case's name is what it tells, in letters, digits and underscores ("-3"
+// reads "minus3"): "write_port_error_minus3".
+std::string NameOfModbus102Case(const char* what) {
+    std::string out;
+    for (const char* p = what; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c) != 0) {
+            out += static_cast<char>(c);
+        } else if (c == '-' && std::isdigit(static_cast<unsigned char>(p[1])) != 0) {
+            out += "minus";
+        } else if (!out.empty() && out.back() != '_') {
+            out += '_';
+        }
+    }
+    while (!out.empty() && out.back() == '_') out.pop_back();
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Modbus102, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             return "case" + std::to_string(info.index);
+                             return NameOfModbus102Case(info.param.what);
                          });
 
 TEST(Modbus102Words, ReadDecodesSignedWordsAndRepeatsTheSameRequest) {
