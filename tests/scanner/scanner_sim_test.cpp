@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "mG1.h"
@@ -100,10 +101,35 @@ TEST_F(SimScanTest, FelskAt4800FoundBySolution235) {
     EXPECT_NE(log.find("HW identify result: Felsk-M\n"), std::string::npos);
 }
 
-TEST_F(SimScanTest, BrentaAt9600Address7FoundBySolution802) {
-    SimModule m = SimModule::Make(SimFamily::Brenta);
-    m.address = 7;
-    m.baudCode = 1;  // 9600
+// Solution 802 forces address 1 and 19200 bit/s with broadcasts at each
+// speed in turn and reads at 19200 after each: a newer module is found at
+// whatever speed and address it was set to. The broadcasts at its own speed
+// are six, three of each register; it then answers the read at 19200, and
+// its program is started.
+struct ForcedModule {
+    const char* name;
+    SimFamily family;
+    int baudCode;  // the module's own speed, 1..3
+    long baud;
+    int address;
+    const char* program;
+};
+
+const ForcedModule kForcedModules[] = {
+    {"Brenta_at_9600", SimFamily::Brenta, 1, 9600, 7, "Brenta"},
+    {"Calvo_at_19200", SimFamily::Calvo, 2, 19200, 5, "Calvo"},
+    {"Dorvik_at_38400", SimFamily::Dorvik, 3, 38400, 9, "Dorvik"},
+};
+
+void PrintTo(const ForcedModule& c, std::ostream* out) { *out << c.name; }
+
+class ForcedByBroadcast : public SimScanTest, public ::testing::WithParamInterface<ForcedModule> {};
+
+TEST_P(ForcedByBroadcast, FoundAtAddress1And19200BySolution802) {
+    const ForcedModule& c = GetParam();
+    SimModule m = SimModule::Make(c.family);
+    m.address = static_cast<uint8_t>(c.address);
+    m.baudCode = static_cast<uint8_t>(c.baudCode);
     SimServer& sim = AddSim(m);
     Start("COM3=" + sim.devicePath());
 
@@ -112,27 +138,34 @@ TEST_F(SimScanTest, BrentaAt9600Address7FoundBySolution802) {
     EXPECT_EQ(ReadFile("COM.txt"), "COM3\n2");
     EXPECT_EQ(sim.address(), 1);
     EXPECT_EQ(sim.baudCode(), 2);
-    EXPECT_TRUE(WaitForFile("started_Brenta"));
+    EXPECT_TRUE(WaitForFile(std::string("started_") + c.program));
 
-    // What reached the module at 9600: the six broadcast writes, exactly.
     const std::vector<uint8_t> id = SimRequest(0, 5, 19, 1);
     const std::vector<uint8_t> br = SimRequest(0, 6, 20, 2);
-    std::vector<std::vector<uint8_t>> at9600;
+    // The broadcasts sent at its speed (the first write of the speed moves
+    // it to 19200 at once, the two after it still went out at its old speed).
+    std::vector<std::vector<uint8_t>> atItsSpeed;
     bool readAt19200 = false;
     for (const SimFrame& f : sim.frames()) {
-        if (f.lineBaud == 9600) at9600.push_back(f.bytes);
+        if (f.lineBaud == c.baud && !f.bytes.empty() && f.bytes[0] == 0) atItsSpeed.push_back(f.bytes);
         if (f.lineBaud == 19200 && f.bytes == SimRequest(1, 3, 0, 1) && f.status == SimFrameStatus::Answered)
             readAt19200 = true;
     }
-    std::vector<std::vector<uint8_t>> expected = {id, id, id, br, br, br};
-    EXPECT_EQ(at9600, expected);
+    const std::vector<std::vector<uint8_t>> expected = {id, id, id, br, br, br};
+    EXPECT_EQ(atItsSpeed, expected);
     EXPECT_TRUE(readAt19200);
     const std::vector<uint8_t> wire = {0x00, 0x05, 0x00, 0x13, 0x00, 0x01};
     EXPECT_TRUE(std::equal(wire.begin(), wire.end(), id.begin()));
-    std::string log = ReadFile("log.txt");
+    const std::string log = ReadFile("log.txt");
+    EXPECT_NE(log.find("\tBaud = " + std::to_string(c.baud) + " bps \n"), std::string::npos) << log;
     EXPECT_NE(log.find("Current COMx store in file \"COM.txt\"\n\n"), std::string::npos);
-    EXPECT_NE(log.find("HW identify result: Brenta\n\n"), std::string::npos);
+    EXPECT_NE(log.find("mG1.c :: Device Found \n\n"), std::string::npos) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(StartScan, ForcedByBroadcast, ::testing::ValuesIn(kForcedModules),
+                         [](const ::testing::TestParamInfo<ForcedModule>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SimScanTest, NoModuleGivesDeviceNotFound) {
     std::string p = AddSilent();
