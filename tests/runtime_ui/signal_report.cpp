@@ -1,6 +1,6 @@
 // A small program for the tests of program starts: it tells on stderr, in
-// one line, how it was started to handle the stop signals and SIGQUIT, and
-// whether any signal is blocked.
+// one line, how it was started to handle the stop signals, SIGQUIT, SIGPIPE
+// and SIGCHLD, and whether any signal is blocked.
 #include <csignal>
 #include <cstdio>
 
@@ -8,7 +8,8 @@ int main() {
     const struct {
         int signal;
         const char* name;
-    } kSignals[] = {{SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGQUIT, "SIGQUIT"}};
+    } kSignals[] = {{SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGQUIT, "SIGQUIT"},
+                   {SIGPIPE, "SIGPIPE"}, {SIGCHLD, "SIGCHLD"}};
     for (const auto& s : kSignals) {
         struct sigaction now {};
         if (::sigaction(s.signal, nullptr, &now) != 0) return 1;

@@ -173,11 +173,12 @@ TEST(EndSignal, EndsInOrderAtTheNextEndPointAndByTheSignal) {
     }
 }
 
-// A started program keeps what this one was started to ignore (nohup, the
-// background job of a shell) and gets the default handling of the rest,
-// whatever this program set up: the stop signals it catches, SIGQUIT, a
-// signal it blocks. Each case starts the program from a child process of
-// its own that has set that up, as a program of the suite does at its start.
+// A started program keeps the stop signals this one was started to ignore
+// (nohup, the background job of a shell) and gets the default handling of
+// the rest, whatever this program set up or was started with: the stop
+// signals it catches, SIGQUIT, SIGPIPE and SIGCHLD ignored, a signal it
+// blocks. Each case starts the program from a child process of its own that
+// has set that up, as a program of the suite does at its start.
 struct StartCase {
     const char* name;
     std::vector<int> ignored;  // as the program was started
@@ -185,10 +186,24 @@ struct StartCase {
 };
 
 const StartCase kStartCases[] = {
-    {"nohup", {SIGHUP}, "SIGHUP ignored, SIGINT default, SIGTERM default, SIGQUIT default, blocked 0\n"},
+    {"nohup", {SIGHUP},
+     "SIGHUP ignored, SIGINT default, SIGTERM default, SIGQUIT default, SIGPIPE default, SIGCHLD default, "
+     "blocked 0\n"},
     {"background_job", {SIGINT, SIGQUIT},
-     "SIGHUP default, SIGINT ignored, SIGTERM default, SIGQUIT default, blocked 0\n"},
-    {"nothing_ignored", {}, "SIGHUP default, SIGINT default, SIGTERM default, SIGQUIT default, blocked 0\n"},
+     "SIGHUP default, SIGINT ignored, SIGTERM default, SIGQUIT default, SIGPIPE default, SIGCHLD default, "
+     "blocked 0\n"},
+    {"nothing_ignored", {},
+     "SIGHUP default, SIGINT default, SIGTERM default, SIGQUIT default, SIGPIPE default, SIGCHLD default, "
+     "blocked 0\n"},
+    // Started from a shell, or by a program, that ignores SIGPIPE: a program
+    // the suite starts writes to a closed pipe and ends as programs do.
+    {"sigpipe_ignored", {SIGPIPE},
+     "SIGHUP default, SIGINT default, SIGTERM default, SIGQUIT default, SIGPIPE default, SIGCHLD default, "
+     "blocked 0\n"},
+    // ... and one that ignores SIGCHLD: the started program can wait for its own.
+    {"sigchld_ignored", {SIGCHLD},
+     "SIGHUP default, SIGINT default, SIGTERM default, SIGQUIT default, SIGPIPE default, SIGCHLD default, "
+     "blocked 0\n"},
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
