@@ -44,8 +44,9 @@ const ConfProgram* ConfInstalled() { return g_program; }
 
 void ConfSetEndHook(ConfEndHook hook) { g_endHook = hook; }
 void ConfEndProcess(int code) {
-    // A stop signal that came during the exit ends the process by the signal.
-    EndIfSignalled();
+    // The last check: a stop signal that came during the exit ends the
+    // process by the signal, and so does one that comes from here on.
+    EndSignalsLastCheck();
     if (g_endHook) g_endHook(code);
     std::fflush(nullptr);
     std::exit(code);

@@ -114,5 +114,7 @@ int _main() {
     _fn_Log_Header_G0();
     _fn_End_On_Signal_G0();
     _fn_Launch_Sondrel_G0();
+    // A stop signal from here on ends the launcher by that signal.
+    EndSignalsLastCheck();
     return 0;
 }

@@ -133,7 +133,10 @@ int _fn_Startup_G1() {
 }
 
 int _main(int, char**) {
-    if (_fn_Startup_G1() < 0) return -1;
+    if (_fn_Startup_G1() < 0) {
+        EndSignalsLastCheck();
+        return -1;
+    }
     DisplayPanel(_vhgG1);
     return RunUserInterface();
 }

@@ -18,8 +18,13 @@
 //    are held back meanwhile, and a signal that comes to another thread of
 //    the program is passed on to the program's thread, which notes it;
 //  - the program's own exit: its exit routines call EndIfSignalled() first,
-//    while the log is open, and RunUserInterface() checks once more when the
-//    program's event loop has returned for good.
+//    while the log is open, and end with the last check,
+//    EndSignalsLastCheck(), which RunUserInterface() also makes when the
+//    program's event loop has returned for good. From the last check on the
+//    three signals have their default action again: one that comes during
+//    the rest of the exit (an end hook, exit's teardown of static objects
+//    and of the toolkit) ends the process by that signal at once, with no
+//    line in the log, which is closed by then.
 // Never in the middle of an exchange: while a serial wait or a Delay keeps
 // the panels drawn, the watcher does not end the program.
 //
@@ -40,5 +45,15 @@ void EndOnSignals(void (*note)(const char* signalName), void (*close)());
 int EndSignalPending();
 // Ends the program as above when a signal waits; returns at once otherwise.
 void EndIfSignalled();
+// The last check of a program on its way out: ends it as EndIfSignalled()
+// when a signal waits; otherwise puts the three signals back to their
+// default action (one the program was started to ignore stays ignored),
+// with the signals held back meanwhile, so that none falls between the check
+// and the default. A later EndOnSignals() installs the handlers again.
+//
+// For tests: with KELMORA_SIGNAL_AFTER_LAST_CHECK set to SIGTERM, SIGINT or
+// SIGHUP, the program sends itself that signal from exit's teardown, as one
+// that comes from outside after the last check would.
+void EndSignalsLastCheck();
 // "SIGTERM", "SIGINT", "SIGHUP"; "signal <n>" for another number.
 const char* EndSignalName(int signal);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -109,6 +111,47 @@ void EndOnSignals(void (*note)(const char* signalName), void (*close)()) {
 }
 
 int EndSignalPending() { return g_endSignal.load(); }
+
+namespace {
+
+// KELMORA_SIGNAL_AFTER_LAST_CHECK: the signal the program sends itself from
+// exit's teardown (endsignal.h); 0 when none is asked for.
+int g_signalAtExit = 0;
+
+void SignalAtExit() { ::kill(::getpid(), g_signalAtExit); }
+
+void ArmSignalAtExit() {
+    const char* name = std::getenv("KELMORA_SIGNAL_AFTER_LAST_CHECK");
+    if (name == nullptr || g_signalAtExit != 0) return;
+    for (int s : kEndSignals) {
+        if (std::strcmp(name, EndSignalName(s)) != 0) continue;
+        g_signalAtExit = s;
+        std::atexit(SignalAtExit);
+        return;
+    }
+}
+
+}  // namespace
+
+void EndSignalsLastCheck() {
+    sigset_t held;
+    kui::HoldEndSignals(&held);
+    EndIfSignalled();
+    if (g_endHandlers) {
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        for (int s : kEndSignals) {
+            struct sigaction now {};
+            // Only the handlers installed here: an ignored signal stays ignored.
+            if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == NoteEndSignal) ::sigaction(s, &dfl, nullptr);
+        }
+        g_endHandlers = false;
+    }
+    ArmSignalAtExit();
+    // One that came meanwhile takes its default action now.
+    kui::ReleaseEndSignals(&held);
+}
 
 void EndIfSignalled() {
     const int signal = g_endSignal.load();

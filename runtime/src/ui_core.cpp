@@ -522,12 +522,13 @@ void ClearCallbacks() { Registry().clear(); }
 
 namespace {
 // The program's event loop has returned: what follows is its own exit. A
-// stop signal noted after its last check (a hand-over that started the next
-// program, the end of the exit routine) ends it here, by the signal, rather
-// than with an exit code that hides it.
+// stop signal noted after the exit routine's own check (a hand-over that
+// started the next program, the end of the exit routine) ends it here, by
+// the signal, rather than with an exit code that hides it; this is the last
+// check, and one that comes later ends it by its default action.
 void EndIfLeaving() {
     const State& s = S();
-    if (s.loops.empty() && s.callbackDepth == 0 && !s.pumping) EndIfSignalled();
+    if (s.loops.empty() && s.callbackDepth == 0 && !s.pumping) EndSignalsLastCheck();
 }
 }  // namespace
 

@@ -105,6 +105,7 @@ protected:
         env.push_back("KELMORA_PORTS=COM3=" + sim_.device());
         env.push_back("KELMORA_AUTOMATION=" + script_);
         env.push_back("KELMORA_AUTOMATION_LOG=" + transcript_);
+        env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
         return env;
     }
 
@@ -143,6 +144,7 @@ protected:
     std::string Path(const std::string& name) const { return suite_ + "/" + name; }
 
     std::string dir_, suite_, script_, transcript_;
+    std::vector<std::string> extraEnv_;  // "NAME=value" for the programs, beside the above
     SimProcess sim_;
     Chain chain_;
 };

@@ -85,6 +85,8 @@ const Program kFelskR = {"Felsk_R", {"--family", "felsk_r", "--serial", "40123"}
 // The scanner waits for the user's Start; the module is there all the same.
 const Program kSondrel = {"Sondrel", {"--family", "calvo"}, "COM3\n2", "12803\n0\n0\n0\n",
                           std::string(75, '#') + "\n"};
+// The launcher starts the scanner and ends.
+const Program kWenlo = {"Wenlo", {"--family", "calvo"}, "COM3\n2", "12803\n0\n0\n0\n", "Log of Wenlo 4.00\n"};
 
 class SignalEnd : public ProgramAlone {
 protected:
@@ -278,6 +280,63 @@ TEST_P(IdleSignalEnd, EndsTheIdleProgramInOrder) {
 INSTANTIATE_TEST_SUITE_P(Signals, IdleSignalEnd, ::testing::ValuesIn(kIdleCases),
                          [](const ::testing::TestParamInfo<IdleCase>& info) {
                              return std::string(info.param.name) + "_" + info.param.program->name;
+                         });
+
+// A stop signal that comes after the last check of a way out (during the
+// end of the exit: exit's teardown of static objects and of the toolkit)
+// ends the program by that signal, not with an exit code that hides it. The
+// program sends itself the signal from exit's teardown
+// (KELMORA_SIGNAL_AFTER_LAST_CHECK). A way out that starts the next program
+// has started it; the log, closed by then, gets no line of the signal.
+struct LastCheckRoad {
+    const char* name;
+    const Program* program;
+    const char* steps;  // the program's way out
+    int signal;
+    const char* signalName;
+    const char* next;  // the program the way out starts; nullptr when none
+};
+
+const LastCheckRoad kLastCheckRoads[] = {
+    {"Calvo_file_exit", &kCalvo, "wait_text G32:1/2:0 144 \"Read Success\" 120\nmenu G32:1 5\n", SIGTERM, "SIGTERM", nullptr},
+    {"Calvo_scan_start", &kCalvo, "wait_text G32:1/2:0 144 \"Read Success\" 120\nmenu G32:1 11\n", SIGHUP, "SIGHUP",
+     "Sondrel"},
+    {"Calvo_esc_esc", &kCalvo, "wait_text G32:1/2:0 144 \"Read Success\" 120\nkey G32:1 0 0x300\nkey G32:1 0 0x300\n",
+     SIGINT, "SIGINT", nullptr},
+    {"Sondrel_hand_over", &kSondrel, "wait_panel G1:1 60\ncommit G1:1 5\n", SIGINT, "SIGINT", "Calvo"},
+    {"Sondrel_file_exit", &kSondrel, "wait_panel G1:1 60\nmenu G1:1 3\n", SIGTERM, "SIGTERM", nullptr},
+    {"Wenlo_end", &kWenlo, "", SIGHUP, "SIGHUP", "Sondrel"},
+};
+
+void PrintTo(const LastCheckRoad& c, std::ostream* out) { *out << c.name; }
+
+class SignalAfterTheLastCheck : public SignalEnd, public ::testing::WithParamInterface<LastCheckRoad> {};
+
+TEST_P(SignalAfterTheLastCheck, EndsTheProgramByThatSignal) {
+    const LastCheckRoad& c = GetParam();
+    const Program& p = *c.program;
+    extraEnv_.push_back(std::string("KELMORA_SIGNAL_AFTER_LAST_CHECK=") + c.signalName);
+    const pid_t pid = StartProgram(p, c.steps);
+    ASSERT_GT(pid, 0);
+    const ProgramExit* exit = WaitExit(p.name);
+    ASSERT_NE(exit, nullptr) << p.name << " did not end\n" << ReadFile(transcript_);
+    EXPECT_TRUE(WIFSIGNALED(exit->status) && WTERMSIG(exit->status) == c.signal)
+        << p.name << " did not end by " << c.signalName << "\n" << chain_.Describe()
+        << ReadFile(transcript_);
+    EXPECT_FALSE(Transcript(transcript_).Failed()) << ReadFile(transcript_);
+    if (c.next != nullptr) {
+        EXPECT_TRUE(WaitStep(c.next, "start")) << c.next << " was not started\n" << ReadFile(transcript_);
+    } else {
+        const std::string log = ReadFile(Path("log.txt"));
+        EXPECT_NE(log.find(p.startLogLine), std::string::npos) << log;
+        EXPECT_EQ(log.find(" received: the program ends"), std::string::npos) << log;
+        EXPECT_TRUE(PortFree());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, SignalAfterTheLastCheck, ::testing::ValuesIn(kLastCheckRoads),
+                         [](const ::testing::TestParamInfo<LastCheckRoad>& info) {
+                             return std::string(info.param.name);
                          });
 
 }  // namespace

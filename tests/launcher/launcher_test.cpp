@@ -368,17 +368,23 @@ TEST_F(LauncherTest, WelcomeFlagDecidesThePanelLoad) {
     ::unsetenv("KELMORA_PANEL_DIR");
 }
 
-// SIGTERM, SIGINT and SIGHUP end the launcher in order, and it sets that up
-// itself at its start.
-TEST_F(LauncherTest, StopSignalsAreHandledOnceItRuns) {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
+// SIGTERM, SIGINT and SIGHUP end the launcher in order while it runs (it sets
+// that up itself at its start, see LauncherSignal below). Once it has started
+// the scanner it has passed its last check: a stop signal from then on takes
+// its default action and ends it by that signal; one it was started to
+// ignore (here SIGHUP, as under nohup) stays ignored.
+TEST_F(LauncherTest, StopSignalsAreAtTheirDefaultOnceItHasStartedTheScanner) {
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_IGN);
     ASSERT_EQ(_main(), 0);
+    ASSERT_TRUE(WaitForFile("started_Sondrel"));
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction now {};
         ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
-        EXPECT_NE(now.sa_handler, SIG_DFL) << signal;
-        EXPECT_NE(now.sa_handler, SIG_IGN) << signal;
+        EXPECT_EQ(now.sa_handler, signal == SIGHUP ? SIG_IGN : SIG_DFL) << signal;
     }
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 // A stop signal that comes while the launcher prepares the folder: every file

@@ -4,7 +4,8 @@
 // the user; a serial read that the signal interrupts still waits for its
 // reply or its time-out, and the program ends only at the next end point; a
 // program that would start another one, or has just left its event loop,
-// ends there. The hooks tell on stderr what they see, and the test reads it.
+// ends there; past its last check, a signal ends it at once. The hooks tell
+// on stderr what they see, and the test reads it.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -147,6 +148,21 @@ void EndAfterAHoldOnTheProgramsThread(int signal) {
     std::_Exit(0);
 }
 
+// Past the last check a stop signal takes its default action at once: no
+// note, no hooks. One the program was started to ignore (nohup) stays
+// ignored.
+void EndAfterTheLastCheck(int signal) {
+    std::signal(SIGHUP, SIG_IGN);
+    EndOnSignals(EndNoteToStderr, EndCloseToStderr);
+    EndSignalsLastCheck();
+    std::fprintf(stderr, "checked\n");
+    std::raise(SIGHUP);
+    std::fprintf(stderr, "SIGHUP ignored\n");
+    std::raise(signal);
+    std::fprintf(stderr, "not ended\n");
+    std::_Exit(0);
+}
+
 struct EndCase {
     const char* where;
     void (*run)(int signal);
@@ -163,6 +179,7 @@ const EndCase kEndCases[] = {
     {"start of a program", EndAtAStart, SIGTERM, "noted\n.*note SIGTERM\n.*closed\n"},
     {"loop left by the program", EndAsTheLoopReturns, SIGINT, "noted\n.*note SIGINT\n.*closed\n"},
     {"another thread", EndAfterAHoldOnTheProgramsThread, SIGHUP, "held 0\n.*let in SIGHUP\n.*note SIGHUP\n.*closed\n"},
+    {"after the last check", EndAfterTheLastCheck, SIGTERM, "checked\nSIGHUP ignored\n$"},
 };
 
 TEST(EndSignal, EndsInOrderAtTheNextEndPointAndByTheSignal) {
