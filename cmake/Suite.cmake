@@ -28,11 +28,13 @@ function(suite_unity target)
   endif()
 endfunction()
 
-# suite_test(<name> SOURCES ... LIBS ...): one GoogleTest executable under CTest.
-# Each of its tests carries the label <name>, so that `ctest -L '^<name>$'`
-# runs the tests of this target and nothing else.
+# suite_test(<name> SOURCES ... LIBS ... [STARTS ...]): one GoogleTest
+# executable under CTest. Each of its tests carries the label <name>, so that
+# `ctest -L '^<name>$'` runs the tests of this target and nothing else.
+# STARTS names the programs and tools its tests start as processes: building
+# the target alone builds them too.
 function(suite_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES;STARTS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE SUITE_DIR="${SUITE_DIR}"
@@ -42,11 +44,11 @@ function(suite_test name)
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${name}
                        ${T_PROPERTIES})
   # The tests read the suite folder's data (panel files, help pages, the
-  # language text form): building a test target alone builds them too. A
-  # test that starts a program as a process adds that program in its folder.
-  foreach(data suite_data suite_lang)
-    if(TARGET ${data})
-      add_dependencies(${name} ${data})
+  # language text form): building a test target alone builds them too, and
+  # the programs its tests start.
+  foreach(dep suite_data suite_lang ${T_STARTS})
+    if(TARGET ${dep})
+      add_dependencies(${name} ${dep})
     endif()
   endforeach()
 endfunction()
