@@ -46,11 +46,17 @@ function(suite_test name)
   # The tests read the suite folder's data (panel files, help pages, the
   # language text form): building a test target alone builds them too, and
   # the programs its tests start.
-  foreach(dep suite_data suite_lang ${T_STARTS})
+  foreach(dep suite_data suite_lang)
     if(TARGET ${dep})
       add_dependencies(${name} ${dep})
     endif()
   endforeach()
+  # A name under STARTS that is no target (a slip, a renamed program) fails
+  # the configure: "The dependency target "X" of target "<name>" does not
+  # exist." A target defined further on is fine.
+  if(T_STARTS)
+    add_dependencies(${name} ${T_STARTS})
+  endif()
 endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt.
