@@ -260,8 +260,14 @@ TEST_F(CalTest, ReadingsOfBothChannels) {
         EXPECT_EQ(Int(c.a, _vgP2), c.wa) << c.toggle;
         EXPECT_EQ(Int(c.b, _vgP2), c.wb) << c.toggle;
         EXPECT_EQ(Colour(c.a, _vgP2), COLOR_BLUE);
+        EXPECT_EQ(Colour(c.b, _vgP2), COLOR_BLUE);
         Click(_vgP2, c.toggle, 0);
-        EXPECT_EQ(Colour(c.a, _vgP2), COLOR_BLACK);
+        // Both reading displays black again once the point is stored (the
+        // shared zero display 3 is none of them).
+        EXPECT_EQ(Colour(c.a, _vgP2), COLOR_BLACK) << c.toggle;
+        if (c.b != 3) {
+            EXPECT_EQ(Colour(c.b, _vgP2), COLOR_BLACK) << c.toggle;
+        }
     }
 }
 
@@ -375,6 +381,15 @@ TEST_P(OutputPointTest, TheTimerWritesThePointsOwnCount) {
     expect[static_cast<size_t>(p.reg)] = 12329;
     expect[21] = static_cast<int16_t>(sim->holding(21));  // the command register
     EXPECT_EQ(Block(), expect);
+    // The count field's ends: 0 and 32767 stay, one past either end is put
+    // back to the end.
+    const int counts[][2] = {{0, 0}, {-1, 0}, {32767, 32767}, {32768, 32767}};
+    for (auto [typed, kept] : counts) {
+        SetInt(p.count, typed);
+        UiTest_Commit(_vgP1, p.count);
+        EXPECT_EQ(Int(p.count), kept) << typed;
+        EXPECT_EQ(Bg(p.count), COLOR_WHITE) << typed;
+    }
     Click(_vgP1, p.normal, 1);
     EXPECT_EQ(TimerOn(P1_OC_TIMER), 0);
 }

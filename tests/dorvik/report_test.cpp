@@ -38,12 +38,33 @@ TEST_F(ReportTest, ReportOfBothChannels) {
     EXPECT_EQ(ReadFile("info/123456.txt"), expect);
 }
 
-TEST_F(ReportTest, UnitsAndThePellinModel) {
-    SimModule m = Module(0x3F, 3);
+// The same registers on a Dorvik and a Pellin module: the model, and channel
+// 1 on type 11 (Pellin: the 0~300 mV range, 2 decimals; Dorvik: volts, 3
+// decimals); channel 2 on PT-100 in deg.F.
+namespace {
+struct ModelReport {
+    const char* name;
+    int model;
+    const char* modelText;
+    const char* lower;
+    const char* upper;
+};
+void PrintTo(const ModelReport& m, std::ostream* os) { *os << m.name; }
+const ModelReport kModelReports[] = {
+    {"Pellin", 0x3F, "Pellin-C-T-S-M-C", "0.00", "25.00"},
+    {"Dorvik", 0x31, "Mardo-Dorvik", "0.000", "2.500"},
+};
+class ModelReportTest : public DorvikTest, public ::testing::WithParamInterface<ModelReport> {};
+}  // namespace
+
+TEST_P(ModelReportTest, UnitsAndTheModel) {
+    const ModelReport& c = GetParam();
+    SimModule m = Module(c.model, 3);
     StartSim(m);
-    Hr(0, 11);     // channel 1 on the 0~300 mV range, unit 0
+    Hr(0, 11);     // channel 1 on type 11, unit 0
+    Hr(1, 0);
     Hr(2, 0);
-    Hr(3, 25000);
+    Hr(3, 2500);
     Hr(23, 10);    // channel 2 PT-100 in deg.F
     Hr(24, 1);
     Hr(25, 0);
@@ -53,15 +74,19 @@ TEST_F(ReportTest, UnitsAndThePellinModel) {
     ASSERT_EQ(Startup(), -1);
     ASSERT_NO_FATAL_FAILURE(StartupReadDone());
     std::string r = ReadFile("info/123456.txt");
-    EXPECT_NE(r.find(Line("HW Model", "Pellin-C-T-S-M-C")), std::string::npos) << r;
+    EXPECT_NE(r.find(Line("HW Model", c.modelText)), std::string::npos) << r;
     EXPECT_NE(r.find("--- Channel 1\n" + Line("Type", "Voltage") + Line("Unit", "com+") +
-                     Line("Lower Limit", "0.00") + Line("Upper Limit", "250.00")),
+                     Line("Lower Limit", c.lower) + Line("Upper Limit", c.upper)),
               std::string::npos)
         << r;
-    EXPECT_NE(r.find("--- Channel 2\n" + Line("Type", "PT-100") + Line("Unit", "deg.F")),
+    EXPECT_NE(r.find("--- Channel 2\n" + Line("Type", "PT-100") + Line("Unit", "deg.F") +
+                     Line("Lower Limit", "0") + Line("Upper Limit", "1000")),
               std::string::npos)
         << r;
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, ModelReportTest, ::testing::ValuesIn(kModelReports),
+                         [](const ::testing::TestParamInfo<ModelReport>& i) { return std::string(i.param.name); });
 
 // No info folder: the first read creates it.
 TEST_F(ReportTest, FolderCreated) {

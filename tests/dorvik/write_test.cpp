@@ -201,9 +201,14 @@ TEST_F(WriteTest, OneRedFieldRefusesTheWholeWrite) {
         EXPECT_EQ(Status(), "Read Success") << c.name;
         SetNum(c.control, old);
     }
-    // All fields good again: the write goes.
+    // All fields good again: the write goes; the last address, 255, too.
     PressWrite();
     EXPECT_EQ(Status(), "Write Success");
+    SetNum(P1_ID, 255);
+    PressWrite();
+    EXPECT_EQ(Status(), "Write Success");
+    EXPECT_EQ(sim->address(), 255);
+    EXPECT_EQ(Bg(P1_ID), COLOR_WHITE);
 }
 
 TEST_F(WriteTest, ForbiddenCombinationIsNotWritten) {
