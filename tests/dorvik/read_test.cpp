@@ -57,6 +57,10 @@ TEST_F(ReadTest, BothChannelsAreDecoded) {
     EXPECT_EQ(Attr(45, ATTR_VISIBLE), 1);
     EXPECT_EQ(Attr(44, ATTR_VISIBLE), 0);
     EXPECT_EQ(Attr(39, ATTR_VISIBLE), 1);
+    EXPECT_EQ(Attr(31, ATTR_VISIBLE), 0);
+    // Each channel's unit picture: deg.F for channel 1, com- for channel 2.
+    EXPECT_EQ(UiTest_FrontOf(_vgP1, {21, 22, 23, 24}), 22);
+    EXPECT_EQ(UiTest_FrontOf(_vgP1, {17, 18, 19, 20}), 20);
     EXPECT_EQ(_gvCH, 2);
 }
 
@@ -146,11 +150,18 @@ TEST_F(ReadTest, ImpossibleRegisterValuesAreMarked) {
         ASSERT_EQ(Startup(), -1);
         ASSERT_NO_FATAL_FAILURE(StartupReadDone()) << c.reg;
         EXPECT_EQ(Bg(c.control), COLOR_RED) << c.reg;
+        // A type one past either end of the table: no caption on that
+        // channel; the other channel keeps its own caption and detail text.
         if (c.control == P1_TYPE1) {
             EXPECT_EQ(Text(P1_CAPTION1), "");
+            EXPECT_EQ(Text(P1_CAPTION2), "PT-100");
+            EXPECT_EQ(Attr(54, ATTR_VISIBLE), 0);
+            EXPECT_EQ(Attr(40, ATTR_VISIBLE), 1);
         }
         if (c.control == P1_TYPE2) {
             EXPECT_EQ(Text(P1_CAPTION2), "");
+            EXPECT_EQ(Text(P1_CAPTION1), "Thermocouple K");
+            EXPECT_EQ(Attr(45, ATTR_VISIBLE), 1);
         }
         size_t before = sim->frameCount();
         PressWrite();

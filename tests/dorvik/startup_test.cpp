@@ -1,6 +1,8 @@
 // Dorvik's start-up: the identity and its model names, the model Pellin's
 // panel, the recovery of the saved address and baud rate, the failures that
 // return to the scanner, the tab order, the language menu and the ends.
+#include <ostream>
+
 #include "dorvik_fixture.h"
 #include "../support/fifo.h"
 
@@ -57,37 +59,80 @@ TEST_F(StartupTest, ModelNames) {
     EXPECT_TRUE(titled);
 }
 
-TEST_F(StartupTest, PellinPanel) {
-    StartDorvik(Module(0x3F, 3));
+// What the model changes on the panel, Dorvik against Pellin: the title, the
+// items 11 and 12 of both type rings, the detail texts of types 11 and 12 of
+// both channels (type 11's moved 2 pixels left on Pellin), and the values
+// and pictures of the voltage calibration points.
+namespace {
+struct ModelPanel {
+    const char* name;
+    int model;
+    const char* title;
+    const char* item11;
+    const char* item12;
+    const char* detail11;
+    const char* detail12;
+    int detail11Shift;
+    const char* vLow;
+    const char* vHigh;
+    const char* vPicture;
+    int pellin;
+};
+void PrintTo(const ModelPanel& m, std::ostream* os) { *os << m.name; }
+
+const ModelPanel kModelPanels[] = {
+    {"Dorvik", 0x31, "Dorvik - Kelmora configuration", "Voltage", "Current", "-10~10V", "0~24mA", 0, "0.000",
+     "10.000", "brenta_unit_V.png", 0},
+    {"Pellin", 0x3F, "Pellin", "0~300mV", "0~24mA", "0~300mV", "0~24mA", -2, "0.00", "300.00", "u04_mV", 1},
+};
+
+class ModelPanelTest : public DorvikTest, public ::testing::WithParamInterface<ModelPanel> {};
+}  // namespace
+
+TEST_P(ModelPanelTest, PanelOfTheModel) {
+    const ModelPanel& p = GetParam();
+    StartDorvik(Module(p.model, 3));
     char title[256] = "";
     GetPanelAttribute(_vhgG31, ATTR_TITLE, title, sizeof title);
-    EXPECT_STREQ(title, "Pellin");
+    EXPECT_STREQ(title, p.title);
     for (int ring : {P1_TYPE1, P1_TYPE2}) {
+        SCOPED_TRACE(ring);
         char label[64] = "";
         GetLabelFromIndex(_vgP1, ring, 11, label);
-        EXPECT_STREQ(label, "0~300mV");
+        EXPECT_STREQ(label, p.item11);
         GetLabelFromIndex(_vgP1, ring, 12, label);
-        EXPECT_STREQ(label, "0~24mA");
+        EXPECT_STREQ(label, p.item12);
         int value = -1;
         GetValueFromIndex(_vgP1, ring, 11, &value);
         EXPECT_EQ(value, 11);
+        GetValueFromIndex(_vgP1, ring, 12, &value);
+        EXPECT_EQ(value, 12);
+        // The last item of the ring stays the last.
+        int count = 0;
+        GetNumListItems(_vgP1, ring, &count);
+        EXPECT_EQ(count, 13);
     }
-    EXPECT_EQ(Text(55), "0~300mV");
-    EXPECT_EQ(Text(41), "0~300mV");
-    EXPECT_EQ(Text(118), "0~24mA");
-    EXPECT_EQ(Text(42), "0~24mA");
-    EXPECT_EQ(Text(P2_V_LO, _vgP2), "0.00");
-    EXPECT_EQ(Text(P2_V_HI, _vgP2), "300.00");
-    EXPECT_EQ(_vgPellin, 1);
+    // Types 11 and 12 of channel 1 (55, 118) and channel 2 (41, 42); the
+    // panel file places both channels' type 11 texts at 486 and 806.
+    EXPECT_EQ(Text(55), p.detail11);
+    EXPECT_EQ(Text(41), p.detail11);
+    EXPECT_EQ(Text(118), p.detail12);
+    EXPECT_EQ(Text(42), p.detail12);
+    EXPECT_EQ(Attr(55, ATTR_LEFT), 486 + p.detail11Shift);
+    EXPECT_EQ(Attr(41, ATTR_LEFT), 806 + p.detail11Shift);
+    EXPECT_EQ(Attr(118, ATTR_LEFT), 486);
+    EXPECT_EQ(Attr(42, ATTR_LEFT), 806);
+    EXPECT_EQ(Text(P2_V_LO, _vgP2), p.vLow);
+    EXPECT_EQ(Text(P2_V_HI, _vgP2), p.vHigh);
+    for (int picture : {41, 42}) {
+        const std::string file = UiTest_PictureFile(_vgP2, picture);
+        EXPECT_NE(file.find(p.vPicture), std::string::npos) << picture << ": " << file;
+    }
+    EXPECT_EQ(_vgPellin, p.pellin);
 }
 
-TEST_F(StartupTest, DorvikRingsKeepThePanelTexts) {
-    StartDorvik(Module(0x31, 3));
-    char label[64] = "";
-    GetLabelFromIndex(_vgP1, P1_TYPE1, 11, label);
-    EXPECT_STREQ(label, "Voltage");
-    EXPECT_EQ(_vgPellin, 0);
-}
+INSTANTIATE_TEST_SUITE_P(Models, ModelPanelTest, ::testing::ValuesIn(kModelPanels),
+                         [](const ::testing::TestParamInfo<ModelPanel>& i) { return std::string(i.param.name); });
 
 // The saved pair puts the module back to its own address and speed, and the
 // port follows it.

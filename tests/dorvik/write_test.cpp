@@ -11,23 +11,30 @@
 using namespace dt;
 
 namespace {
-constexpr int kLow = 5460, kHigh = 27300;  // the simulator's output counts
-
-// The default Dorvik block (channel 1 thermocouple K 0..1000, channel 2
-// PT-100 -100..400) as the panel collects it, registers 0..29.
+// The fixture's Dorvik block (channel 1 thermocouple K 0..1000 in deg.C,
+// channel 2 PT-100 -100..400 in deg.F, each with its own offset, direction,
+// fault signal and output counts) as the panel collects it, registers 0..29.
 std::vector<int> DefaultImage(int filter) {
     std::vector<int> a(30, 0);
     a[0] = 1;
+    a[1] = 0;
     a[3] = 1000;
-    a[10] = kLow;
-    a[11] = kHigh;
-    a[12] = kLow;
-    a[13] = kHigh;
+    a[6] = 25;
+    a[7] = -15;
+    a[8] = 0;
+    a[9] = 2;
+    a[10] = kOut1Low;
+    a[11] = kOut1High;
+    a[12] = kOut2Low;
+    a[13] = kOut2High;
     a[19] = 1;
     a[20] = 2;
     a[23] = 10;
+    a[24] = 1;
     a[25] = -100;
     a[26] = 400;
+    a[27] = 1;
+    a[28] = 1;
     a[29] = filter;
     return a;
 }
@@ -56,12 +63,26 @@ std::vector<Write> ImageWrites(const std::vector<int>& a, bool filterSent) {
     return w;
 }
 
+// The module's 32 registers after a write of the image: those sent hold the
+// image, the saved pair follows the ID and the baud code, and every other
+// register keeps what it held before.
+std::vector<int> BlockAfter(std::vector<int> before, const std::vector<int>& image, bool filterSent) {
+    for (const Write& w : ImageWrites(image, filterSent)) before[static_cast<size_t>(std::get<1>(w))] = std::get<2>(w);
+    before[30] = image[19];
+    before[31] = image[20];
+    return before;
+}
+
 class WriteTest : public DorvikTest {};
 }  // namespace
 
 TEST_F(WriteTest, WriteOrderAndListingByFirmware) {
     for (int fw : {1, 2}) {
-        StartDorvik(Module(0x31, fw));
+        SimModule m = Module(0x31, fw);
+        for (uint16_t r : {4, 5, 14, 15, 16, 17, 18, 21, 22}) m.holding[r] = static_cast<uint16_t>(100 + r);
+        m.holding[29] = 1;
+        StartDorvik(m);
+        const std::vector<int> held = Block();
         size_t before = sim->frameCount();
         EXPECT_EQ(PressWrite(), 0);
         EXPECT_EQ(Status(), "Write Success") << fw;
@@ -69,6 +90,9 @@ TEST_F(WriteTest, WriteOrderAndListingByFirmware) {
         // sends the module's own filter 1 back.
         std::vector<int> image = DefaultImage(fw >= 2 ? 1 : 0);
         EXPECT_EQ(Text(Writes(before)), Text(ImageWrites(image, fw >= 2))) << fw;
+        // Every register of the module: the written ones, and the ones the
+        // panel does not own left as they were.
+        EXPECT_EQ(Block(), BlockAfter(held, image, fw >= 2)) << fw;
         EXPECT_EQ(ReadFile("write_EEPROM.txt"), Listing(image)) << fw;
         EXPECT_EQ(ReadFile("info/this.txt"), "123456");
         TearDown();
@@ -113,28 +137,42 @@ TEST_F(WriteTest, Firmware2WritesTheModulesOwnFilterBack) {
     }
 }
 
+// Changes on both channels, each to a value the other channel does not
+// hold, reach their own registers; every other register keeps its value.
 TEST_F(WriteTest, ChangedFieldsReachTheModule) {
     StartDorvik(Module(0x31, 3));
+    const std::vector<int> held = Block();
     _gvCH = 2;
     Choose(P1_TYPE2, 12);         // current, 3 decimals
     SetNum(P1_CH2_LO, 20);        // a reversed pair is put in order
     SetNum(P1_CH2_HI, 4);
     SetNum(P1_PV2_OS, -0.5);
-    Choose(P1_DIR2, 1);
-    Choose(P1_FAULT1, 2);
-    Choose(P1_FILTER, 7);
+    Choose(P1_UNIT2, 0);
+    Choose(P1_DIR2, 0);
+    Choose(P1_FAULT2, 2);
+    SetInt(P1_CNT2_4, 7000);
     SetInt(P1_CNT2_20, 30000);
+    _gvCH = 1;
+    Choose(P1_UNIT1, 1);          // thermocouple K in deg.F
+    SetNum(P1_CH1_LO, 32);
+    SetNum(P1_CH1_HI, 1800);
+    SetNum(P1_PV1_OS, 3.5);
+    Choose(P1_DIR1, 1);
+    Choose(P1_FAULT1, 0);
+    SetInt(P1_CNT1_4, 4000);
+    SetInt(P1_CNT1_20, 25000);
+    Choose(P1_FILTER, 7);
     size_t before = sim->frameCount();
     PressWrite();
     ASSERT_EQ(Status(), "Write Success") << Text(Writes(before));
-    EXPECT_EQ(static_cast<int16_t>(sim->holding(23)), 12);
-    EXPECT_EQ(static_cast<int16_t>(sim->holding(25)), 4000);
-    EXPECT_EQ(static_cast<int16_t>(sim->holding(26)), 20000);
-    EXPECT_EQ(static_cast<int16_t>(sim->holding(7)), -500);
-    EXPECT_EQ(sim->holding(27), 1);
-    EXPECT_EQ(sim->holding(9), 2);
-    EXPECT_EQ(sim->holding(29), 7);
-    EXPECT_EQ(sim->holding(13), 30000);
+    std::vector<int> image = DefaultImage(7);
+    const int changed[][2] = {{0, 1},  {1, 1},   {2, 32},  {3, 1800},  {6, 35},    {8, 1},     {9, 0},
+                              {10, 4000}, {11, 25000}, {12, 7000}, {13, 30000}, {23, 12}, {24, 0},
+                              {25, 4000}, {26, 20000}, {7, -500}, {27, 0},    {28, 2}};
+    for (auto [reg, value] : changed) image[static_cast<size_t>(reg)] = value;
+    EXPECT_EQ(Text(Writes(before)), Text(ImageWrites(image, true)));
+    EXPECT_EQ(Block(), BlockAfter(held, image, true));
+    EXPECT_EQ(ReadFile("write_EEPROM.txt"), Listing(image));
     EXPECT_DOUBLE_EQ(Num(P1_CH2_LO), 4.0);
     EXPECT_DOUBLE_EQ(Num(P1_CH2_HI), 20.0);
 }
@@ -146,7 +184,7 @@ TEST_F(WriteTest, OneRedFieldRefusesTheWholeWrite) {
         const char* name;
         int control;
         double value;
-    } cases[] = {{"CH2 upper limit above PT-100", P1_CH2_HI, 601},
+    } cases[] = {{"CH2 upper limit above PT-100 in deg.F", P1_CH2_HI, 1113},
                  {"CH1 lower limit below K", P1_CH1_LO, -51},
                  {"PV1 offset beyond 5 %", P1_PV1_OS, 71.1},
                  {"count below 0", P1_CNT1_20, -1},
@@ -163,9 +201,14 @@ TEST_F(WriteTest, OneRedFieldRefusesTheWholeWrite) {
         EXPECT_EQ(Status(), "Read Success") << c.name;
         SetNum(c.control, old);
     }
-    // All fields good again: the write goes.
+    // All fields good again: the write goes; the last address, 255, too.
     PressWrite();
     EXPECT_EQ(Status(), "Write Success");
+    SetNum(P1_ID, 255);
+    PressWrite();
+    EXPECT_EQ(Status(), "Write Success");
+    EXPECT_EQ(sim->address(), 255);
+    EXPECT_EQ(Bg(P1_ID), COLOR_WHITE);
 }
 
 TEST_F(WriteTest, ForbiddenCombinationIsNotWritten) {

@@ -1,11 +1,22 @@
 // Dorvik's panel file G31: nothing drawn over anything else but the program's
-// own overlays, every text within its control, in all three languages.
+// own overlays, every text within its control, in all three languages, with
+// a Dorvik module and with a Pellin module (whose type 11 and 12 texts the
+// program sets itself, type 11's moved 2 pixels to the left).
+#include <ostream>
+
 #include "../dorvik/dorvik_fixture.h"
 #include "layout_run.h"
 
 namespace {
 
-class DorvikLayout : public dt::DorvikTest {};
+struct LayoutModel {
+    const char* name;
+    int model;
+};
+void PrintTo(const LayoutModel& m, std::ostream* os) { *os << m.name; }
+const LayoutModel kLayoutModels[] = {{"Dorvik", 0x31}, {"Pellin", 0x3F}};
+
+class DorvikLayout : public dt::DorvikTest, public ::testing::WithParamInterface<LayoutModel> {};
 
 // Overlays Dorvik makes on purpose.
 const std::vector<layout::Allowed> kAllowed = {
@@ -23,9 +34,13 @@ const std::vector<layout::Allowed> kAllowed = {
     {0, {17, 18, 19, 20}, {17, 18, 19, 20}, "channel 2 unit symbols stacked in one place"},
 };
 
-TEST_F(DorvikLayout, NothingOverlapsAndEveryTextFits) {
-    StartDorvik(Module());
+TEST_P(DorvikLayout, NothingOverlapsAndEveryTextFits) {
+    StartDorvik(Module(GetParam().model));
+    ASSERT_EQ(_vgPellin, GetParam().model == 0x3F ? 1 : 0);
     layout::CheckProgram({"G31", &_vhgG31, &_vhgMenu, kAllowed, {}, nullptr});
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, DorvikLayout, ::testing::ValuesIn(kLayoutModels),
+                         [](const ::testing::TestParamInfo<LayoutModel>& i) { return std::string(i.param.name); });
 
 }  // namespace
