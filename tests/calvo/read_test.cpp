@@ -123,16 +123,16 @@ TEST_F(CalvoTest, EveryRegisterReachesItsOwnField) {
         int err2, filter;
     };
     const Block blocks[] = {
-        {"first", 37, 3,
-         {4, 101, -2345, 2876, 40, 205, 123, -177, 0, 2, 1111, 2222, 3333, 4444, 7, -5, 9, 1, 1, 37, 3, 606, 707, 14,
+        {"first", 1, 3,
+         {4, 101, -2345, 2876, 40, 205, 123, -177, 0, 2, 1111, 2222, 3333, 4444, 7, -5, 9, 1, 1, 1, 3, 606, 707, 14,
           808, 456, 3210, 1, 0, 5, 9001, 9002},
          4, "-30~30mV", -23.45, 28.76, 4.0, 20.5, 1.23, -1.77, 0, "0/4mA~20mA", "Cut", 2, 1111, 2222, 3333, 4444, 7, -5,
-         9, 1, 1, 37, 3, 14, "0~44mA", 4.56, 32.10, 1, "20mA~0/4mA", "Down Scale", 0, 5},
-        {"second", 201, 1,
-         {0, -101, -4123, 3987, -155, 1234, -321, 89, 1, 1, 5555, 6666, 7777, 8888, -11, 13, 3, 2, 0, 201, 1, 616, 717,
+         9, 1, 1, 1, 3, 14, "0~44mA", 4.56, 32.10, 1, "20mA~0/4mA", "Down Scale", 0, 5},
+        {"second", 255, 1,
+         {0, -101, -4123, 3987, -155, 1234, -321, 89, 1, 1, 5555, 6666, 7777, 8888, -11, 13, 3, 2, 0, 255, 1, 616, 717,
           9, 818, -987, 1056, 1, 0, 8, 9101, 9102},
          0, "-480~480mV", -412.3, 398.7, -15.5, 123.4, -32.1, 0.89, 1, "20mA~0/4mA", "Up Scale", 1, 5555, 6666, 7777,
-         8888, -11, 13, 3, 2, 0, 201, 1, 9, "-12~12V", -9.87, 10.56, 1, "20mA~0/4mA", "Down Scale", 0, 8},
+         8888, -11, 13, 3, 2, 0, 255, 1, 9, "-12~12V", -9.87, 10.56, 1, "20mA~0/4mA", "Down Scale", 0, 8},
     };
     for (const Block& b : blocks) {
         SCOPED_TRACE(b.name);
@@ -182,6 +182,8 @@ TEST_F(CalvoTest, EveryRegisterReachesItsOwnField) {
         // and turns red: none did.
         for (int ring : {P1_TYPE1, P1_TYPE2, P1_DIR1, P1_DIR2, P1_ERR1, P1_ERR2, P1_MODE, P1_SQRT, P1_BAUD, P1_FILTER})
             EXPECT_NE(Bg(ring), COLOR_RED) << ring;
+        // The addresses 1 and 255 are the ends of the ID's range.
+        EXPECT_EQ(Bg(P1_ID), COLOR_WHITE);
         // The dump of this read names each word at its own address.
         const std::string dump = ReadFile("dump_EEPROM.txt");
         const size_t head = dump.rfind("addr 0x0000 ~ 0x001f \n");
@@ -331,7 +333,13 @@ TEST_F(CalvoTest, AWordBeyondItsRangeMarksItsOwnFieldAlone) {
     const int fields[] = {P1_IRNG1_LO, P1_IRNG1_HI, P1_IRNG2_LO, P1_IRNG2_HI, P1_PV1_OS, P1_PV2_OS,
                           P1_CNT1_4,   P1_CNT1_20,  P1_CNT2_4,   P1_CNT2_20,  P1_ID};
     StartCalvo(Module());
-    const std::vector<int> held = Block();
+    // The counts at the ends of their range, each output's two points
+    // different: all in range.
+    std::vector<int> held = Block();
+    held[10] = 0;
+    held[11] = 32767;
+    held[12] = 32767;
+    held[13] = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int r = 0; r < 32; r++)
