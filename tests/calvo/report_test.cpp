@@ -84,14 +84,18 @@ struct CalvoLanguageCase {
     int language, charset;
     const char *info, *function, *osf, *idBaud;
     const char *typeLabel, *os1Label, *os2Label, *faultLabel, *dirLabel;
+    // Status texts: the first and last states of their table, and the two
+    // successes.
+    const char *configuration, *readSuccess, *writeSuccess, *transmission;
 };
 const CalvoLanguageCase kCalvoLanguages[] = {
     {"English", 1, -1, "Device Information", "Output-1 Function", "Measurement", "Modbus ID and Baud Rate",
-     "Input Type", "PV1 Offset", "PV2 Offset", "Fault Signal on Sensor Break", "Output Direction"},
+     "Input Type", "PV1 Offset", "PV2 Offset", "Fault Signal on Sensor Break", "Output Direction",
+     "Configuration", "Read Success", "Write Success", "Transmission (Write)"},
     {"TraditionalChinese", 2, 136, "裝置資訊", "輸出1 函數", "量測", "Modbus 站號與鮑率", "輸入類型",
-     "PV1 偏移量", "PV2 偏移量", "感測器斷線時輸出", "輸出方向"},
+     "PV1 偏移量", "PV2 偏移量", "感測器斷線時輸出", "輸出方向", "組態", "讀取成功", "寫入成功", "傳輸中(寫入)"},
     {"SimplifiedChinese", 3, 134, "装置信息", "输出1 函数", "测量", "Modbus 站号与鲍率", "输入类型",
-     "PV1 偏移量", "PV2 偏移量", "传感器断线时输出", "输出方向"},
+     "PV1 偏移量", "PV2 偏移量", "传感器断线时输出", "输出方向", "组态", "读取成功", "写入成功", "传输中(写入)"},
 };
 
 class CalvoLanguage : public CalvoTest, public ::testing::WithParamInterface<CalvoLanguageCase> {
@@ -127,6 +131,19 @@ TEST_P(CalvoLanguage, ReportAndChannelLabels) {
     // The range captions are the same in every language.
     EXPECT_EQ(CharsetToUtf8(c.charset, Text(P1_CAPTION1)), "0~22mA");
     EXPECT_EQ(CharsetToUtf8(c.charset, Text(P1_CAPTION2)), "0~44mA");
+    // The status line in the language: after the read, while output 2 is
+    // driven at 20 mA, back at normal, after a write.
+    EXPECT_EQ(CharsetToUtf8(c.charset, Status()), c.readSuccess);
+    EXPECT_EQ(TextColour(P1_STATUS), 0x008000);
+    Click(_vgP1, P1_OC2_20, 1);
+    EXPECT_EQ(CharsetToUtf8(c.charset, Status()), c.transmission);
+    EXPECT_EQ(TextColour(P1_STATUS), COLOR_BLUE);
+    Click(_vgP1, P1_OC2_NORMAL, 1);
+    EXPECT_EQ(CharsetToUtf8(c.charset, Status()), c.configuration);
+    EXPECT_EQ(TextColour(P1_STATUS), COLOR_BLACK);
+    ASSERT_EQ(PressWrite(), 0);
+    EXPECT_EQ(CharsetToUtf8(c.charset, Status()), c.writeSuccess);
+    EXPECT_EQ(TextColour(P1_STATUS), 0x008000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CalvoLanguage, ::testing::ValuesIn(kCalvoLanguages),
