@@ -351,6 +351,43 @@ TEST_F(CalvoTest, AWordBeyondItsRangeMarksItsOwnFieldAlone) {
     }
 }
 
+// The full range check of the panel: each field it covers, put beyond its
+// range on the panel alone, makes the sum negative and turns that field
+// alone red; back in range, the sum is 0 and every field white. Channel 1 on
+// -480~480mV, channel 2 on 0~44mA, output 1 rated 0.0 .. 480.0; a count
+// field takes no count above 32767.
+TEST_F(CalvoTest, FullCheckCoversEveryFieldOfBothChannels) {
+    struct Case {
+        const char* name;
+        int control;
+        double bad;
+    };
+    const Case cases[] = {
+        {"channel 1 low limit", P1_IRNG1_LO, -480.1},  {"channel 1 high limit", P1_IRNG1_HI, 480.1},
+        {"channel 2 low limit", P1_IRNG2_LO, -0.01},   {"channel 2 high limit", P1_IRNG2_HI, 44.01},
+        {"PV1 offset", P1_PV1_OS, 48.1},               {"PV2 offset", P1_PV2_OS, -2.21},
+        {"output 1 at 0/4 mA", P1_CNT1_4, -1},         {"output 1 at 20 mA", P1_CNT1_20, -2},
+        {"output 2 at 0/4 mA", P1_CNT2_4, -3},         {"output 2 at 20 mA", P1_CNT2_20, -4},
+        {"ID 0", P1_ID, 0},                            {"ID 256", P1_ID, 256},
+        {"output-1 low limit", P1_ORNG_LO, -0.1},      {"output-1 high limit", P1_ORNG_HI, 480.1},
+        {"coefficient C", P1_C, 0},
+    };
+    const int fields[] = {P1_IRNG1_LO, P1_IRNG1_HI, P1_IRNG2_LO, P1_IRNG2_HI, P1_PV1_OS, P1_PV2_OS, P1_CNT1_4,
+                          P1_CNT1_20,  P1_CNT2_4,   P1_CNT2_20,  P1_ID,       P1_ORNG_LO, P1_ORNG_HI, P1_C};
+    StartCalvo(Module());
+    ASSERT_EQ(_fn_OOR_All(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double good = Num(c.control);
+        SetNum(c.control, c.bad);
+        EXPECT_LT(_fn_OOR_All(), 0);
+        for (int f : fields) EXPECT_EQ(Bg(f), f == c.control ? COLOR_RED : COLOR_WHITE) << f;
+        SetNum(c.control, good);
+        EXPECT_EQ(_fn_OOR_All(), 0);
+        for (int f : fields) EXPECT_EQ(Bg(f), COLOR_WHITE) << f;
+    }
+}
+
 // Register words that index a list (range code, direction, fault signal,
 // mode, square root, baud code, filter) are checked before they are shown:
 // an impossible value marks its field red and keeps it out of the write.
