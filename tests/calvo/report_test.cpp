@@ -87,15 +87,20 @@ struct CalvoLanguageCase {
     // Status texts: the first and last states of their table, and the two
     // successes.
     const char *configuration, *readSuccess, *writeSuccess, *transmission;
+    // The first and the last text the program loads: the name of the first
+    // menu and the head of the input calibration on the calibration page.
+    const char *firstMenu, *inputCalibration;
 };
 const CalvoLanguageCase kCalvoLanguages[] = {
     {"English", 1, -1, "Device Information", "Output-1 Function", "Measurement", "Modbus ID and Baud Rate",
      "Input Type", "PV1 Offset", "PV2 Offset", "Fault Signal on Sensor Break", "Output Direction",
-     "Configuration", "Read Success", "Write Success", "Transmission (Write)"},
+     "Configuration", "Read Success", "Write Success", "Transmission (Write)", "__File", "Input Calibration"},
     {"TraditionalChinese", 2, 136, "裝置資訊", "輸出1 函數", "量測", "Modbus 站號與鮑率", "輸入類型",
-     "PV1 偏移量", "PV2 偏移量", "感測器斷線時輸出", "輸出方向", "組態", "讀取成功", "寫入成功", "傳輸中(寫入)"},
+     "PV1 偏移量", "PV2 偏移量", "感測器斷線時輸出", "輸出方向", "組態", "讀取成功", "寫入成功", "傳輸中(寫入)",
+     "檔案(__F)", "輸入校正"},
     {"SimplifiedChinese", 3, 134, "装置信息", "输出1 函数", "测量", "Modbus 站号与鲍率", "输入类型",
-     "PV1 偏移量", "PV2 偏移量", "传感器断线时输出", "输出方向", "组态", "读取成功", "写入成功", "传输中(写入)"},
+     "PV1 偏移量", "PV2 偏移量", "传感器断线时输出", "输出方向", "组态", "读取成功", "写入成功", "传输中(写入)",
+     "文件(__F)", "输入校正"},
 };
 
 class CalvoLanguage : public CalvoTest, public ::testing::WithParamInterface<CalvoLanguageCase> {
@@ -128,6 +133,10 @@ TEST_P(CalvoLanguage, ReportAndChannelLabels) {
     EXPECT_EQ(Label(P1_PV2_OS, c.charset), c.os2Label);
     for (int ring : {P1_ERR1, P1_ERR2}) EXPECT_EQ(Label(ring, c.charset), c.faultLabel) << ring;
     for (int sw : {P1_DIR1, P1_DIR2}) EXPECT_EQ(Label(sw, c.charset), c.dirLabel) << sw;
+    char menu[256] = "";
+    GetMenuBarAttribute(_vhgMenu, 2, ATTR_MENU_NAME, menu);
+    EXPECT_EQ(CharsetToUtf8(c.charset, menu), c.firstMenu);
+    EXPECT_EQ(CharsetToUtf8(c.charset, Text(P2_ICAL_HEAD, _vgP2)), c.inputCalibration);
     // The range captions are the same in every language.
     EXPECT_EQ(CharsetToUtf8(c.charset, Text(P1_CAPTION1)), "0~22mA");
     EXPECT_EQ(CharsetToUtf8(c.charset, Text(P1_CAPTION2)), "0~44mA");
