@@ -112,6 +112,9 @@ TEST_F(CalvoTest, ZeroCalibration) {
         StartCalvo(Module());
         const int sw = channel == 1 ? P2_ZERO1 : P2_ZERO2;
         const int bar = channel == 1 ? P2_PROGRESS1 : P2_PROGRESS2;
+        // The other channel's bar is left as it stands.
+        const int otherBar = channel == 1 ? P2_PROGRESS2 : P2_PROGRESS1;
+        SetNum(otherBar, 37.0, _vgP2);
         size_t from = sim->frameCount();
         SetInt(sw, 1, _vgP2);
         UiTest_Commit(_vgP2, sw);
@@ -139,6 +142,8 @@ TEST_F(CalvoTest, ZeroCalibration) {
         int active = GetActiveCtrl(_vgP2);
         EXPECT_EQ(active, channel == 1 ? 49 : 60);
         EXPECT_EQ(FramesFrom(from).size(), 1u) << "no further command";
+        EXPECT_DOUBLE_EQ(Num(otherBar, _vgP2), 37.0);
+        EXPECT_EQ(Int(channel == 1 ? P2_ZERO2 : P2_ZERO1, _vgP2), 0);
     }
 }
 
@@ -163,8 +168,14 @@ TEST_F(CalvoTest, OutputCalibrationCodesAndCounts) {
         {P1_OC1_4, 27, 5, P1_CNT1_4, 10}, {P1_OC1_20, 28, 5, P1_CNT1_20, 11}, {P1_OC1_NORMAL, 31, 6, 0, -1},
         {P1_OC2_4, 29, 5, P1_CNT2_4, 12}, {P1_OC2_20, 30, 5, P1_CNT2_20, 13}, {P1_OC2_NORMAL, 32, 6, 0, -1},
     };
+    // Each point's count field a count of its own when its radio is clicked:
+    // the timer writes the clicked point's count, to its register, and that
+    // field alone of the four is usable.
+    const std::pair<int, int> presets[] = {
+        {P1_CNT1_4, 1001}, {P1_CNT1_20, 2002}, {P1_CNT2_4, 3003}, {P1_CNT2_20, 4004}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
+        for (auto [field, count] : presets) SetInt(field, count);
         size_t from = sim->frameCount();
         SetInt(c.radio, 1);
         UiTest_Commit(_vgP1, c.radio);
@@ -175,6 +186,23 @@ TEST_F(CalvoTest, OutputCalibrationCodesAndCounts) {
         EXPECT_EQ(Fn(f[0]), c.function);
         int active = GetActiveCtrl(_vgP1);
         EXPECT_EQ(active, c.field ? c.field : c.radio);
+        for (auto [field, count] : presets) {
+            EXPECT_EQ(Attr(field, ATTR_DIMMED), field == c.field ? 0 : 1) << field;
+            EXPECT_EQ(Int(field), count) << field;
+        }
+        if (c.field) {
+            from = sim->frameCount();
+            ASSERT_EQ(UiTest_TickTimer(_vgP1, P1_T_OCAL), 1);
+            f = FramesFrom(from);
+            ASSERT_EQ(f.size(), 1u);
+            EXPECT_EQ(Fn(f[0]), 5);
+            EXPECT_EQ(Reg(f[0]), c.reg);
+            for (auto [field, count] : presets) {
+                if (field == c.field) {
+                    EXPECT_EQ(Value(f[0]), count);
+                }
+            }
+        }
         if (!c.field) {
             EXPECT_EQ(Status(), "Configuration");
             EXPECT_EQ(UiTest_TickTimer(_vgP1, P1_T_OCAL), 0) << "Normal stops the timer";
@@ -263,7 +291,12 @@ TEST_F(CalvoTest, MeasuringShowsTheThreeValues) {
     EXPECT_FLOAT_EQ(Num(P1_PV1), 123.4);
     EXPECT_DOUBLE_EQ(Num(P1_PV2), 12.0);
     EXPECT_FLOAT_EQ(Num(P1_PV3), 56.7);
+    EXPECT_FLOAT_EQ(Num(P2_PV1, _vgP2), 123.4);
     EXPECT_DOUBLE_EQ(Num(P2_PV2, _vgP2), 12.0);
+    EXPECT_FLOAT_EQ(Num(P2_PV3, _vgP2), 56.7);
+    EXPECT_EQ(Attr(P2_PV1, ATTR_PRECISION, _vgP2), 1);
+    EXPECT_EQ(Attr(P2_PV2, ATTR_PRECISION, _vgP2), 2);
+    EXPECT_EQ(Attr(P2_PV3, ATTR_PRECISION, _vgP2), 1);
     EXPECT_EQ(Attr(P1_PV1, ATTR_PRECISION), 1);
     EXPECT_EQ(Attr(P1_PV2, ATTR_PRECISION), 2);
     EXPECT_EQ(Attr(P1_PV3, ATTR_PRECISION), 1);
@@ -272,6 +305,10 @@ TEST_F(CalvoTest, MeasuringShowsTheThreeValues) {
     ASSERT_EQ(UiTest_TickTimer(_vgP1, P1_T_MEASURE), 1);
     EXPECT_EQ(Attr(P1_PV2, ATTR_TEXT_COLOR), COLOR_RED);
     EXPECT_EQ(Attr(P1_PV1, ATTR_TEXT_COLOR), COLOR_BLUE);
+    EXPECT_EQ(Attr(P1_PV3, ATTR_TEXT_COLOR), COLOR_BLUE);
+    EXPECT_EQ(Attr(P2_PV2, ATTR_TEXT_COLOR, _vgP2), COLOR_RED);
+    EXPECT_EQ(Attr(P2_PV1, ATTR_TEXT_COLOR, _vgP2), COLOR_BLUE);
+    EXPECT_EQ(Attr(P2_PV3, ATTR_TEXT_COLOR, _vgP2), COLOR_BLUE);
     sim->injectFault({SimFaultKind::Silent, 1, 0});
     ASSERT_EQ(UiTest_TickTimer(_vgP1, P1_T_MEASURE), 1);
     EXPECT_EQ(Status(), "Read Fail");

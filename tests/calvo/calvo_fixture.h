@@ -41,6 +41,18 @@ public:
         m.savedAddress = savedId;
         m.savedBaudCode = savedBaud;
         m.resetRegisters();
+        // Channel 1 and 2, and the two points of each output, hold words of
+        // their own: a value taken from its twin shows.
+        m.holding[6] = static_cast<uint16_t>(-7);  // PV1 offset -0.7 (one decimal)
+        m.holding[7] = 9;                          // PV2 offset 0.09 (two decimals)
+        m.holding[8] = 0;                          // directions
+        m.holding[27] = 1;
+        m.holding[9] = 2;                          // fault signals: Cut, Up Scale
+        m.holding[28] = 1;
+        m.holding[10] = 6101;                      // output 1 at 0/4 mA, 20 mA
+        m.holding[11] = 31202;
+        m.holding[12] = 6303;                      // output 2 at 0/4 mA, 20 mA
+        m.holding[13] = 31404;
         m.jitter = 0;
         return m;
     }
@@ -65,6 +77,17 @@ protected:
     static int Reg(const SimFrame& f) { return f.bytes.size() >= 4 ? f.bytes[2] << 8 | f.bytes[3] : -1; }
     static int Value(const SimFrame& f) {
         return f.bytes.size() >= 6 ? static_cast<int16_t>(f.bytes[4] << 8 | f.bytes[5]) : 0;
+    }
+    // The module's block of 32 holding registers as signed words.
+    std::vector<int> Block() {
+        std::vector<int> b;
+        for (int r = 0; r < 32; r++) b.push_back(static_cast<int16_t>(sim->holding(static_cast<uint16_t>(r))));
+        return b;
+    }
+    // Every register of the block against the image wanted.
+    void ExpectBlock(const std::vector<int>& want) {
+        const std::vector<int> now = Block();
+        for (int r = 0; r < 32; r++) EXPECT_EQ(now[static_cast<size_t>(r)], want[static_cast<size_t>(r)]) << "register " << r;
     }
     static int Fn(const SimFrame& f) { return f.bytes.size() >= 2 ? f.bytes[1] : -1; }
     static int Slave(const SimFrame& f) { return f.bytes.empty() ? -1 : f.bytes[0]; }

@@ -10,21 +10,28 @@ TEST_F(CalvoTest, TypeShortCutKeys) {
         int key, code;
         const char* caption;
     } cases[] = {
-        {'0', 0, "-480~480mV"}, {'3', 3, "-60~60mV"}, {'9', 9, "-12~12V"}, {'A', 10, "-6~6V"},
-        {'a', 10, "-6~6V"},     {'b', 11, "-3~3V"},   {'C', 12, "0~177mA"}, {'e', 14, "0~44mA"},
-        {'H', 17, "0~5.5mA"},   {'h', 17, "0~5.5mA"}, {'i', 17, "0~5.5mA"}, {'I', 17, "0~5.5mA"},
-        {'Z', 17, "0~5.5mA"},   {0x900, 17, "0~5.5mA"},
+        // Each run of keys to both its ends, and the key just past each end
+        // keeps the range chosen before it.
+        {'0', 0, "-480~480mV"}, {'/', 0, "-480~480mV"}, {'3', 3, "-60~60mV"}, {'9', 9, "-12~12V"},
+        {':', 9, "-12~12V"},    {'A', 10, "-6~6V"},     {'@', 10, "-6~6V"},   {'a', 10, "-6~6V"},
+        {'`', 10, "-6~6V"},     {'b', 11, "-3~3V"},     {'C', 12, "0~177mA"}, {'e', 14, "0~44mA"},
+        {'G', 16, "0~11mA"},    {'g', 16, "0~11mA"},    {'H', 17, "0~5.5mA"}, {'h', 17, "0~5.5mA"},
+        {'i', 17, "0~5.5mA"},   {'I', 17, "0~5.5mA"},   {'Z', 17, "0~5.5mA"}, {0x900, 17, "0~5.5mA"},
     };
     for (int channel : {1, 2}) {
         const int ring = channel == 1 ? P1_TYPE1 : P1_TYPE2;
         const int other = channel == 1 ? P1_CAPTION2 : P1_CAPTION1;
+        const int otherRing = channel == 1 ? P1_TYPE2 : P1_TYPE1;
         const std::string otherBefore = Text(other);
+        const int otherCode = Int(otherRing);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.key);
             UiTest_PressKey(_vgP1, ring, c.key);
             EXPECT_EQ(Int(ring), c.code);
+            EXPECT_NE(Bg(ring), COLOR_RED);
             EXPECT_EQ(Text(channel == 1 ? P1_CAPTION1 : P1_CAPTION2), c.caption);
             EXPECT_EQ(Text(other), otherBefore) << "the other channel changed";
+            EXPECT_EQ(Int(otherRing), otherCode) << "the other channel changed";
         }
         // Back to a range that fits the limits the module holds.
         UiTest_PressKey(_vgP1, ring, channel == 1 ? '0' : 'E');
@@ -128,13 +135,31 @@ TEST_F(CalvoTest, CoverTextsSitAtTheirItemsPlaces) {
         EXPECT_EQ(Attr(c.cover, ATTR_TOP), Attr(c.selector, ATTR_TOP) + c.dtop);
         EXPECT_EQ(Attr(c.cover, ATTR_LEFT), Attr(c.selector, ATTR_LEFT) + c.dleft);
     }
-    // From the module: direction 1 of channel 2 read.
+    // From the module, each selector to another item than the panel shows
+    // now, and the two channels to different items: direction 0 and 1,
+    // fault signal "Down Scale" and "Cut".
+    ASSERT_EQ(Int(P1_DIR1), 1);
+    ASSERT_EQ(Int(P1_DIR2), 0);
+    ASSERT_EQ(Int(P1_ERR1), 2);
+    ASSERT_EQ(Int(P1_ERR2), 0);
+    sim->setHolding(8, 0);
     sim->setHolding(27, 1);
-    sim->setHolding(9, 2);
+    sim->setHolding(9, 0);
+    sim->setHolding(28, 2);
     PressRead();
-    EXPECT_EQ(Text(P1_DIR2_COVER), "20mA~0/4mA");
-    EXPECT_EQ(Attr(P1_DIR2_COVER, ATTR_TOP), Attr(P1_DIR2, ATTR_TOP) + 2);
-    EXPECT_EQ(Text(P1_ERR1_COVER), "Cut");
+    const Case read[] = {
+        {P1_DIR1, P1_DIR1_COVER, 0, "0/4mA~20mA", 22, 15},
+        {P1_DIR2, P1_DIR2_COVER, 1, "20mA~0/4mA", 2, 15},
+        {P1_ERR1, P1_ERR1_COVER, 0, "Down Scale", -3, -67},
+        {P1_ERR2, P1_ERR2_COVER, 2, "Cut", 37, -29},
+    };
+    for (const Case& c : read) {
+        SCOPED_TRACE("read " + std::to_string(c.selector));
+        EXPECT_EQ(Int(c.selector), c.item);
+        EXPECT_EQ(Text(c.cover), c.text);
+        EXPECT_EQ(Attr(c.cover, ATTR_TOP), Attr(c.selector, ATTR_TOP) + c.dtop);
+        EXPECT_EQ(Attr(c.cover, ATTR_LEFT), Attr(c.selector, ATTR_LEFT) + c.dleft);
+    }
 }
 
 // The unit pictures follow the group of a channel's range and leave the
@@ -151,3 +176,77 @@ TEST_F(CalvoTest, UnitPicturesFollowTheRange) {
     for (int p : {P1_US1_LO, P1_US1_HI, P1_US1_OS}) EXPECT_TRUE(same(p, P1_SRC_V)) << p;
     for (int p : {P1_US2_LO, P1_US2_HI, P1_US2_OS}) EXPECT_TRUE(same(p, P1_SRC_MA)) << p;
 }
+
+// The rated output range of output 1, (A x PV1 + B x PV2) / C with PV1 over
+// channel 1's user input range and PV2 over channel 2's: by the signs of A,
+// B and C, and with the square root. Channel 1 holds -100.0 .. 400.0 (on
+// -480~480mV), channel 2 4.00 .. 20.00 (on 0~44mA); A and B differ, so a
+// term taken from the other coefficient or channel shows.
+namespace {
+struct CalvoRatedCase {
+    const char* name;
+    int a, b, c, sqrt;
+    double min, max;
+};
+const CalvoRatedCase kCalvoRated[] = {
+    {"APlusBPlus", 3, 2, 4, 0, (3 * -100.0 + 2 * 4.0) / 4, (3 * 400.0 + 2 * 20.0) / 4},
+    {"APlusBMinus", 3, -2, 4, 0, (3 * -100.0 - 2 * 20.0) / 4, (3 * 400.0 - 2 * 4.0) / 4},
+    {"AMinusBPlus", -3, 2, 4, 0, (-3 * 400.0 + 2 * 4.0) / 4, (-3 * -100.0 + 2 * 20.0) / 4},
+    {"AMinusBMinus", -3, -2, 4, 0, (-3 * 400.0 - 2 * 20.0) / 4, (-3 * -100.0 - 2 * 4.0) / 4},
+    {"CMinus", 3, 2, -4, 0, (3 * 400.0 + 2 * 20.0) / -4, (3 * -100.0 + 2 * 4.0) / -4},
+    // Square root: a bound below 0 becomes 0.
+    {"RootOfANegativeMin", 3, 2, 4, 1, 0.0, 17.606816861659009},
+    {"RootOfBoth", 1, 30, 2, 1, 3.1622776601683795, 22.360679774997898},
+};
+class CalvoRatedRange : public CalvoTest, public ::testing::WithParamInterface<CalvoRatedCase> {
+protected:
+    static SimModule FunctionModule(int a, int b, int c, int sqrt) {
+        SimModule m = Module();
+        m.holding[0] = 0;
+        m.holding[2] = static_cast<uint16_t>(-1000);
+        m.holding[3] = 4000;
+        m.holding[23] = 14;
+        m.holding[25] = 400;
+        m.holding[26] = 2000;
+        m.holding[14] = static_cast<uint16_t>(a);
+        m.holding[15] = static_cast<uint16_t>(b);
+        m.holding[16] = static_cast<uint16_t>(c);
+        m.holding[17] = 1;
+        m.holding[18] = static_cast<uint16_t>(sqrt);
+        return m;
+    }
+    void ExpectRated(const CalvoRatedCase& c) {
+        EXPECT_NEAR(Num(P1_ORNG_RMIN), c.min, 1e-3);
+        EXPECT_NEAR(Num(P1_ORNG_RMAX), c.max, 1e-3);
+        EXPECT_EQ(UiTest_PictureFile(_vgP1, P1_FORMULA),
+                  UiTest_PictureFile(_vgP1, c.sqrt ? P1_FORMULA_ROOT : P1_FORMULA_PLAIN));
+    }
+};
+}  // namespace
+
+// Read from the module, and entered on the panel with the square-root
+// switch committed.
+TEST_P(CalvoRatedRange, FollowsTheFunction) {
+    const CalvoRatedCase& c = GetParam();
+    {
+        SCOPED_TRACE("read");
+        StartCalvo(FunctionModule(c.a, c.b, c.c, c.sqrt));
+        ASSERT_EQ(Status(), "Read Success");
+        ExpectRated(c);
+    }
+    {
+        SCOPED_TRACE("entered");
+        TearDown();
+        SetUp();
+        StartCalvo(FunctionModule(1, 0, 1, 0));
+        SetInt(P1_A, c.a);
+        SetInt(P1_B, c.b);
+        SetInt(P1_C, c.c);
+        SetInt(P1_SQRT, c.sqrt);
+        UiTest_Commit(_vgP1, P1_SQRT);
+        ExpectRated(c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CalvoRatedRange, ::testing::ValuesIn(kCalvoRated),
+                         [](const ::testing::TestParamInfo<CalvoRatedCase>& i) { return std::string(i.param.name); });

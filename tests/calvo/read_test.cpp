@@ -45,6 +45,12 @@ TEST_F(CalvoTest, TheEighteenRangesDecode) {
     for (const RangeCase& c : kRanges) {
         for (int channel : {1, 2}) {
             SCOPED_TRACE(std::string(c.caption) + (channel == 1 ? " channel 1" : " channel 2"));
+            // The other channel, which keeps its range: caption and pictures.
+            const int otherCaption = channel == 1 ? P1_CAPTION2 : P1_CAPTION1;
+            const std::string otherBefore = Text(otherCaption);
+            const std::vector<int> otherPictures = channel == 1 ? std::vector<int>{P1_US2_LO, P1_US2_HI, P1_US2_OS}
+                                                                : std::vector<int>{P1_US1_LO, P1_US1_HI, P1_US1_OS};
+            const std::string otherPicture = UiTest_PictureFile(_vgP1, otherPictures[0]);
             const int typeReg = channel == 1 ? 0 : 23, loReg = channel == 1 ? 2 : 25, hiReg = channel == 1 ? 3 : 26;
             const int scale = c.decimals == 1 ? 10 : 100;
             sim->setHolding(static_cast<uint16_t>(typeReg), static_cast<uint16_t>(c.code));
@@ -79,6 +85,17 @@ TEST_F(CalvoTest, TheEighteenRangesDecode) {
             EXPECT_EQ(Text(osText), c.offsetText);
             EXPECT_EQ(Bg(lo), COLOR_WHITE);
             EXPECT_EQ(Bg(hi), COLOR_WHITE);
+            // The unit pictures of the range's group: mV for the codes 0..5,
+            // V for 6..11, mA for 12..17.
+            const int source = c.code <= 5 ? P1_SRC_MV : c.code <= 11 ? P1_SRC_V : P1_SRC_MA;
+            const std::vector<int> pictures = channel == 1 ? std::vector<int>{P1_US1_LO, P1_US1_HI, P1_US1_OS}
+                                                           : std::vector<int>{P1_US2_LO, P1_US2_HI, P1_US2_OS};
+            for (int p : pictures) {
+                EXPECT_FALSE(UiTest_PictureFile(_vgP1, p).empty()) << p;
+                EXPECT_EQ(UiTest_PictureFile(_vgP1, p), UiTest_PictureFile(_vgP1, source)) << p;
+            }
+            EXPECT_EQ(Text(otherCaption), otherBefore);
+            for (int p : otherPictures) EXPECT_EQ(UiTest_PictureFile(_vgP1, p), otherPicture) << p;
         }
     }
 }
@@ -106,16 +123,16 @@ TEST_F(CalvoTest, EveryRegisterReachesItsOwnField) {
         int err2, filter;
     };
     const Block blocks[] = {
-        {"first", 37, 3,
-         {4, 101, -2345, 2876, 40, 205, 123, -177, 0, 2, 1111, 2222, 3333, 4444, 7, -5, 9, 1, 1, 37, 3, 606, 707, 14,
+        {"first", 1, 3,
+         {4, 101, -2345, 2876, 40, 205, 123, -177, 0, 2, 1111, 2222, 3333, 4444, 7, -5, 9, 1, 1, 1, 3, 606, 707, 14,
           808, 456, 3210, 1, 0, 5, 9001, 9002},
          4, "-30~30mV", -23.45, 28.76, 4.0, 20.5, 1.23, -1.77, 0, "0/4mA~20mA", "Cut", 2, 1111, 2222, 3333, 4444, 7, -5,
-         9, 1, 1, 37, 3, 14, "0~44mA", 4.56, 32.10, 1, "20mA~0/4mA", "Down Scale", 0, 5},
-        {"second", 201, 1,
-         {0, -101, -4123, 3987, -155, 1234, -321, 89, 1, 1, 5555, 6666, 7777, 8888, -11, 13, 3, 2, 0, 201, 1, 616, 717,
+         9, 1, 1, 1, 3, 14, "0~44mA", 4.56, 32.10, 1, "20mA~0/4mA", "Down Scale", 0, 5},
+        {"second", 255, 1,
+         {0, -101, -4123, 3987, -155, 1234, -321, 89, 1, 1, 5555, 6666, 7777, 8888, -11, 13, 3, 2, 0, 255, 1, 616, 717,
           9, 818, -987, 1056, 1, 0, 8, 9101, 9102},
          0, "-480~480mV", -412.3, 398.7, -15.5, 123.4, -32.1, 0.89, 1, "20mA~0/4mA", "Up Scale", 1, 5555, 6666, 7777,
-         8888, -11, 13, 3, 2, 0, 201, 1, 9, "-12~12V", -9.87, 10.56, 1, "20mA~0/4mA", "Down Scale", 0, 8},
+         8888, -11, 13, 3, 2, 0, 255, 1, 9, "-12~12V", -9.87, 10.56, 1, "20mA~0/4mA", "Down Scale", 0, 8},
     };
     for (const Block& b : blocks) {
         SCOPED_TRACE(b.name);
@@ -165,6 +182,8 @@ TEST_F(CalvoTest, EveryRegisterReachesItsOwnField) {
         // and turns red: none did.
         for (int ring : {P1_TYPE1, P1_TYPE2, P1_DIR1, P1_DIR2, P1_ERR1, P1_ERR2, P1_MODE, P1_SQRT, P1_BAUD, P1_FILTER})
             EXPECT_NE(Bg(ring), COLOR_RED) << ring;
+        // The addresses 1 and 255 are the ends of the ID's range.
+        EXPECT_EQ(Bg(P1_ID), COLOR_WHITE);
         // The dump of this read names each word at its own address.
         const std::string dump = ReadFile("dump_EEPROM.txt");
         const size_t head = dump.rfind("addr 0x0000 ~ 0x001f \n");
@@ -288,6 +307,87 @@ TEST_F(CalvoTest, OutOfRangeFieldsAreRed) {
     EXPECT_EQ(Bg(P1_ID), COLOR_RED);
 }
 
+// A read word beyond its field's range turns that field red and no other,
+// channel by channel and point by point; the words in range leave every
+// field white.
+TEST_F(CalvoTest, AWordBeyondItsRangeMarksItsOwnFieldAlone) {
+    struct Case {
+        const char* name;
+        int reg, value, control;
+    };
+    // Channel 1 on -480~480mV (one decimal, offset within 48.0), channel 2
+    // on 0~44mA (two decimals, offset within 2.20); counts 0 .. 32767.
+    const Case cases[] = {
+        {"nothing beyond", -1, 0, 0},
+        {"channel 1 low limit", 2, -4801, P1_IRNG1_LO},
+        {"channel 1 high limit", 3, 4801, P1_IRNG1_HI},
+        {"channel 2 low limit", 25, -1, P1_IRNG2_LO},
+        {"channel 2 high limit", 26, 4401, P1_IRNG2_HI},
+        {"PV1 offset", 6, 481, P1_PV1_OS},
+        {"PV2 offset", 7, -221, P1_PV2_OS},
+        {"output 1 at 0/4 mA", 10, -1, P1_CNT1_4},
+        {"output 1 at 20 mA", 11, -32768, P1_CNT1_20},
+        {"output 2 at 0/4 mA", 12, -2, P1_CNT2_4},
+        {"output 2 at 20 mA", 13, -3, P1_CNT2_20},
+    };
+    const int fields[] = {P1_IRNG1_LO, P1_IRNG1_HI, P1_IRNG2_LO, P1_IRNG2_HI, P1_PV1_OS, P1_PV2_OS,
+                          P1_CNT1_4,   P1_CNT1_20,  P1_CNT2_4,   P1_CNT2_20,  P1_ID};
+    StartCalvo(Module());
+    // The counts at the ends of their range, each output's two points
+    // different: all in range.
+    std::vector<int> held = Block();
+    held[10] = 0;
+    held[11] = 32767;
+    held[12] = 32767;
+    held[13] = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int r = 0; r < 32; r++)
+            if (r != 19 && r != 20) sim->setHolding(static_cast<uint16_t>(r), static_cast<uint16_t>(held[static_cast<size_t>(r)]));
+        if (c.reg >= 0) sim->setHolding(static_cast<uint16_t>(c.reg), static_cast<uint16_t>(c.value));
+        PressRead();
+        ASSERT_EQ(Status(), "Read Success");
+        for (int f : fields) EXPECT_EQ(Bg(f), f == c.control ? COLOR_RED : COLOR_WHITE) << f;
+    }
+}
+
+// The full range check of the panel: each field it covers, put beyond its
+// range on the panel alone, makes the sum negative and turns that field
+// alone red; back in range, the sum is 0 and every field white. Channel 1 on
+// -480~480mV, channel 2 on 0~44mA, output 1 rated 0.0 .. 480.0; a count
+// field takes no count above 32767.
+TEST_F(CalvoTest, FullCheckCoversEveryFieldOfBothChannels) {
+    struct Case {
+        const char* name;
+        int control;
+        double bad;
+    };
+    const Case cases[] = {
+        {"channel 1 low limit", P1_IRNG1_LO, -480.1},  {"channel 1 high limit", P1_IRNG1_HI, 480.1},
+        {"channel 2 low limit", P1_IRNG2_LO, -0.01},   {"channel 2 high limit", P1_IRNG2_HI, 44.01},
+        {"PV1 offset", P1_PV1_OS, 48.1},               {"PV2 offset", P1_PV2_OS, -2.21},
+        {"output 1 at 0/4 mA", P1_CNT1_4, -1},         {"output 1 at 20 mA", P1_CNT1_20, -2},
+        {"output 2 at 0/4 mA", P1_CNT2_4, -3},         {"output 2 at 20 mA", P1_CNT2_20, -4},
+        {"ID 0", P1_ID, 0},                            {"ID 256", P1_ID, 256},
+        {"output-1 low limit", P1_ORNG_LO, -0.1},      {"output-1 high limit", P1_ORNG_HI, 480.1},
+        {"coefficient C", P1_C, 0},
+    };
+    const int fields[] = {P1_IRNG1_LO, P1_IRNG1_HI, P1_IRNG2_LO, P1_IRNG2_HI, P1_PV1_OS, P1_PV2_OS, P1_CNT1_4,
+                          P1_CNT1_20,  P1_CNT2_4,   P1_CNT2_20,  P1_ID,       P1_ORNG_LO, P1_ORNG_HI, P1_C};
+    StartCalvo(Module());
+    ASSERT_EQ(_fn_OOR_All(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double good = Num(c.control);
+        SetNum(c.control, c.bad);
+        EXPECT_LT(_fn_OOR_All(), 0);
+        for (int f : fields) EXPECT_EQ(Bg(f), f == c.control ? COLOR_RED : COLOR_WHITE) << f;
+        SetNum(c.control, good);
+        EXPECT_EQ(_fn_OOR_All(), 0);
+        for (int f : fields) EXPECT_EQ(Bg(f), COLOR_WHITE) << f;
+    }
+}
+
 // Register words that index a list (range code, direction, fault signal,
 // mode, square root, baud code, filter) are checked before they are shown:
 // an impossible value marks its field red and keeps it out of the write.
@@ -295,7 +395,7 @@ TEST_F(CalvoTest, ValuesThePanelCannotShowAreMarkedAndNotWritten) {
     struct Case {
         int reg, value, control;
     } cases[] = {
-        {0, 18, P1_TYPE1}, {23, -1, P1_TYPE2}, {8, 2, P1_DIR1}, {27, 7, P1_DIR2}, {9, 3, P1_ERR1},
+        {0, 18, P1_TYPE1}, {0, -1, P1_TYPE1}, {23, -1, P1_TYPE2}, {23, 18, P1_TYPE2}, {8, 2, P1_DIR1}, {27, 7, P1_DIR2}, {9, 3, P1_ERR1},
         {28, -2, P1_ERR2}, {17, 9, P1_MODE}, {18, 2, P1_SQRT}, {29, 10, P1_FILTER},
     };
     for (const Case& c : cases) {

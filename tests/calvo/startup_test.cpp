@@ -180,6 +180,9 @@ TEST_F(CalvoTest, StartShowsTheIdentity) {
         {0x35, 12, 123456, "Mardo-Calvo-S", "V12", "123456"},
         {0x36, 3, 0x80000001u, "Mardo-Calvo-D", "V03", "-2147483647"},
         {0x33, 3, 123456, "", "V03", "123456"},
+        // One past each end of the model table.
+        {0x31, 3, 123456, "", "V03", "123456"},
+        {0x37, 3, 123456, "", "V03", "123456"},
         {0x32, 123, 123456, "Mardo-Calvo", "V123", "123456"},
     };
     for (const Case& c : cases) {

@@ -27,6 +27,7 @@ TEST_F(CalvoTest, RegistersGoOutInOrderWithTheBaudLast) {
         TearDown();
         SetUp();
         StartCalvo(Module(fw));
+        const std::vector<int> before = Block();
         size_t from = sim->frameCount();
         ASSERT_EQ(PressWrite(), 0);
         EXPECT_EQ(Status(), "Write Success");
@@ -47,6 +48,10 @@ TEST_F(CalvoTest, RegistersGoOutInOrderWithTheBaudLast) {
         const std::string para = ReadFile("Para_W_tmp.txt");
         EXPECT_EQ(para.rfind(fw >= 2 ? "001d\t" : "0000\t", 0), 0u) << para;
         EXPECT_EQ(para.substr(para.size() - 7), "0014\t2\n");
+        // Nothing changed on the panel: each register written gets its own
+        // word back (the two channels hold different words), and the block
+        // is as it was.
+        ExpectBlock(before);
     }
 }
 
@@ -80,41 +85,72 @@ TEST_F(CalvoTest, Firmware2WritesTheModulesOwnFilterBack) {
     }
 }
 
+// Every field the write sends, changed on the panel to a value of its own
+// (channel 1 and 2 each to another value, in two rounds so that the
+// few-valued selectors differ both ways): after the write every register of
+// the block holds what it should, the ones changed and the ones left alone.
 TEST_F(CalvoTest, PanelChangesReachTheModule) {
-    StartCalvo(Module());
-    SetNum(P1_IRNG1_LO, -100.0);
-    SetNum(P1_IRNG1_HI, 250.5);
-    SetNum(P1_PV1_OS, -12.3);
-    SetInt(P1_DIR2, 1);
-    SetCtrlIndex(_vgP1, P1_ERR1, 2);
-    SetInt(P1_A, -3);
-    SetInt(P1_B, 5);
-    SetInt(P1_C, 7);
-    SetCtrlIndex(_vgP1, P1_MODE, 1);
-    SetInt(P1_SQRT, 1);
-    SetNum(P1_ORNG_LO, 4.0);
-    SetNum(P1_ORNG_HI, 20.5);
-    SetCtrlIndex(_vgP1, P1_FILTER, 6);
-    ASSERT_EQ(PressWrite(), 0);
-    ASSERT_EQ(Status(), "Write Success");
-    auto s16 = [&](int r) { return static_cast<int16_t>(sim->holding(static_cast<uint16_t>(r))); };
-    EXPECT_EQ(s16(2), -1000);
-    EXPECT_EQ(s16(3), 2505);
-    EXPECT_EQ(s16(6), -123);
-    EXPECT_EQ(s16(27), 1);
-    EXPECT_EQ(s16(9), 2);
-    EXPECT_EQ(s16(14), -3);
-    EXPECT_EQ(s16(15), 5);
-    EXPECT_EQ(s16(16), 7);
-    EXPECT_EQ(s16(17), 1);
-    EXPECT_EQ(s16(18), 1);
-    EXPECT_EQ(s16(4), 40);
-    EXPECT_EQ(s16(5), 205);
-    EXPECT_EQ(s16(29), 6);
-    // Read back, the panel shows what was written.
-    PressRead();
-    EXPECT_DOUBLE_EQ(Num(P1_ORNG_HI), 20.5);
-    EXPECT_EQ(Text(P1_DIR2_COVER), "20mA~0/4mA");
+    struct Round {
+        const char* name;
+        int type1, type2;            // ranges chosen on the rings
+        double lo1, hi1, os1;        // channel 1 on its range
+        double lo2, hi2, os2;        // channel 2 on its range
+        int dir1, dir2, err1, err2;
+        int a, b, c, mode, sqrt;
+        double outLo, outHi;
+        int filter;
+        // The words the module then holds.
+        int wLo1, wHi1, wOs1, wLo2, wHi2, wOs2, wOutLo, wOutHi;
+    };
+    const Round rounds[] = {
+        {"first", 0, 9, -100.0, 250.5, -12.3, -7.5, 11.25, 0.35, 0, 1, 2, 0, -3, 5, 7, 1, 1, 4.0, 20.5, 6,
+         -1000, 2505, -123, -750, 1125, 35, 40, 205},
+        {"second", 13, 0, 1.5, 80.25, -3.95, -420.0, 360.5, 47.9, 1, 0, 1, 2, 11, -13, -2, 0, 0, 12.5, 310.0, 2,
+         150, 8025, -395, -4200, 3605, 479, 125, 3100},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        StartCalvo(Module());
+        std::vector<int> want = Block();
+        SetCtrlIndex(_vgP1, P1_TYPE1, r.type1);
+        UiTest_Commit(_vgP1, P1_TYPE1);
+        SetCtrlIndex(_vgP1, P1_TYPE2, r.type2);
+        UiTest_Commit(_vgP1, P1_TYPE2);
+        SetNum(P1_IRNG1_LO, r.lo1);
+        SetNum(P1_IRNG1_HI, r.hi1);
+        SetNum(P1_PV1_OS, r.os1);
+        SetNum(P1_IRNG2_LO, r.lo2);
+        SetNum(P1_IRNG2_HI, r.hi2);
+        SetNum(P1_PV2_OS, r.os2);
+        SetInt(P1_DIR1, r.dir1);
+        SetInt(P1_DIR2, r.dir2);
+        SetCtrlIndex(_vgP1, P1_ERR1, r.err1);
+        SetCtrlIndex(_vgP1, P1_ERR2, r.err2);
+        SetInt(P1_A, r.a);
+        SetInt(P1_B, r.b);
+        SetInt(P1_C, r.c);
+        SetCtrlIndex(_vgP1, P1_MODE, r.mode);
+        SetInt(P1_SQRT, r.sqrt);
+        SetNum(P1_ORNG_LO, r.outLo);
+        SetNum(P1_ORNG_HI, r.outHi);
+        SetCtrlIndex(_vgP1, P1_FILTER, r.filter);
+        ASSERT_EQ(PressWrite(), 0);
+        ASSERT_EQ(Status(), "Write Success");
+        for (auto [reg, value] : std::initializer_list<std::pair<int, int>>{
+                 {0, r.type1},   {2, r.wLo1},    {3, r.wHi1},     {6, r.wOs1},     {8, r.dir1},  {9, r.err1},
+                 {23, r.type2},  {25, r.wLo2},   {26, r.wHi2},    {7, r.wOs2},     {27, r.dir2}, {28, r.err2},
+                 {4, r.wOutLo},  {5, r.wOutHi},  {14, r.a},       {15, r.b},       {16, r.c},    {17, r.mode},
+                 {18, r.sqrt},   {29, r.filter}})
+            want[static_cast<size_t>(reg)] = value;
+        ExpectBlock(want);
+        // Read back, the panel shows what was written.
+        PressRead();
+        EXPECT_DOUBLE_EQ(Num(P1_ORNG_HI), r.outHi);
+        EXPECT_EQ(Text(P1_DIR1_COVER), r.dir1 ? "20mA~0/4mA" : "0/4mA~20mA");
+        EXPECT_EQ(Text(P1_DIR2_COVER), r.dir2 ? "20mA~0/4mA" : "0/4mA~20mA");
+    }
 }
 
 TEST_F(CalvoTest, FieldsFailingTheirCheckAreLeftOut) {
@@ -141,7 +177,7 @@ TEST_F(CalvoTest, IdOutsideItsRangeIsNotWritten) {
     struct Case {
         int id;
         bool written;
-    } cases[] = {{0, false}, {255, true}, {256, false}, {300, false}, {65537, false}};
+    } cases[] = {{0, false}, {1, true}, {255, true}, {256, false}, {300, false}, {65537, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         TearDown();
