@@ -343,12 +343,16 @@ TEST_F(ListingTest, HelperIsWaitedForWithThePanelKeptDrawn) {
 TEST_F(ListingTest, RealHelperListsThePortMap) {
     // The suite's own helper, from the build's suite folder.
     std::filesystem::copy_file(std::string(SUITE_DIR) + "/Prolific6", suite_ + "/Prolific6");
-    Pty a, b;
-    ::setenv("KELMORA_PORTS", ("COM2=" + a.path + ";COM8=" + b.path).c_str(), 1);
+    // The first and the last port number, and one between.
+    Pty a, b, c;
+    ::setenv("KELMORA_PORTS", ("COM256=" + c.path + ";COM2=" + a.path + ";COM1=" + b.path).c_str(), 1);
     WriteFile("Get_COM_method.txt", "10");
     EXPECT_EQ(_fn_Get_COM_Port(), 0);
     using Items = std::vector<std::pair<std::string, int>>;
-    EXPECT_EQ(ListItems(), (Items{{"Virtual Serial Port (COM2)", 2}, {"Virtual Serial Port (COM8)", 8}}));
+    EXPECT_EQ(ListItems(), (Items{{"Virtual Serial Port (COM1)", 1},
+                                  {"Virtual Serial Port (COM2)", 2},
+                                  {"Virtual Serial Port (COM256)", 256}}));
+    EXPECT_EQ(ReadFile("COM__Exist.txt"), "1\n2\n256\n");
 }
 
 struct MethodCase {
