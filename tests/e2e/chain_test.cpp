@@ -278,17 +278,21 @@ TEST_P(AccessTest, CalibrationPageOnlyFromLevel1) {
 INSTANTIATE_TEST_SUITE_P(Levels, AccessTest, ::testing::ValuesIn(kAccessCases),
                          [](const ::testing::TestParamInfo<AccessCase>& i) { return std::string(i.param.name); });
 
-// Dorvik and the model Pellin: the scanner finds the module at address 7 and
-// 9600 bit/s, Dorvik restores the module's saved pair, reads it, writes a new
-// slave address that the module then holds, and ends.
+// Dorvik and the model Pellin: the scanner finds the module at its own
+// address and speed (Dorvik at 7 and 9600 bit/s, Pellin at 5 and 4800 bit/s,
+// the first speed the Start button forces at), Dorvik restores the module's
+// saved pair, reads it, writes a new slave address that the module then
+// holds, and ends.
 struct DorvikCase {
     const char* family;
     const char* identified;  // the scanner's log line
     const char* model;       // the report's model line
+    const char* address;     // the module's own slave address and speed
+    const char* baud;
 };
 const DorvikCase kDorvikCases[] = {
-    {"dorvik", "HW identify result: Dorvik\n\n", "Mardo-Dorvik"},
-    {"pellin", "HW identify result: Pellin\n\n", "Pellin-C-T-S-M-C"},
+    {"dorvik", "HW identify result: Dorvik\n\n", "Mardo-Dorvik", "7", "9600"},
+    {"pellin", "HW identify result: Pellin\n\n", "Pellin-C-T-S-M-C", "5", "4800"},
 };
 void PrintTo(const DorvikCase& c, std::ostream* os) { *os << c.family; }
 
@@ -297,7 +301,7 @@ class DorvikChainTest : public ChainTest, public ::testing::WithParamInterface<D
 TEST_P(DorvikChainTest, FoundReadAndAnAddressWritten) {
     const DorvikCase& c = GetParam();
     ASSERT_TRUE(Exists(Path("Dorvik"))) << "Dorvik is missing from the suite folder";
-    StartSim({"--family", c.family, "--address", "7", "--baud", "9600", "--serial", "123456"});
+    StartSim({"--family", c.family, "--address", c.address, "--baud", c.baud, "--serial", "123456"});
     const std::string goWrite = dir_ + "/go_write";
     WriteFile(script_,
               "[Sondrel]\n"
@@ -317,8 +321,15 @@ TEST_P(DorvikChainTest, FoundReadAndAnAddressWritten) {
     const std::string log = ReadFile(Path("log.txt"));
     EXPECT_EQ(log.rfind(kSondrelLogHead, 0), 0u) << "log.txt is not the scanner's";
     EXPECT_NE(log.find(c.identified), std::string::npos) << log;
-    EXPECT_EQ(sim_.State("address"), "7");
-    EXPECT_EQ(sim_.State("baud"), "9600");
+    // Found by the broadcasts at its own speed: the last speed tried.
+    const size_t found = log.find("Current COMx store in file \"COM.txt\"\n\n");
+    ASSERT_NE(found, std::string::npos) << log;
+    const size_t speed = log.rfind("\tBaud = ", found);
+    ASSERT_NE(speed, std::string::npos) << log;
+    EXPECT_EQ(log.substr(speed, log.find('\n', speed) - speed), std::string("\tBaud = ") + c.baud + " bps ");
+    EXPECT_EQ(ReadFile(Path("COM.txt")), "COM3\n2");
+    EXPECT_EQ(sim_.State("address"), c.address);
+    EXPECT_EQ(sim_.State("baud"), c.baud);
     EXPECT_NE(ReadFile(Path("dump_EEPROM.txt")).find("mG31.c\tfnLog_Dump_EEPROM() open this file\n"),
               std::string::npos);
     const std::string report = ReadFile(Path("info/123456.txt"));

@@ -38,12 +38,17 @@ TEST(PortMapEnv, ParsesItemsAndSkipsBadOnes) {
     EXPECT_EQ(e[1].number, 7);
     EXPECT_EQ(e[1].device, "/dev/ttyUSB0");
 
-    e = PortMapParseEnv(" com5 = /dev/a ; bad; COM0=/dev/x; COM4=relative;COM5=/dev/dup;;COM9=/dev/b;COM8=");
-    ASSERT_EQ(e.size(), 2u);
+    e = PortMapParseEnv(" com5 = /dev/a ; bad; COM0=/dev/x; COM4=relative;COM5=/dev/dup;;COM9=/dev/b;COM8=;"
+                        "COM257=/dev/y;COM256=/dev/c;COM1=/dev/d");
+    ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[0].number, 5);
     EXPECT_EQ(e[0].device, "/dev/a");
     EXPECT_EQ(e[1].number, 9);
     EXPECT_EQ(e[1].device, "/dev/b");
+    EXPECT_EQ(e[2].number, 256);
+    EXPECT_EQ(e[2].device, "/dev/c");
+    EXPECT_EQ(e[3].number, 1);
+    EXPECT_EQ(e[3].device, "/dev/d");
     EXPECT_TRUE(PortMapParseEnv("").empty());
 }
 
@@ -129,6 +134,11 @@ TEST_F(PortMapLookupTest, SetReplacesOrAppendsAndKeepsComments) {
     EXPECT_EQ(PortMapLookup("COM7"), "/dev/seven");
     EXPECT_EQ(PortMapSet("", 0, "/dev/x"), kComErrBadParameter);
     EXPECT_EQ(PortMapSet("", 257, "/dev/x"), kComErrBadParameter);
+    // The first and the last port number are set.
+    EXPECT_EQ(PortMapSet("", 1, "/dev/first"), 0);
+    EXPECT_EQ(PortMapSet("", 256, "/dev/last"), 0);
+    EXPECT_EQ(PortMapLookup("COM1"), "/dev/first");
+    EXPECT_EQ(PortMapLookup("COM256"), "/dev/last");
     EXPECT_EQ(PortMapSet("", 2, "relative"), kComErrBadParameter);
     EXPECT_EQ(PortMapSet("", 2, "/dev/a\nCOM1 /dev/b"), kComErrBadParameter);
     EXPECT_EQ(PortMapSet(dir / "no-such-folder", 2, "/dev/x"), kComErrWrite);

@@ -167,7 +167,8 @@ TEST_P(SerialLineTest, SettingsAreVisibleOnThePeer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SerialLineTest,
-                         ::testing::Values(LineCase{4800, B4800, 0, 8, 1}, LineCase{9600, B9600, 0, 8, 1},
+                         ::testing::Values(LineCase{50, B50, 0, 8, 1}, LineCase{4000000, B4000000, 0, 8, 2},
+                                           LineCase{4800, B4800, 0, 8, 1}, LineCase{9600, B9600, 0, 8, 1},
                                            LineCase{19200, B19200, 0, 8, 1}, LineCase{38400, B38400, 0, 8, 1},
                                            LineCase{115200, B115200, 2, 7, 2}, LineCase{1200, B1200, 1, 5, 1},
                                            LineCase{57600, B57600, 1, 6, 2}),
@@ -362,7 +363,7 @@ TEST_F(SerialTest, UnsupportedSettingsAreRefused) {
         long baud;
         int parity, data, stop;
     };
-    const Bad cases[] = {{12345, 0, 8, 1}, {0, 0, 8, 1}, {-9600, 0, 8, 1}, {9600, 3, 8, 1}, {9600, -1, 8, 1},
+    const Bad cases[] = {{12345, 0, 8, 1}, {0, 0, 8, 1}, {-9600, 0, 8, 1}, {49, 0, 8, 1}, {4000001, 0, 8, 1}, {9600, 3, 8, 1}, {9600, -1, 8, 1},
                          {9600, 0, 4, 1}, {9600, 0, 9, 1}, {9600, 0, 8, 0}, {9600, 0, 8, 3}};
     for (const Bad& c : cases) {
         EXPECT_EQ(OpenComConfig(1, pty.slaveName.c_str(), c.baud, c.parity, c.data, c.stop, 512, 512),

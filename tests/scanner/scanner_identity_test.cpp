@@ -18,7 +18,8 @@ namespace {
 
 // Answers the identity read (slave 1, function 4, 0x1F00, 4 words).
 struct IdentityModule : ComBackend {
-    unsigned short words[4] = {0, 0, 1, 0xE240};
+    // Four different words: a word written in its neighbour's place shows.
+    unsigned short words[4] = {0, 0x5A0F, 3, 0xE240};
     bool silent = false;
     std::deque<unsigned char> pending;
     int identityReads = 0;
@@ -81,10 +82,11 @@ struct ModelCase {
     std::vector<std::string> popups;
 };
 
-const char* const kHwTxtTail = "0\n1\n57920\n\n";
+const char* const kHwTxtTail = "23055\n3\n57920\n\n";
 
 const ModelCase kModelCases[] = {
     {0x0C26, "HW identify result: Felsk-E\n\n", "Felsk_M", {}},
+    {0x0105, "HW identify result: Felsk-E\n\n", "Felsk_M", {}},  // the first row by its model byte
     {0x0205, "HW identify result: Felsk-M\n", "Felsk_M", {}},
     {0x0301, "HW identify result: Felsk-R2\n\n", "Felsk_R", {}},
     {0x0401, "HW identify result: Felsk-R5\n\n", "Felsk_R", {}},
@@ -110,6 +112,18 @@ const ModelCase kModelCases[] = {
     {0x0C27, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
     {0x3301, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
     {0x0000, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    // The codes next to the rows, below the first and past the last.
+    {0x0801, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    {0x0F01, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    {0x1301, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    {0x2001, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    {0x2501, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    {0x3001, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    {0x3701, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    {0x3B01, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    {0x3E01, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    {0x4001, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
+    {0xFF01, nullptr, nullptr, {"HW was not identified", "Missing break in switch may also induce this error"}},
 };
 
 class ModelTableTest : public IdentityTest, public ::testing::WithParamInterface<ModelCase> {};
@@ -123,7 +137,7 @@ TEST_P(ModelTableTest, LogLineProgramAndFiles) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%04x\n", c.mcode);
     EXPECT_EQ(ReadFile("HW.txt"), std::to_string(c.mcode) + "\n" + kHwTxtTail + hex +
-                                      "0x0000\n0x0001\n0xe240\n");
+                                      "0x5a0f\n0x0003\n0xe240\n");
     std::string log = ReadFile("log.txt");
     const std::string head = "HW info store in file \"HW.txt\"\n\nSwitch HW ( Distribution ) \n\n";
     if (c.program) {

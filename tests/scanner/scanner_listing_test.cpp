@@ -99,10 +99,15 @@ protected:
     }
 };
 
+// The port numbers of the records run from COM1 to COM256; 0, 257 and 300
+// are no port numbers and are left out. Prolific and other adapters alternate.
 const std::vector<Rec> kRecords = {
     {1, 3, "Prolific USB-to-Serial Comm Port (COM3)"},
-    {0, 4, "USB Serial Port (COM4)"},
+    {0, 1, "Communications Port (COM1)"},
     {0, 0, "bad number"},
+    {1, 257, "bad number (COM257)"},
+    {1, 256, "Prolific USB-to-Serial Comm Port (COM256)"},
+    {0, 4, "USB Serial Port (COM4)"},
     {0, 300, "bad number"},
     {1, kComRecordEnd, ""},
     {1, 9, "after the end (COM9)"},
@@ -113,15 +118,19 @@ TEST_F(ListingTest, Method10ListsEveryRecordUpToTheEnd) {
     HelperWrites(RecordFile(kRecords));
     EXPECT_EQ(_fn_Get_COM_Port(), 0);
     using Items = std::vector<std::pair<std::string, int>>;
-    EXPECT_EQ(ListItems(), (Items{{"Prolific USB-to-Serial Comm Port (COM3)", 3}, {"USB Serial Port (COM4)", 4}}));
-    EXPECT_EQ(ReadFile("COM__Exist.txt"), "3\n4\n");
+    EXPECT_EQ(ListItems(), (Items{{"Prolific USB-to-Serial Comm Port (COM3)", 3},
+                                  {"Communications Port (COM1)", 1},
+                                  {"Prolific USB-to-Serial Comm Port (COM256)", 256},
+                                  {"USB Serial Port (COM4)", 4}}));
+    EXPECT_EQ(ReadFile("COM__Exist.txt"), "3\n1\n256\n4\n");
     EXPECT_EQ(ReadFile("Get_COM_method.txt"), "10");
     int max = 0;
     GetCtrlAttribute(_gvtpScan, SCAN_PROGRESS, ATTR_MAX_VALUE, &max);
-    EXPECT_EQ(max, 10);
+    EXPECT_EQ(max, 20);
     std::string log = ReadFile("log.txt");
     EXPECT_NE(log.find("fn_Get_COM_Port_710 () :: Read Sys Device Info \n"
-                       "\tProlific USB-to-Serial Comm Port (COM3)\n\tUSB Serial Port (COM4)\n\n"
+                       "\tProlific USB-to-Serial Comm Port (COM3)\n\tCommunications Port (COM1)\n"
+                       "\tProlific USB-to-Serial Comm Port (COM256)\n\tUSB Serial Port (COM4)\n\n"
                        "check \"COM__Exist.txt\" \n\n"),
               std::string::npos);
 }
@@ -130,9 +139,36 @@ TEST_F(ListingTest, Method11KeepsOnlyProlificRecords) {
     WriteFile("Get_COM_method.txt", "11");
     HelperWrites(RecordFile(kRecords));
     EXPECT_EQ(_fn_Get_COM_Port(), 0);
-    ASSERT_EQ(ListItems().size(), 1u);
-    EXPECT_EQ(ListItems()[0].second, 3);
-    EXPECT_EQ(ReadFile("COM__Exist.txt"), "3\n");
+    using Items = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(ListItems(), (Items{{"Prolific USB-to-Serial Comm Port (COM3)", 3},
+                                  {"Prolific USB-to-Serial Comm Port (COM256)", 256}}));
+    EXPECT_EQ(ReadFile("COM__Exist.txt"), "3\n256\n");
+}
+
+// Records 1 to 256 are read, record 257 is not: a helper file of 257 port
+// records lists the first 256 (here COM256 down to COM1), and the 257th,
+// which repeats COM5, does not fail the duplicate check.
+TEST_F(ListingTest, RecordsAreReadUpTo256) {
+    WriteFile("Get_COM_method.txt", "10");
+    std::vector<Rec> recs;
+    for (int i = 1; i <= 256; ++i) {
+        const int port = 257 - i;
+        recs.push_back({i % 2, port, "Port (COM" + std::to_string(port) + ")"});
+    }
+    recs.push_back({1, 5, "Port (COM5)"});
+    HelperWrites(RecordFile(recs));
+    EXPECT_EQ(_fn_Get_COM_Port(), 0);
+    std::vector<std::pair<std::string, int>> items = ListItems();
+    ASSERT_EQ(items.size(), 256u);
+    EXPECT_EQ(items.front(), std::make_pair(std::string("Port (COM256)"), 256));
+    EXPECT_EQ(items.back(), std::make_pair(std::string("Port (COM1)"), 1));
+    std::string expected;
+    for (int port = 256; port >= 1; --port) expected += std::to_string(port) + "\n";
+    EXPECT_EQ(ReadFile("COM__Exist.txt"), expected);
+    EXPECT_EQ(PageStatus(), "");
+    int max = 0;
+    GetCtrlAttribute(_gvtpScan, SCAN_PROGRESS, ATTR_MAX_VALUE, &max);
+    EXPECT_EQ(max, 5 * 256);
 }
 
 TEST_F(ListingTest, EndRecordFirstGivesAnEmptyList) {
@@ -180,6 +216,16 @@ TEST_F(ListingTest, DuplicateCheckPassesAndFailsOnTheFile) {
     EXPECT_NE(ReadFile("log.txt").find("\n\t\xA1\xB8 No duplicate was found\n\n"), std::string::npos);
     // Numbers after a line that is not a number are not read.
     WriteFile("COM__Exist.txt", "4\n2\nx\n4\n");
+    EXPECT_EQ(_fn_Check_Duplicate_COM(), 0);
+    // The table holds 256 numbers: a repeat in the 256th is found, one in the
+    // 257th is not read.
+    std::string full;
+    for (int n = 1; n <= 255; ++n) full += std::to_string(n) + "\n";
+    WriteFile("COM__Exist.txt", full + "1\n");
+    EXPECT_EQ(_fn_Check_Duplicate_COM(), -1);
+    EXPECT_NE(ReadFile("log.txt").find("[255] 255 [256] 1 \t\xA1\xF7\xA1\xF7\xA1\xF7 COM port number 1 duplicated! \n\n"),
+              std::string::npos);
+    WriteFile("COM__Exist.txt", full + "256\n1\n");
     EXPECT_EQ(_fn_Check_Duplicate_COM(), 0);
     std::filesystem::remove("COM__Exist.txt");
     EXPECT_EQ(_fn_Check_Duplicate_COM(), -1);
@@ -297,12 +343,16 @@ TEST_F(ListingTest, HelperIsWaitedForWithThePanelKeptDrawn) {
 TEST_F(ListingTest, RealHelperListsThePortMap) {
     // The suite's own helper, from the build's suite folder.
     std::filesystem::copy_file(std::string(SUITE_DIR) + "/Prolific6", suite_ + "/Prolific6");
-    Pty a, b;
-    ::setenv("KELMORA_PORTS", ("COM2=" + a.path + ";COM8=" + b.path).c_str(), 1);
+    // The first and the last port number, and one between.
+    Pty a, b, c;
+    ::setenv("KELMORA_PORTS", ("COM256=" + c.path + ";COM2=" + a.path + ";COM1=" + b.path).c_str(), 1);
     WriteFile("Get_COM_method.txt", "10");
     EXPECT_EQ(_fn_Get_COM_Port(), 0);
     using Items = std::vector<std::pair<std::string, int>>;
-    EXPECT_EQ(ListItems(), (Items{{"Virtual Serial Port (COM2)", 2}, {"Virtual Serial Port (COM8)", 8}}));
+    EXPECT_EQ(ListItems(), (Items{{"Virtual Serial Port (COM1)", 1},
+                                  {"Virtual Serial Port (COM2)", 2},
+                                  {"Virtual Serial Port (COM256)", 256}}));
+    EXPECT_EQ(ReadFile("COM__Exist.txt"), "1\n2\n256\n");
 }
 
 struct MethodCase {
@@ -331,15 +381,26 @@ TEST_F(ListingTest, MethodFileSelectsTheListing) {
     EXPECT_TRUE(UiTest_Popups().empty());
 }
 
+// Both listings by opening the ports (the one of the method ring and the one
+// that no road calls) try COM256 down to COM1.
 TEST_F(ListingTest, OpeningMethodListsFromTheHighestAndSkipsHeldPorts) {
-    Pty a, b, c;
-    ::setenv("KELMORA_PORTS", ("COM2=" + a.path + ";COM7=" + b.path + ";COM5=" + c.path).c_str(), 1);
+    Pty a, b, c, first, last;
+    ::setenv("KELMORA_PORTS", ("COM2=" + a.path + ";COM7=" + b.path + ";COM5=" + c.path + ";COM1=" + first.path +
+                               ";COM256=" + last.path)
+                                  .c_str(),
+             1);
     ASSERT_GE(OpenComConfig(40, "COM5", 9600, 0, 8, 1, 512, 512), 0);  // held elsewhere
-    EXPECT_EQ(_fn_Get_COM_Port_720(), 0);
-    CloseCom(40);
     using Items = std::vector<std::pair<std::string, int>>;
-    EXPECT_EQ(ListItems(), (Items{{"COM7", 7}, {"COM2", 2}}));
-    EXPECT_EQ(ReadFile("COM__Exist.txt"), "7\n2\n");
+    const Items expected = {{"COM256", 256}, {"COM7", 7}, {"COM2", 2}, {"COM1", 1}};
+    EXPECT_EQ(_fn_Get_COM_Port_720(), 0);
+    EXPECT_EQ(ListItems(), expected);
+    EXPECT_EQ(ReadFile("COM__Exist.txt"), "256\n7\n2\n1\n");
+    ClearListCtrl(_gvtpScan, SCAN_LIST);
+    std::filesystem::remove("COM__Exist.txt");
+    EXPECT_EQ(_mf_1_ComList__Search(), 0);
+    CloseCom(40);
+    EXPECT_EQ(ListItems(), expected);
+    EXPECT_EQ(ReadFile("COM__Exist.txt"), "256\n7\n2\n1\n");
 }
 
 TEST_F(ListingTest, DeviceInformationRoadPutsProlificFirst) {
@@ -360,19 +421,19 @@ TEST_F(ListingTest, DeviceInformationRoadPutsProlificFirst) {
     fs::create_directories(root + "/bus/usb/devices");
     ::setenv("KELMORA_SYSFS_ROOT", root.c_str(), 1);
     Pty p;
-    ::setenv("KELMORA_PORTS", ("COM1=/dev/ttyUSB7;COM2=/dev/ttyUSB8;COM4=" + p.path).c_str(), 1);
+    ::setenv("KELMORA_PORTS", ("COM1=/dev/ttyUSB7;COM2=/dev/ttyUSB8;COM256=" + p.path).c_str(), 1);
 
     EXPECT_EQ(_mf_1_ComList__Search_WIN32API_Prolific(), 0);
     EXPECT_EQ(ReadFile("Dev_Mng_00_All_DEV.txt"),
-              "Adapter (COM1)\nProlific USB-to-Serial Comm Port (COM2)\nVirtual Serial Port (COM4)\n");
+              "Adapter (COM1)\nProlific USB-to-Serial Comm Port (COM2)\nVirtual Serial Port (COM256)\n");
     EXPECT_EQ(ReadFile("Dev_Mng_01_All_COM.txt"), ReadFile("Dev_Mng_00_All_DEV.txt"));
     EXPECT_EQ(ReadFile("Dev_Mng_02_COM_IS_Prolific.txt"), "Prolific USB-to-Serial Comm Port (COM2)\n");
-    EXPECT_EQ(ReadFile("Dev_Mng_03_COM_NOT_Prolific.txt"), "Adapter (COM1)\nVirtual Serial Port (COM4)\n");
+    EXPECT_EQ(ReadFile("Dev_Mng_03_COM_NOT_Prolific.txt"), "Adapter (COM1)\nVirtual Serial Port (COM256)\n");
     EXPECT_EQ(ReadFile("Dev_Mng_04_COM_Prolific_First.txt"),
-              "Prolific USB-to-Serial Comm Port (COM2)\nAdapter (COM1)\nVirtual Serial Port (COM4)\n");
+              "Prolific USB-to-Serial Comm Port (COM2)\nAdapter (COM1)\nVirtual Serial Port (COM256)\n");
     using Items = std::vector<std::pair<std::string, int>>;
-    EXPECT_EQ(ListItems(), (Items{{"Virtual Serial Port (COM4)", 4}}));
-    EXPECT_EQ(ReadFile("COM__Exist.txt"), "4\n");
+    EXPECT_EQ(ListItems(), (Items{{"Virtual Serial Port (COM256)", 256}}));
+    EXPECT_EQ(ReadFile("COM__Exist.txt"), "256\n");
     int max = 0;
     GetCtrlAttribute(_gvtpScan, SCAN_PROGRESS, ATTR_MAX_VALUE, &max);
     EXPECT_EQ(max, 5);
@@ -386,17 +447,35 @@ TEST_F(ListingTest, StaleDeviceFilesAreEmptiedWhenNothingIsFound) {
     EXPECT_TRUE(ListItems().empty());
 }
 
+// Each item of the method ring, from the first to the last, stores its
+// method and lists the ports by it.
 TEST_F(ListingTest, MethodRingStoresTheChoiceAndReturnsToTheScanPage) {
     Pty a;
     ::setenv("KELMORA_PORTS", ("COM3=" + a.path).c_str(), 1);
-    SetActiveTabPage(_vhgG1, G1_TAB, 1);
-    SetCtrlIndex(_gvtpSet, SET_METHOD, 0);  // value 20
-    UiTest_Commit(_gvtpSet, SET_METHOD);
-    EXPECT_EQ(ReadFile("Get_COM_method.txt"), "20");
-    int page = -1;
-    GetActiveTabPage(_vhgG1, G1_TAB, &page);
-    EXPECT_EQ(page, 0);
-    EXPECT_EQ(ReadFile("COM__Exist.txt"), "3\n");
+    const struct {
+        int index;
+        const char* method;
+        const char* ports;  // COM__Exist.txt
+    } cases[] = {
+        {0, "20", "3\n"},     // opening the ports: the pseudo-terminal
+        {1, "10", "7\n4\n"},  // every record of the helper
+        {2, "11", "7\n"},     // its Prolific records
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        HelperWrites(RecordFile({{1, 7, "Prolific USB-to-Serial Comm Port (COM7)"},
+                                 {0, 4, "USB Serial Port (COM4)"},
+                                 {0, kComRecordEnd, ""}}));
+        std::filesystem::remove("COM__Exist.txt");
+        SetActiveTabPage(_vhgG1, G1_TAB, 1);
+        SetCtrlIndex(_gvtpSet, SET_METHOD, c.index);
+        UiTest_Commit(_gvtpSet, SET_METHOD);
+        EXPECT_EQ(ReadFile("Get_COM_method.txt"), c.method);
+        int page = -1;
+        GetActiveTabPage(_vhgG1, G1_TAB, &page);
+        EXPECT_EQ(page, 0);
+        EXPECT_EQ(ReadFile("COM__Exist.txt"), c.ports);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mG1.h"
+#include "portmap.h"
 #include "rs232.h"
 #include "scan_fixture.h"
 #include "sim.h"
@@ -103,22 +104,27 @@ TEST_F(SimScanTest, FelskAt4800FoundBySolution235) {
 
 // Solution 802 forces address 1 and 19200 bit/s with broadcasts at each
 // speed in turn and reads at 19200 after each: a newer module is found at
-// whatever speed and address it was set to. The broadcasts at its own speed
-// are six, three of each register; it then answers the read at 19200, and
-// its program is started.
+// whatever speed and address it was set to, from the first speed (4800) to
+// the last (38400). The broadcasts at its own speed are six, three of each
+// register; it then answers the read at 19200, and its program is started.
+// The ports are walked from the highest: a silent port above the module's is
+// tried first, one below it is never reached.
 struct ForcedModule {
     const char* name;
     SimFamily family;
-    int baudCode;  // the module's own speed, 1..3
+    int baudCode;  // the module's own speed, 0..3
     long baud;
     int address;
     const char* program;
+    const char* port;        // the module's port
+    const char* silentPort;  // a port where nothing answers; nullptr: none
 };
 
 const ForcedModule kForcedModules[] = {
-    {"Brenta_at_9600", SimFamily::Brenta, 1, 9600, 7, "Brenta"},
-    {"Calvo_at_19200", SimFamily::Calvo, 2, 19200, 5, "Calvo"},
-    {"Dorvik_at_38400", SimFamily::Dorvik, 3, 38400, 9, "Dorvik"},
+    {"Brenta_at_4800_on_COM1_below_COM256", SimFamily::Brenta, 0, 4800, 7, "Brenta", "COM1", "COM256"},
+    {"Brenta_at_9600", SimFamily::Brenta, 1, 9600, 7, "Brenta", "COM3", nullptr},
+    {"Calvo_at_19200", SimFamily::Calvo, 2, 19200, 5, "Calvo", "COM3", nullptr},
+    {"Dorvik_at_38400_on_COM256_above_COM1", SimFamily::Dorvik, 3, 38400, 9, "Dorvik", "COM256", "COM1"},
 };
 
 void PrintTo(const ForcedModule& c, std::ostream* out) { *out << c.name; }
@@ -131,11 +137,13 @@ TEST_P(ForcedByBroadcast, FoundAtAddress1And19200BySolution802) {
     m.address = static_cast<uint8_t>(c.address);
     m.baudCode = static_cast<uint8_t>(c.baudCode);
     SimServer& sim = AddSim(m);
-    Start("COM3=" + sim.devicePath());
+    std::string ports = std::string(c.port) + "=" + sim.devicePath();
+    if (c.silentPort) ports += std::string(";") + c.silentPort + "=" + AddSilent();
+    Start(ports);
 
     UiTest_Commit(_vhgG1, G1_START);
 
-    EXPECT_EQ(ReadFile("COM.txt"), "COM3\n2");
+    EXPECT_EQ(ReadFile("COM.txt"), std::string(c.port) + "\n2");
     EXPECT_EQ(sim.address(), 1);
     EXPECT_EQ(sim.baudCode(), 2);
     EXPECT_TRUE(WaitForFile(std::string("started_") + c.program));
@@ -160,6 +168,20 @@ TEST_P(ForcedByBroadcast, FoundAtAddress1And19200BySolution802) {
     EXPECT_NE(log.find("\tBaud = " + std::to_string(c.baud) + " bps \n"), std::string::npos) << log;
     EXPECT_NE(log.find("Current COMx store in file \"COM.txt\"\n\n"), std::string::npos);
     EXPECT_NE(log.find("mG1.c :: Device Found \n\n"), std::string::npos) << log;
+    // Solution 802 over the ports: a silent port above the module's is tried
+    // before it, one below it is not reached.
+    const size_t s802 = log.find("Communication Solution 802");
+    ASSERT_NE(s802, std::string::npos);
+    const size_t module = log.find(std::string("\t") + c.port + "\n", s802);
+    EXPECT_NE(module, std::string::npos) << log;
+    if (c.silentPort) {
+        const size_t silent = log.find(std::string("\t") + c.silentPort + "\n", s802);
+        if (PortNumberFromName(c.silentPort) > PortNumberFromName(c.port)) {
+            EXPECT_LT(silent, module) << log;
+        } else {
+            EXPECT_EQ(silent, std::string::npos) << log;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(StartScan, ForcedByBroadcast, ::testing::ValuesIn(kForcedModules),
@@ -167,10 +189,28 @@ INSTANTIATE_TEST_SUITE_P(StartScan, ForcedByBroadcast, ::testing::ValuesIn(kForc
                              return std::string(info.param.name);
                          });
 
+// Without a module both solutions run to their ends: solution 235 at 4800,
+// then solution 802 at each speed from 4800 to 38400, each shown while it is
+// under test.
 TEST_F(SimScanTest, NoModuleGivesDeviceNotFound) {
     std::string p = AddSilent();
     Start("COM2=" + p);
+    ASSERT_EQ(DisplayPanel(_vhgG1), 0);
+    std::vector<int> shown;
+    UiTest_SetDrawHook([&] {
+        int baud = 0;
+        if (_vhgG1 != 0 && GetCtrlVal(_vhgG1, G1_BAUD, &baud) >= 0 && (shown.empty() || shown.back() != baud))
+            shown.push_back(baud);
+    });
     UiTest_Commit(_vhgG1, G1_START);
+    UiTest_SetDrawHook(nullptr);
+    EXPECT_EQ(shown, (std::vector<int>{4800, 9600, 19200, 38400}));
+    std::string log = ReadFile("log.txt");
+    size_t at = log.find("Communication Solution 802");
+    for (long baud : {4800L, 9600L, 19200L, 38400L}) {
+        at = log.find("\tBaud = " + std::to_string(baud) + " bps \n", at);
+        EXPECT_NE(at, std::string::npos) << baud << "\n" << log;
+    }
     EXPECT_EQ(MainText(G1_STATUS), "Device Not Found");
     EXPECT_FALSE(Exists("COM.txt"));
     EXPECT_FALSE(UiTest_QuitRequested());
@@ -180,18 +220,24 @@ TEST_F(SimScanTest, NoModuleGivesDeviceNotFound) {
     CloseCom(2);
 }
 
+// The listing of the Start button tries COM1 to COM256, both ends included.
 TEST_F(SimScanTest, StartTwiceListsEachPortOnce) {
-    std::string a = AddSilent(), b = AddSilent();
-    Start("COM2=" + a + ";COM9=" + b);
+    std::string a = AddSilent(), b = AddSilent(), c = AddSilent();
+    Start("COM256=" + a + ";COM1=" + b + ";COM9=" + c);
     _fnDetectCOM();
     _fnDetectCOM();
     int count = 0;
     GetNumListItems(_vhgG1, G1_LIST, &count);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(ReadFile("COM__Exist.txt"), "2\n9\n");
-    char value[32] = "";
-    GetValueFromIndex(_vhgG1, G1_LIST, 1, value, sizeof value);
-    EXPECT_STREQ(value, "COM9");
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(ReadFile("COM__Exist.txt"), "1\n9\n256\n");
+    const char* const names[3] = {"COM1", "COM9", "COM256"};
+    for (int i = 0; i < 3; ++i) {
+        char label[32] = "", value[32] = "";
+        GetLabelFromIndex(_vhgG1, G1_LIST, i, label, sizeof label);
+        GetValueFromIndex(_vhgG1, G1_LIST, i, value, sizeof value);
+        EXPECT_STREQ(label, names[i]);
+        EXPECT_STREQ(value, names[i]);
+    }
 }
 
 TEST_F(SimScanTest, UnknownModelReleasesThePort) {
@@ -463,34 +509,115 @@ TEST_F(SimScanTest, CurrentUseShowsTheOpenUnderTest) {
     ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T802), 1);  // code 1, reopened at 19200
     EXPECT_EQ(CurrentUse(1), "COM5");
     EXPECT_EQ(CurrentUse(2), "9600");
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T802), 1);  // code 2
+    EXPECT_EQ(CurrentUse(2), "19200");
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T802), 1);  // code 3, the last
+    EXPECT_EQ(CurrentUse(1), "COM5");
+    EXPECT_EQ(CurrentUse(2), "38400");
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T802), 1);  // the end of the list
+    EXPECT_EQ(Enabled(_gvtpScan, SCAN_T802), 0);
+    char text[64] = "";
+    GetCtrlVal(_gvtpScan, SCAN_STATUS, text, sizeof text);
+    EXPECT_STREQ(text, "Device Not Found");
+    EXPECT_EQ(CurrentUse(2), "38400");
     _fn_Stop_Txxx();
 }
 
 // T802 forces the line with three broadcasts of address 1 (function 5,
 // register 19) and three of code 2 (function 6, register 20) at the speed
-// under test, then reads at 19200.
-TEST_F(SimScanTest, ScanPageForcingFrames) {
-    SimModule m = SimModule::Make(SimFamily::Brenta);
-    m.address = 7;
-    m.baudCode = 1;  // 9600
+// under test, then reads at 19200: a newer module at another address is
+// found at the code of its own speed, from the first (0, 4800) to the last
+// (3, 38400), also on a port listed after a silent one (whose four codes
+// come first).
+struct TimerForcedCase {
+    const char* name;
+    SimFamily family;
+    int baudCode;  // the module's own speed
+    long baud;
+    int address;
+    const char* program;
+    int port;         // the module's port
+    int silentPort;   // listed before it; 0: none
+    int ticks;        // T235 ticks, the switch, T802 ticks
+};
+
+const TimerForcedCase kTimerForcedCases[] = {
+    // T235 over both ports, the switch, COM256's four codes, code 0 on COM1.
+    {"Brenta_at_4800_on_COM1_after_COM256", SimFamily::Brenta, 0, 4800, 7, "Brenta", 1, 256, 2 + 1 + 4 + 1},
+    {"Brenta_at_9600", SimFamily::Brenta, 1, 9600, 7, "Brenta", 3, 0, 1 + 1 + 2},
+    {"Dorvik_at_38400_on_COM256", SimFamily::Dorvik, 3, 38400, 9, "Dorvik", 256, 0, 1 + 1 + 4},
+};
+
+class ScanPageForcing : public SimScanTest, public ::testing::WithParamInterface<TimerForcedCase> {};
+
+TEST_P(ScanPageForcing, ForcingFramesAtTheModulesSpeed) {
+    const TimerForcedCase& c = GetParam();
+    SimModule m = SimModule::Make(c.family);
+    m.address = static_cast<uint8_t>(c.address);
+    m.baudCode = c.baudCode;
     SimServer& sim = AddSim(m);
-    Start("COM3=" + sim.devicePath());
-    WriteFile("COM__Exist.txt", "3\n");
+    std::string ports = "COM" + std::to_string(c.port) + "=" + sim.devicePath();
+    std::string list = std::to_string(c.port) + "\n";
+    if (c.silentPort) {
+        ports += ";COM" + std::to_string(c.silentPort) + "=" + AddSilent();
+        list = std::to_string(c.silentPort) + "\n" + list;
+    }
+    Start(ports);
+    WriteFile("COM__Exist.txt", list);
     UiTest_Commit(_gvtpScan, SCAN_SPECIFIC);
-    EXPECT_EQ(RunTimerScan(), 4);  // T235, the switch, code 0, code 1 finds it
-    EXPECT_EQ(ReadFile("COM.txt"), "COM3\n2");
+    EXPECT_EQ(RunTimerScan(), c.ticks);
+    EXPECT_EQ(ReadFile("COM.txt"), "COM" + std::to_string(c.port) + "\n2");
+    EXPECT_TRUE(WaitForFile(std::string("started_") + c.program));
     const std::vector<uint8_t> id = SimRequest(0, 5, 19, 1), br = SimRequest(0, 6, 20, 2);
     const std::vector<uint8_t> idHead = {0x00, 0x05, 0x00, 0x13, 0x00, 0x01};
     const std::vector<uint8_t> brHead = {0x00, 0x06, 0x00, 0x14, 0x00, 0x02};
     ASSERT_TRUE(std::equal(idHead.begin(), idHead.end(), id.begin()));
     ASSERT_TRUE(std::equal(brHead.begin(), brHead.end(), br.begin()));
-    std::vector<std::vector<uint8_t>> at9600;
+    // The broadcasts at its speed (T235's read there is addressed to slave 1).
+    std::vector<std::vector<uint8_t>> atItsSpeed;
     for (const SimFrame& f : sim.frames())
-        if (f.lineBaud == 9600) at9600.push_back(f.bytes);
+        if (f.lineBaud == c.baud && !f.bytes.empty() && f.bytes[0] == 0) atItsSpeed.push_back(f.bytes);
     std::vector<std::vector<uint8_t>> expected = {id, id, id, br, br, br};
-    EXPECT_EQ(at9600, expected);
+    EXPECT_EQ(atItsSpeed, expected);
     EXPECT_EQ(sim.address(), 1);
     EXPECT_EQ(sim.baudCode(), 2);
+    // The table showed the module's port at the code that found it.
+    const std::string log = ReadFile("log.txt");
+    char open[64];
+    std::snprintf(open, sizeof open, "Open COM ( P1, COM%-3d, %6ld, 0, 8, 1 ) ", c.port, c.baud);
+    EXPECT_NE(log.find(open), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(TimerScan, ScanPageForcing, ::testing::ValuesIn(kTimerForcedCases),
+                         [](const ::testing::TestParamInfo<TimerForcedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The scan page walks at most 256 lines of COM__Exist.txt and skips numbers
+// outside 1..256: a list whose 256th line is COM256 tries that port and ends
+// there, and the module on COM1 in the 257th line is never reached. The
+// progress maximum counts the 256 numbers read.
+TEST_F(SimScanTest, TimerScanWalksAtMost256Lines) {
+    SimServer& sim = AddSim(SimModule::Make(SimFamily::FelskM));  // answers at 4800
+    Start("COM1=" + sim.devicePath() + ";COM256=" + AddSilent());
+    std::string list = "0\n257\n";
+    for (int i = 3; i <= 255; ++i) list += "0\n";
+    list += "256\n1\n";
+    WriteFile("COM__Exist.txt", list);
+    UiTest_Commit(_gvtpScan, SCAN_SPECIFIC);
+    int max = 0;
+    GetCtrlAttribute(_gvtpScan, SCAN_PROGRESS, ATTR_MAX_VALUE, &max);
+    EXPECT_EQ(max, 5 * 256);
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T235), 1);
+    EXPECT_EQ(CurrentUse(1), "COM256");
+    EXPECT_EQ(Enabled(_gvtpScan, SCAN_T235), 1);
+    ASSERT_EQ(UiTest_TickTimer(_gvtpScan, SCAN_T235), 1);  // the end of the list
+    EXPECT_EQ(Enabled(_gvtpScan, SCAN_T235), 0);
+    EXPECT_EQ(Enabled(_gvtpScan, SCAN_T802), 1);
+    EXPECT_TRUE(sim.frames().empty());
+    EXPECT_TRUE(UiTest_Popups().empty());
+    EXPECT_FALSE(Exists("COM.txt"));
+    _fn_Stop_Txxx();
 }
 
 // While the Start scan works, the screen shows "Scanning" and the port under
@@ -510,6 +637,7 @@ TEST_F(SimScanTest, StartScanIsDrawnWhileItRuns) {
     UiTest_Commit(_vhgG1, G1_START);
     UiTest_SetDrawHook(nullptr);
     EXPECT_EQ(ReadFile("COM.txt"), "COM4\n0");
+    EXPECT_TRUE(WaitForFile("started_Felsk_M"));
     EXPECT_GT(scanningShown, 0) << "\"Scanning\" never reached the screen during the scan";
     EXPECT_GT(portShown, 0) << "the port under test never reached the screen";
 }

@@ -2,6 +2,7 @@
 // Prolific rule, the helper's records, device descriptions, COM.txt, HW.txt.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "mG1.h"
 #include "scan_fixture.h"
 #include "uitest.h"
+#include "userint.h"
 
 using namespace scantest;
 
@@ -161,6 +163,46 @@ TEST_F(DeviceInfoTest, HelperFileHoldsOneRecordPerPortAndTheEnd) {
     EXPECT_FALSE(Exists(std::string(kComListFile) + ".tmp"));
 }
 
+// The helper writes at most 256 port records after record 0, numbered from
+// 1, and the end record only while there is room for it: 255 ports end with
+// it, 256 fill the file, a 257th is left out.
+TEST_F(DeviceInfoTest, HelperFileHoldsAtMost256PortRecords) {
+    for (int ports : {255, 256, 257}) {
+        SCOPED_TRACE(std::to_string(ports) + " ports");
+        std::vector<SerialDeviceInfo> devices;
+        for (int n = 1; n <= ports; ++n) {
+            SerialDeviceInfo d;
+            d.number = n <= 256 ? n : 3;
+            d.prolific = n % 2 == 1;
+            d.friendlyName = "Port " + std::to_string(n);
+            devices.push_back(d);
+        }
+        ASSERT_EQ(WriteComListFile(kComListFile, devices), 0);
+        std::string data = ReadFile(kComListFile);
+        ASSERT_EQ(data.size(), 257u * kComRecordSize);
+        const auto* raw = reinterpret_cast<const unsigned char*>(data.data());
+        ComListRecord r;
+        UnpackComRecord(raw + kComRecordSize, &r);
+        EXPECT_EQ(r.index, 1);
+        EXPECT_EQ(r.port, 1);
+        EXPECT_EQ(r.prolific, 1);
+        EXPECT_STREQ(r.text, "Port 1");
+        UnpackComRecord(raw + 255 * kComRecordSize, &r);
+        EXPECT_EQ(r.index, 255);
+        EXPECT_EQ(r.port, 255);
+        EXPECT_EQ(r.prolific, 1);
+        UnpackComRecord(raw + 256 * kComRecordSize, &r);
+        EXPECT_EQ(r.index, 256);
+        if (ports == 255) {
+            EXPECT_EQ(r.port, kComRecordEnd);
+        } else {
+            EXPECT_EQ(r.port, 256);
+            EXPECT_EQ(r.prolific, 0);
+            EXPECT_STREQ(r.text, "Port 256");
+        }
+    }
+}
+
 // What stands in a sysfs root under an attribute's name may be no file: a
 // FIFO nobody writes is not waited on and reads as empty. An attribute
 // larger than the 200 bytes read (sysfs shows a page for each) gives its start.
@@ -228,6 +270,10 @@ TEST_F(HandOverFiles, HwTxtByteExact) {
     const short words[4] = {0x2105, 0, 0x0001, static_cast<short>(0xE240)};
     ASSERT_EQ(_fn_Write_HW_txt(words), 0);
     EXPECT_EQ(ReadFile("HW.txt"), "8453\n0\n1\n57920\n\n0x2105\n0x0000\n0x0001\n0xe240\n");
+    // Four different words, each in its own line in both halves.
+    const short other[4] = {0x3F0A, static_cast<short>(0x8001), 0x00FF, 0x0100};
+    ASSERT_EQ(_fn_Write_HW_txt(other), 0);
+    EXPECT_EQ(ReadFile("HW.txt"), "16138\n32769\n255\n256\n\n0x3f0a\n0x8001\n0x00ff\n0x0100\n");
 }
 
 TEST_F(HandOverFiles, ComTxtByteExact) {
@@ -235,6 +281,10 @@ TEST_F(HandOverFiles, ComTxtByteExact) {
     EXPECT_EQ(ReadFile("COM.txt"), "COM4\n0");
     ASSERT_EQ(_fn_Write_COM_txt("COM12", 2), 0);
     EXPECT_EQ(ReadFile("COM.txt"), "COM12\n2");
+    ASSERT_EQ(_fn_Write_COM_txt("COM1", 0), 0);
+    EXPECT_EQ(ReadFile("COM.txt"), "COM1\n0");
+    ASSERT_EQ(_fn_Write_COM_txt("COM256", 2), 0);
+    EXPECT_EQ(ReadFile("COM.txt"), "COM256\n2");
 }
 
 // What stands under the names may be no file at all: a folder, a FIFO
@@ -278,6 +328,10 @@ TEST_F(HandOverFiles, UnwritableFilesAreNamedInTheMessage) {
 TEST(ModelCode, HighByteExceptFelskE) {
     EXPECT_EQ(_fn_Model_Code(0x0C26), 1);
     EXPECT_EQ(_fn_Model_Code(0x0C27), 12);
+    EXPECT_EQ(_fn_Model_Code(0x0C25), 12);
+    EXPECT_EQ(_fn_Model_Code(0x0105), 1);
+    EXPECT_EQ(_fn_Model_Code(0x00FF), 0);
+    EXPECT_EQ(_fn_Model_Code(0x3FFF), 0x3F);
     EXPECT_EQ(_fn_Model_Code(0x2205), 0x22);
     EXPECT_EQ(_fn_Model_Code(0xFFFF), 255);
 }
@@ -314,4 +368,52 @@ TEST(OpenComDev, SettingOutOfRangeIsNamedAndNothingOpens) {
         EXPECT_EQ(UiTest_Popups()[0].text, c.text);
     }
     UiTest_ClearPopups();
+}
+
+// The settings at the ends of their ranges pass the checks: no popup, and the
+// open goes on to the serial layer (which knows no such port here). The
+// "Current Use" table shows each setting, the parity by its name, the baud
+// rate as 4800 x 2^code.
+class OpenComDevShown : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        UiTest_SetAutoAnswerPopups(true);
+        UiTest_ClearPopups();
+        UiTest_ResetQuit();
+        ASSERT_EQ(_fn_Startup_G1(), 0);
+    }
+    void TearDown() override {
+        _fn_Exit_G1();
+        UiTest_ResetQuit();
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(OpenComDevShown, SettingsAtTheEndsOfTheirRanges) {
+    struct Case {
+        int port, baudCode, parity, dataBits, stopBits;
+        const char* cells[5];
+    };
+    const Case cases[] = {
+        {1, 0, 0, 8, 1, {"COM1", "4800", "None", "8", "1"}},
+        {2, 1, 1, 7, 2, {"COM2", "9600", "Odd", "7", "2"}},
+        {3, 2, 2, 6, 1, {"COM3", "19200", "Even", "6", "1"}},
+        {255, 3, 3, 5, 2, {"COM255", "38400", "Mark", "5", "2"}},
+        {256, 10, 4, 5, 1, {"COM256", "4915200", "Space", "5", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells[0]);
+        UiTest_ClearPopups();
+        int r = _fn_Open_Com_Dev(c.port, c.baudCode, c.parity, c.dataBits, c.stopBits, 1);
+        EXPECT_LT(r, 0);
+        EXPECT_NE(r, -1);  // not a range check
+        EXPECT_TRUE(UiTest_Popups().empty());
+        for (int row = 1; row <= 5; ++row) {
+            char text[64] = "";
+            GetTableCellVal(_gvtpScan, SCAN_TABLE, MakePoint(1, row), text, sizeof text);
+            EXPECT_STREQ(text, c.cells[row - 1]) << "row " << row;
+        }
+        EXPECT_EQ(_fn_BR_to_Baud(c.baudCode), std::atol(c.cells[1]));
+    }
 }
