@@ -44,6 +44,7 @@ TEST_F(Brenta2Test, UnitPictureInFrontOverTheUnitRing) {
         int type, unit, picture;
     } cases[] = {
         {11, 0, 83}, {11, 1, 84}, {9, 0, 83}, {12, 1, 84}, {1, 0, 81}, {1, 1, 82}, {10, 1, 82}, {0, 0, 81},
+        {8, 1, 82},  {9, 1, 84},  {10, 0, 81}, {12, 0, 83}, {0, 1, 82},
     };
     QWidget* ring = WidgetOf(_vgP1, 46);
     ASSERT_NE(ring, nullptr);
@@ -56,6 +57,28 @@ TEST_F(Brenta2Test, UnitPictureInFrontOverTheUnitRing) {
         UiTest_Commit(_vgP1, 46);  // the unit ring's own callback
         EXPECT_EQ(TopControlAt(ring->parentWidget(), text), c.picture);
     }
+}
+
+// The four unit symbols beside the input range and the offsets show the
+// picture of the type's own unit for mV, V and mA, and of the chosen unit
+// for every other type: the source picture 88 for unit 0, 89 for unit 1,
+// 91 for type 9, 90 for type 11 and 92 for type 12.
+TEST_F(Brenta2Test, UnitSymbolsOfEveryTypeAndUnit) {
+    Start();
+    const int symbols[4] = {P1_US_LO, P1_US_HI, P1_US1_OS, P1_US2_OS};
+    const std::set<std::string> sources = {UiTest_PictureFile(_vgP1, 88), UiTest_PictureFile(_vgP1, 89),
+                                           UiTest_PictureFile(_vgP1, 90), UiTest_PictureFile(_vgP1, 91),
+                                           UiTest_PictureFile(_vgP1, 92)};
+    ASSERT_EQ(sources.size(), 5u) << "the five source pictures differ";
+    for (int type = 0; type <= 12; type++)
+        for (int unit : {0, 1}) {
+            SCOPED_TRACE("type " + std::to_string(type) + " unit " + std::to_string(unit));
+            const int source = type == 9 ? 91 : type == 11 ? 90 : type == 12 ? 92 : unit == 0 ? 88 : 89;
+            _mf_20_Type__SV(type);
+            _mf_20_Unit__SV(unit);
+            UiTest_Commit(_vgP1, P1_UNIT);
+            for (int s : symbols) EXPECT_EQ(UiTest_PictureFile(_vgP1, s), UiTest_PictureFile(_vgP1, source)) << s;
+        }
 }
 
 // With an open sensor the mark covers the value: what the field shows does
