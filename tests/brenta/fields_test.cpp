@@ -222,7 +222,7 @@ TEST_F(FieldTest, OutputRangeCodingAndLimitCodes) {
 }
 
 TEST_F(FieldTest, ModeGreysTheFunctionFields) {
-    for (int mode : {0, 1, 2}) {
+    for (int mode : {0, 1, 2, 3}) {  // the first and the last item of the list
         SetInt(P1_MODE, mode);
         _ff_20_OP1Mode__PVS_Mode();
         int grey = mode != 1;

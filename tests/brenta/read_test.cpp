@@ -68,6 +68,36 @@ INSTANTIATE_TEST_SUITE_P(
         return "type" + std::to_string(i.param.type) + "_unit" + std::to_string(i.param.unit);
     });
 
+// The read marks the fault-signal item and the output direction the module
+// holds, each by its own register: items 0 and 2 of the fault signal, both
+// directions.
+TEST_F(BrentaTest, ReadMarksTheHeldFaultSignalAndDirection) {
+    StartBrenta(Module(11));
+    struct Case {
+        int direction, fault;
+    };
+    // Marks beside fault-signal items 0, 1, 2 and directions 0, 1.
+    const int faultMarks[3] = {17, 16, 15}, dirMarks[2] = {13, 14};
+    for (Case c : {Case{1, 2}, Case{0, 1}, Case{1, 0}}) {
+        SCOPED_TRACE("direction " + std::to_string(c.direction) + " fault " + std::to_string(c.fault));
+        SetBlock(*sim, {{8, c.direction}, {9, c.fault}});
+        PressRead();
+        ASSERT_EQ(Status(), "Read Success");
+        EXPECT_EQ(Int(P1_DIR), c.direction);
+        EXPECT_EQ(Int(P1_FAULT), c.fault);
+        for (int i = 0; i < 3; i++) {
+            int v = -1;
+            GetCtrlAttribute(_vgP1, faultMarks[i], ATTR_VISIBLE, &v);
+            EXPECT_EQ(v, i == c.fault ? 1 : 0) << "fault mark " << faultMarks[i];
+        }
+        for (int i = 0; i < 2; i++) {
+            int v = -1;
+            GetCtrlAttribute(_vgP1, dirMarks[i], ATTR_VISIBLE, &v);
+            EXPECT_EQ(v, i == c.direction ? 1 : 0) << "direction mark " << dirMarks[i];
+        }
+    }
+}
+
 TEST_F(BrentaTest, ReversedInputRangeIsShownAsHeld) {
     StartBrenta(Module(11));
     SetBlock(*sim, {{0, 0}, {1, 0}, {2, 500}, {3, 100}});

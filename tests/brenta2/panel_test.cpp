@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "brenta2_fixture.h"
+#include "charset.h"
 
 using namespace b2;
 
@@ -151,6 +152,7 @@ TEST_F(Brenta2Test, LanguageTableTextsOnTheirControls) {
         {88907, 1, 32, LABEL},   {80206, 1, 8, ONOFF},    {59101, 1, 17, TEXT},    {59102, 1, 10, TEXT},
     };
     const int languageItem[4] = {0, 7, 8, 9};
+    const int charsets[4] = {0, CHARSET_DEFAULT, CHARSET_BIG5, CHARSET_GB2312};
     for (int lang : {3, 2, 1}) {
         SCOPED_TRACE("language " + std::to_string(lang));
         UiTest_SelectMenu(_vhgMenu20, languageItem[lang]);
@@ -174,6 +176,11 @@ TEST_F(Brenta2Test, LanguageTableTextsOnTheirControls) {
                     break;
             }
             EXPECT_STREQ(got, want) << "text id " << t.id << " on page " << t.page << " control " << t.control;
+            // The characters the page draws are the ones of the language's record.
+            int drawn = -1;
+            GetPanelAttribute(t.page == 0 ? _vgP1 : t.page == 1 ? _vgP2 : _vhgG20, ATTR_CHARSET, &drawn);
+            EXPECT_EQ(CharsetToUtf8(drawn, got), CharsetToUtf8(charsets[lang], want))
+                << "text id " << t.id << " on page " << t.page << " control " << t.control;
         }
         std::fclose(db);
     }
