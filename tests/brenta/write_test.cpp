@@ -231,10 +231,20 @@ TEST_F(WriteTest, FirmwareBelow5WritesNoAddressNorSpeed) {
     EXPECT_EQ(req, Frames(lines, 1)) << sim->dumpFrames();
 }
 
-TEST_F(WriteTest, Firmware10HasNoFilterLine) {
-    StartKnown(10);
-    PressWrite();
-    EXPECT_EQ(ReadFile("Para_W_tmp.txt"), ParaText(KnownLines(10)));
+// Below firmware 11 there is no filter line; from firmware 5, the first
+// with the address and baud registers, those two end the write.
+TEST_F(WriteTest, FirmwareBelow11HasNoFilterLine) {
+    for (int firmware : {10, 5}) {
+        SCOPED_TRACE(firmware);
+        StartKnown(firmware);
+        const size_t from = sim->frameCount();
+        PressWrite();
+        EXPECT_EQ(Status(), "Write Success");
+        EXPECT_EQ(ReadFile("Para_W_tmp.txt"), ParaText(KnownLines(firmware)));
+        EXPECT_EQ(Requests(from), Frames(KnownLines(firmware), 1)) << sim->dumpFrames();
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(WriteTest, UnchangedSpeedIsJudgedLikeAnyRegister) {
