@@ -91,6 +91,41 @@ TEST_F(Brenta2Test, UnitCommitRefreshesOnlyTheUnitFields) {
     }
 }
 
+// Each offset's own callback checks its own offset against the limit (71.0
+// for thermocouple K in deg.C) and leaves _gvCH at it, on any event.
+TEST_F(Brenta2Test, EachOffsetCallbackChecksItsOwnOffset) {
+    Start();
+    SetInt(P1_TYPE, 1);
+    SetInt(P1_UNIT, 0);
+    UiTest_Commit(_vgP1, P1_TYPE);
+    SetNum(P1_PV1_OS, 0);
+    SetNum(P1_PV2_OS, 0);
+    UiTest_Commit(_vgP1, P1_PV1_OS);
+    UiTest_Commit(_vgP1, P1_PV2_OS);
+    const struct {
+        int control;
+        double value;
+        int bg1, bg2;  // afterwards
+    } steps[] = {
+        {P1_PV1_OS, 100, COLOR_RED, COLOR_WHITE},  {P1_PV2_OS, -100, COLOR_RED, COLOR_RED},
+        {P1_PV1_OS, 10, COLOR_WHITE, COLOR_RED},   {P1_PV2_OS, 71, COLOR_WHITE, COLOR_WHITE},
+        {P1_PV2_OS, -71.1, COLOR_WHITE, COLOR_RED}, {P1_PV1_OS, -71, COLOR_WHITE, COLOR_RED},
+    };
+    for (const auto& st : steps) {
+        const int pv = st.control == P1_PV1_OS ? 1 : 2;
+        SCOPED_TRACE("PV" + std::to_string(pv) + " " + std::to_string(st.value));
+        SetNum(st.control, st.value);
+        UiTest_Commit(_vgP1, st.control);
+        EXPECT_EQ(Bg(P1_PV1_OS), st.bg1);
+        EXPECT_EQ(Bg(P1_PV2_OS), st.bg2);
+        EXPECT_EQ(_gvCH, pv);
+        // Any other event of the control selects its offset too.
+        _gvCH = 3 - pv;
+        UiTest_FireEvent(_vgP1, st.control, EVENT_GOT_FOCUS);
+        EXPECT_EQ(_gvCH, pv);
+    }
+}
+
 TEST_F(Brenta2Test, TypeLettersSelectTheirTypes) {
     Start();
     const char* letters = "JKTEBRSNCMPVI";
