@@ -55,6 +55,12 @@ protected:
         m.address = 1;
         m.baudCode = 2;
         m.resetRegisters();
+        // Twins hold values of their own: the offsets of PV1 and PV2, and the
+        // counts of output 1 and output 2 at each point.
+        m.holding[6] = 12;                               // PV1 offset 1.2
+        m.holding[7] = static_cast<uint16_t>(-34);       // PV2 offset -3.4
+        m.holding[12] = 5520;                            // output 2 at 0/4 mA
+        m.holding[13] = 27240;                           // output 2 at 20 mA
         m.jitter = 0;
         return m;
     }

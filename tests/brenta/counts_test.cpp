@@ -1,5 +1,6 @@
 // The output-calibration counts (registers 10 to 13) read into their fields
-// on both pages, and checked against 0 .. 32767 with both ends allowed.
+// on both pages, and checked against 0 .. 32767 with both ends allowed and
+// one past the upper end marked.
 #include "brenta_fixture.h"
 
 using namespace bt;
@@ -28,5 +29,22 @@ TEST_F(BrentaTest, CountsReachBothPagesAndTheirUpperEndPasses) {
             EXPECT_EQ(Bg(f.page1), COLOR_WHITE) << "register " << f.reg;
         }
         EXPECT_EQ(_fn_OOR_All(), 0);
+    }
+    // One past the upper end, in each register in turn: 40000 reads as the
+    // negative word -25536, and only that register's field is marked.
+    for (int bad = 0; bad < 4; bad++) {
+        SCOPED_TRACE("40000 in register " + std::to_string(10 + bad));
+        for (int i = 0; i < 4; i++)
+            sim->setHolding(static_cast<uint16_t>(fields[i].reg),
+                            static_cast<uint16_t>(i == bad ? 40000 : values[i]));
+        PressRead();
+        ASSERT_EQ(Status(), "Read Success");
+        for (int i = 0; i < 4; i++) {
+            const Field& f = fields[i];
+            EXPECT_EQ(Int(f.page1, _vgP1), i == bad ? -25536 : values[i]) << "register " << f.reg;
+            EXPECT_EQ(Int(f.page2, _vgP2), i == bad ? -25536 : values[i]) << "register " << f.reg;
+            EXPECT_EQ(Bg(f.page1), i == bad ? COLOR_RED : COLOR_WHITE) << "register " << f.reg;
+        }
+        EXPECT_EQ(_fn_OOR_All(), -1);
     }
 }

@@ -206,6 +206,45 @@ TEST_F(FieldTest, OutputLimitMagentaRedAndGrey) {
     }
 }
 
+// The output range of every input type: its decimals on the four controls,
+// its limit L passing at both signs and coded as 30000, one step beyond it
+// failing in magenta.
+TEST_F(FieldTest, OutputDecimalsAndLimitOfEveryType) {
+    struct Case {
+        int type;
+        int decimals;
+        double limit;
+    };
+    const Case cases[] = {{0, 1, 3000}, {1, 1, 3000}, {2, 1, 3000},  {3, 1, 3000},  {4, 1, 3000},
+                          {5, 1, 3000}, {6, 1, 3000}, {7, 1, 3000},  {8, 1, 3000},  {9, 2, 300},
+                          {10, 1, 3000}, {11, 3, 30}, {12, 3, 30}};
+    SetInt(P1_MODE, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        TypeUnit(c.type, 0);
+        for (int ctl : {int(P1_ORNG_LO), int(P1_ORNG_HI), int(P1_ORNG_RMIN), int(P1_ORNG_RMAX)})
+            EXPECT_EQ(Precision(ctl), c.decimals) << ctl;
+        const double step = 1.0 / ScaleOf(c.decimals);
+        SetNum(P1_ORNG_RMIN, -c.limit);
+        SetNum(P1_ORNG_RMAX, c.limit);
+        SetNum(P1_ORNG_LO, -c.limit);
+        SetNum(P1_ORNG_HI, c.limit);
+        short lo = 0, hi = 0;
+        ASSERT_EQ(_ff_20_ORng__usr_fr_GUI_to_FILE(&lo, &hi), 0);
+        EXPECT_EQ(lo, -30000);
+        EXPECT_EQ(hi, 30000);
+        SetNum(P1_ORNG_LO, -c.limit - step);
+        EXPECT_EQ(_ff_20_ORng__usr_rat_OOL_OOR(), -1);
+        EXPECT_EQ(Bg(P1_ORNG_LO), COLOR_MAGENTA);
+        EXPECT_EQ(Bg(P1_ORNG_HI), COLOR_WHITE);
+        SetNum(P1_ORNG_LO, -c.limit);
+        SetNum(P1_ORNG_HI, c.limit + step);
+        EXPECT_EQ(_ff_20_ORng__usr_rat_OOL_OOR(), -1);
+        EXPECT_EQ(Bg(P1_ORNG_LO), COLOR_WHITE);
+        EXPECT_EQ(Bg(P1_ORNG_HI), COLOR_MAGENTA);
+    }
+}
+
 TEST_F(FieldTest, OutputRangeCodingAndLimitCodes) {
     TypeUnit(0, 0);
     SetInt(P1_MODE, 1);
@@ -222,7 +261,7 @@ TEST_F(FieldTest, OutputRangeCodingAndLimitCodes) {
 }
 
 TEST_F(FieldTest, ModeGreysTheFunctionFields) {
-    for (int mode : {0, 1, 2}) {
+    for (int mode : {0, 1, 2, 3}) {  // the first and the last item of the list
         SetInt(P1_MODE, mode);
         _ff_20_OP1Mode__PVS_Mode();
         int grey = mode != 1;

@@ -42,6 +42,9 @@ TEST_P(ReadTypeTest, RegistersReachTheirFields) {
     EXPECT_NEAR(Num(P1_IRNG_RMIN), c.ratedMin, 1e-3);
     EXPECT_NEAR(Num(P1_IRNG_RMAX), c.ratedMax, 1e-3);
     EXPECT_NEAR(Num(P1_OS_RAT), c.osLimit, 1e-3);
+    // Each value within its rated limits.
+    for (int ctl : {int(P1_IRNG_LO), int(P1_IRNG_HI), int(P1_PV1_OS), int(P1_PV2_OS)})
+        EXPECT_EQ(Bg(ctl), COLOR_WHITE) << ctl;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,16 +53,50 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{0, 0, -50, 1000, 15, -20, -50, 1000, 1.5, -2.0, 0, 1, -50, 1000, 52.5},
         TypeCase{1, 1, 0, 2498, 0, 5, 0, 2498, 0, 0.5, 0, 1, -58, 2498, 127.8},
         TypeCase{2, 0, 0xFF38, 400, 1, 0, -200, 400, 0.1, 0, 0, 1, -270, 400, 33.5},
-        TypeCase{4, 1, 32, 3182, 0, 0, 32, 3182, 0, 0, 0, 1, 32, 3182, 157.5},
+        TypeCase{3, 0, -50, 700, 12, -7, -50, 700, 1.2, -0.7, 0, 1, -50, 700, 37.5},
+        TypeCase{4, 1, 32, 3182, 7, -8, 32, 3182, 0.7, -0.8, 0, 1, 32, 3182, 157.5},
+        TypeCase{5, 1, -58, 3182, -33, 44, -58, 3182, -3.3, 4.4, 0, 1, -58, 3182, 162},
+        TypeCase{6, 0, 100, 1750, 900, -900, 100, 1750, 90, -90, 0, 1, -50, 1750, 90},
+        TypeCase{7, 1, 0, 2372, -1215, 1205, 0, 2372, -121.5, 120.5, 0, 1, -58, 2372, 121.5},
         TypeCase{8, 1, -58, 3272, -1665, 1665, -58, 3272, -166.5, 166.5, 0, 1, -58, 3272, 166.5},
         TypeCase{9, 0, -6000, 6000, 150, -25, -60, 60, 1.5, -0.25, 2, 2, -60, 60, 6},
-        TypeCase{9, 1, -100, 500, 0, 0, -1, 5, 0, 0, 2, 2, -60, 60, 6},
+        TypeCase{9, 1, -100, 500, 25, -40, -1, 5, 0.25, -0.4, 2, 2, -60, 60, 6},
         TypeCase{10, 1, -328, 1112, 10, 0, -328, 1112, 1, 0, 0, 1, -328, 1112, 72},
         TypeCase{11, 0, -10000, 10000, 250, -1, -10, 10, 0.25, -0.001, 3, 3, -10, 10, 1},
         TypeCase{12, 0, 4000, 20000, 100, 0, 4, 20, 0.1, 0, 3, 3, 0, 24, 1.2}),
     [](const ::testing::TestParamInfo<TypeCase>& i) {
         return "type" + std::to_string(i.param.type) + "_unit" + std::to_string(i.param.unit);
     });
+
+// The read marks the fault-signal item and the output direction the module
+// holds, each by its own register: items 0 and 2 of the fault signal, both
+// directions.
+TEST_F(BrentaTest, ReadMarksTheHeldFaultSignalAndDirection) {
+    StartBrenta(Module(11));
+    struct Case {
+        int direction, fault;
+    };
+    // Marks beside fault-signal items 0, 1, 2 and directions 0, 1.
+    const int faultMarks[3] = {17, 16, 15}, dirMarks[2] = {13, 14};
+    for (Case c : {Case{1, 2}, Case{0, 1}, Case{1, 0}}) {
+        SCOPED_TRACE("direction " + std::to_string(c.direction) + " fault " + std::to_string(c.fault));
+        SetBlock(*sim, {{8, c.direction}, {9, c.fault}});
+        PressRead();
+        ASSERT_EQ(Status(), "Read Success");
+        EXPECT_EQ(Int(P1_DIR), c.direction);
+        EXPECT_EQ(Int(P1_FAULT), c.fault);
+        for (int i = 0; i < 3; i++) {
+            int v = -1;
+            GetCtrlAttribute(_vgP1, faultMarks[i], ATTR_VISIBLE, &v);
+            EXPECT_EQ(v, i == c.fault ? 1 : 0) << "fault mark " << faultMarks[i];
+        }
+        for (int i = 0; i < 2; i++) {
+            int v = -1;
+            GetCtrlAttribute(_vgP1, dirMarks[i], ATTR_VISIBLE, &v);
+            EXPECT_EQ(v, i == c.direction ? 1 : 0) << "direction mark " << dirMarks[i];
+        }
+    }
+}
 
 TEST_F(BrentaTest, ReversedInputRangeIsShownAsHeld) {
     StartBrenta(Module(11));
@@ -147,12 +184,30 @@ TEST_F(BrentaTest, ValuesTheListsCannotShowAreMarked) {
         EXPECT_EQ(Bg(c), COLOR_RED) << c;
     }
     EXPECT_FALSE(ConfFieldUnshown(_vgP1, P1_DIR));
-    // A later read of values the lists can show clears the marks.
-    SetBlock(*sim, {{0, 1}, {1, 0}, {17, 1}});
+    // A later read of values the lists can show clears the marks: the last
+    // type and the first, the last unit and the first.
+    SetBlock(*sim, {{0, 12}, {1, 1}, {17, 1}});
     PressRead();
     for (int c : {int(P1_TYPE), int(P1_UNIT), int(P1_MODE)}) {
         EXPECT_FALSE(ConfFieldUnshown(_vgP1, c)) << c;
         EXPECT_EQ(Bg(c), COLOR_WHITE) << c;
+    }
+    EXPECT_EQ(Int(P1_TYPE), 12);
+    EXPECT_EQ(Int(P1_UNIT), 1);
+    // One below the first: -1 in each register is marked as well.
+    SetBlock(*sim, {{0, 0xFFFF}, {1, 0xFFFF}, {17, 0xFFFF}});
+    PressRead();
+    EXPECT_EQ(Status(), "Read Success");
+    for (int c : {int(P1_TYPE), int(P1_UNIT), int(P1_MODE)}) {
+        EXPECT_TRUE(ConfFieldUnshown(_vgP1, c)) << c;
+        EXPECT_EQ(Bg(c), COLOR_RED) << c;
+    }
+    SetBlock(*sim, {{0, 0}, {1, 0}, {17, 0}});
+    PressRead();
+    for (int c : {int(P1_TYPE), int(P1_UNIT), int(P1_MODE)}) {
+        EXPECT_FALSE(ConfFieldUnshown(_vgP1, c)) << c;
+        EXPECT_EQ(Bg(c), COLOR_WHITE) << c;
+        EXPECT_EQ(Int(c), 0) << c;
     }
 }
 

@@ -25,6 +25,44 @@ TEST_F(BrentaTest, StartShowsIdentityAndReadsOnce) {
     EXPECT_FALSE(WaitForFile(marker, 50));
 }
 
+// The model names by model byte, at both ends of the Brenta bytes 0x20 ..
+// 0x25 and one past each; the firmware text at both ends of its two digits;
+// the serial number as a signed 32-bit value.
+TEST_F(BrentaTest, IdentityTextsAtTheEndsOfTheirTables) {
+    StartBrenta(Module(7));
+    struct Case {
+        int model, firmware, serialHigh, serialLow;
+        const char* name;  // "": none, with a popup
+        const char* fw;
+        const char* serial;
+    };
+    const Case cases[] = {
+        {0x1F, 8, 0, 1, "", "V08", "1"},
+        {0x20, 0, 0, 2, "Mardo-Brenta", "V00", "2"},
+        {0x21, 12, 1, 3, "Mardo-Brenta", "V12", "65539"},
+        {0x22, 5, 0, 4, "Mardo-Brenta", "V05", "4"},
+        {0x23, 11, 0x8000, 1, "Mardo-Brenta-S", "V11", "-2147483647"},
+        {0x24, 9, 0x7FFF, 0xFFFF, "Mardo-Brenta-D", "V09", "2147483647"},
+        {0x25, 99, 0xFFFF, 0xFFFF, "Mardo-Brenta", "V99", "-1"},
+        {0x26, 10, 0, 5, "", "V10", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("model " + std::to_string(c.model));
+        SetCtrlVal(_vgP1, P1_MODEL, "before");
+        WriteFile("HW.txt", std::to_string(c.model << 8 | c.firmware) + "\n7\n" + std::to_string(c.serialHigh) +
+                                "\n" + std::to_string(c.serialLow) + "\n");
+        UiTest_ClearPopups();
+        ASSERT_EQ(_fn_HW_info(), 0);
+        EXPECT_EQ(ConfGetText(_vgP1, P1_MODEL), c.name);
+        bool popup = false;
+        for (const PopupRecord& p : UiTest_Popups()) popup = popup || p.title == "mG20.c";
+        EXPECT_EQ(popup, *c.name == '\0');
+        EXPECT_EQ(_vgFW, c.firmware);
+        EXPECT_EQ(ConfGetText(_vgP1, P1_FW), c.fw);
+        EXPECT_EQ(ConfGetText(_vgP1, P1_SERIAL), c.serial);
+    }
+}
+
 TEST_F(BrentaTest, RecoveryFromFirmware8RestoresAddressAndSpeed) {
     SimModule m = Module(8);
     m.savedAddress = 7;
@@ -131,6 +169,11 @@ TEST_F(BrentaTest, ComIndexGivesTheSpeed) {
         ASSERT_EQ(sim->frames().size(), 1u);
         EXPECT_EQ(sim->frames()[0].lineBaud, c.baud);
         EXPECT_EQ(Status(), "Read Success");
+        // The speed register read back names the same speed, on the panel
+        // and in the report.
+        EXPECT_EQ(Int(P1_BAUD), c.index);
+        EXPECT_NE(ReadFile("info/123456.txt").find("Baud Rate                      : " + std::to_string(c.baud) + "\n"),
+                  std::string::npos);
         TearDown();
         SetUp();
     }
@@ -221,11 +264,24 @@ TEST_F(BrentaTest, DoubleEscWithinTheIntervalEnds) {
     EXPECT_FALSE(WaitForFile(marker, 50)) << "the exit does not start the scanner";
 }
 
+// The focus key walks each page's list from its first control to its last
+// and from the last back to the first; a control outside the list keeps the
+// focus where it is.
 TEST_F(BrentaTest, FocusKeyFollowsThePageLists) {
-    StartBrenta(Module(7));
-    UiTest_PressKey(_vgP1, 60, KEY_ENTER);
-    EXPECT_EQ(GetActiveCtrl(_vgP1), 44);
-    UiTest_PressKey(_vgP1, 44, KEY_ENTER);
+    StartBrenta(Module(11));
+    const std::vector<int> p1 = {44, 46, 33, 32, 26, 25, 80, 95, 117, 94, 123, 122, 121, 3,  2, 11, 12, 54,
+                                 53, 52, 51, 50, 49, 62, 61, 59, 60};
+    const std::vector<int> p2 = {89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101,
+                                 102, 103, 104, 105, 106, 8, 26, 25, 24, 12, 13, 14};
+    for (auto [panel, list] : {std::pair{_vgP1, p1}, std::pair{_vgP2, p2}}) {
+        for (size_t i = 0; i < list.size(); i++) {
+            UiTest_PressKey(panel, list[i], KEY_ENTER);
+            EXPECT_EQ(GetActiveCtrl(panel), list[(i + 1) % list.size()])
+                << "after control " << list[i] << " on page " << (panel == _vgP1 ? 0 : 1);
+        }
+    }
+    SetActiveCtrl(_vgP1, 46);
+    UiTest_PressKey(_vgP1, 75, KEY_ENTER);  // a head, in no list
     EXPECT_EQ(GetActiveCtrl(_vgP1), 46);
 }
 

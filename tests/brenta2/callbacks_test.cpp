@@ -28,6 +28,9 @@ TEST_F(Brenta2Test, TypeCommitRefreshesTypeAndRangeFields) {
         {9, 0, "Voltage(mV)", 2, 2, -60, 60, 6},
         {1, 1, "Thermocouple K", 0, 1, -58, 2498, 127.8},
         {12, 1, "Current(mA)", 3, 3, 0, 24, 1.2},
+        {0, 0, "Thermocouple J", 0, 1, -50, 1000, 52.5},  // the first type of the list
+        {10, 1, "PT-100", 0, 1, -328, 1112, 72},
+        {12, 0, "Current(mA)", 3, 3, 0, 24, 1.2},  // the last, after the first
     };
     for (const Case& c : cases) {
         SetInt(P1_UNIT, c.unit);
@@ -60,6 +63,67 @@ TEST_F(Brenta2Test, UnitCommitRefreshesOnlyTheUnitFields) {
     EXPECT_NEAR(Num(P1_OS_RAT), 127.8, 1e-3);
     EXPECT_EQ(Bg(P1_IRNG_HI), COLOR_WHITE);  // within 2498 deg.F
     EXPECT_EQ(ConfGetText(_vgP1, P1_OS_TEXT), "- 127.8   ~   + 127.8");
+
+    // Each offset is checked again against the new limit, on its own: 71.0
+    // in deg.C, 127.8 in deg.F.
+    const struct {
+        int unit;
+        double os1, os2;
+        int bg1, bg2;
+    } offsets[] = {
+        {0, 100, -50, COLOR_RED, COLOR_WHITE},    // PV1 beyond 71.0
+        {1, 100, -50, COLOR_WHITE, COLOR_WHITE},  // both within 127.8
+        {1, 50, -100, COLOR_WHITE, COLOR_WHITE},
+        {0, 50, -100, COLOR_WHITE, COLOR_RED},    // PV2 beyond 71.0
+        {1, 50, -130, COLOR_WHITE, COLOR_RED},    // PV2 beyond 127.8
+    };
+    for (const auto& o : offsets) {
+        SCOPED_TRACE("unit " + std::to_string(o.unit) + " offsets " + std::to_string(o.os1) + " " +
+                     std::to_string(o.os2));
+        SetNum(P1_PV1_OS, o.os1);
+        SetNum(P1_PV2_OS, o.os2);
+        SetInt(P1_UNIT, o.unit);
+        UiTest_Commit(_vgP1, P1_UNIT);
+        EXPECT_EQ(Bg(P1_PV1_OS), o.bg1);
+        EXPECT_EQ(Bg(P1_PV2_OS), o.bg2);
+        EXPECT_NEAR(Num(P1_PV1_OS), o.os1, 1e-4);
+        EXPECT_NEAR(Num(P1_PV2_OS), o.os2, 1e-4);
+    }
+}
+
+// Each offset's own callback checks its own offset against the limit (71.0
+// for thermocouple K in deg.C) and leaves _gvCH at it, on any event.
+TEST_F(Brenta2Test, EachOffsetCallbackChecksItsOwnOffset) {
+    Start();
+    SetInt(P1_TYPE, 1);
+    SetInt(P1_UNIT, 0);
+    UiTest_Commit(_vgP1, P1_TYPE);
+    SetNum(P1_PV1_OS, 0);
+    SetNum(P1_PV2_OS, 0);
+    UiTest_Commit(_vgP1, P1_PV1_OS);
+    UiTest_Commit(_vgP1, P1_PV2_OS);
+    const struct {
+        int control;
+        double value;
+        int bg1, bg2;  // afterwards
+    } steps[] = {
+        {P1_PV1_OS, 100, COLOR_RED, COLOR_WHITE},  {P1_PV2_OS, -100, COLOR_RED, COLOR_RED},
+        {P1_PV1_OS, 10, COLOR_WHITE, COLOR_RED},   {P1_PV2_OS, 71, COLOR_WHITE, COLOR_WHITE},
+        {P1_PV2_OS, -71.1, COLOR_WHITE, COLOR_RED}, {P1_PV1_OS, -71, COLOR_WHITE, COLOR_RED},
+    };
+    for (const auto& st : steps) {
+        const int pv = st.control == P1_PV1_OS ? 1 : 2;
+        SCOPED_TRACE("PV" + std::to_string(pv) + " " + std::to_string(st.value));
+        SetNum(st.control, st.value);
+        UiTest_Commit(_vgP1, st.control);
+        EXPECT_EQ(Bg(P1_PV1_OS), st.bg1);
+        EXPECT_EQ(Bg(P1_PV2_OS), st.bg2);
+        EXPECT_EQ(_gvCH, pv);
+        // Any other event of the control selects its offset too.
+        _gvCH = 3 - pv;
+        UiTest_FireEvent(_vgP1, st.control, EVENT_GOT_FOCUS);
+        EXPECT_EQ(_gvCH, pv);
+    }
 }
 
 TEST_F(Brenta2Test, TypeLettersSelectTheirTypes) {

@@ -60,24 +60,26 @@ TEST_F(Brenta2Test, DecimalsAndDivisorsFollowTheType) {
     Start();
     struct Case {
         int type;
-        int word;
-        double value;
+        int word;      // of value 1; values 2 and 3 get words of their own
+        int divisor;
         int decimals1, decimals2;  // values 1 and 2 on page 0; every value on page 1
     };
     const Case cases[] = {
-        {1, 2346, 234.6, 0, 1},   {0, -123, -12.3, 0, 1},  {9, 1234, 12.34, 2, 2},
-        {10, 256, 25.6, 1, 1},    {11, 12345, 12.345, 3, 3}, {12, 4000, 4.0, 3, 3},
+        {1, 2346, 10, 0, 1},    {0, -123, 10, 0, 1},     {9, 1234, 100, 2, 2}, {10, 256, 10, 1, 1},
+        {11, 12345, 1000, 3, 3}, {12, 4000, 1000, 3, 3}, {8, 17995, 10, 0, 1},
     };
+    const int step[3] = {0, 37, -51};
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
         _mf_20_Type__SV(c.type);
         for (int i = 0; i < 3; i++)
-            sim->setInput(static_cast<uint16_t>(0x1000 + i), static_cast<uint16_t>(c.word));
+            sim->setInput(static_cast<uint16_t>(0x1000 + i), static_cast<uint16_t>(c.word + step[i]));
         Click(_vgP1, P1_MEASURE, 1);
         ASSERT_EQ(UiTest_TickTimer(_vgP1, 85), 1);
         for (int i = 0; i < 3; i++) {
-            EXPECT_NEAR(Num(kValue1[i]), c.value, 1e-4) << "value " << i + 1;
-            EXPECT_NEAR(Num(kValue2[i], _vgP2), c.value, 1e-4) << "value " << i + 1;
+            const double value = double(c.word + step[i]) / c.divisor;
+            EXPECT_NEAR(Num(kValue1[i]), value, 1e-4) << "value " << i + 1;
+            EXPECT_NEAR(Num(kValue2[i], _vgP2), value, 1e-4) << "value " << i + 1;
             int d1 = i < 2 ? c.decimals1 : std::max(c.decimals1, 1);
             EXPECT_EQ(PrecisionOn(_vgP1, kValue1[i]), d1) << "value " << i + 1;
             EXPECT_EQ(PrecisionOn(_vgP2, kValue2[i]), c.decimals2) << "value " << i + 1;

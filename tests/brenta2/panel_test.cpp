@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "brenta2_fixture.h"
+#include "charset.h"
 
 using namespace b2;
 
@@ -44,6 +45,7 @@ TEST_F(Brenta2Test, UnitPictureInFrontOverTheUnitRing) {
         int type, unit, picture;
     } cases[] = {
         {11, 0, 83}, {11, 1, 84}, {9, 0, 83}, {12, 1, 84}, {1, 0, 81}, {1, 1, 82}, {10, 1, 82}, {0, 0, 81},
+        {8, 1, 82},  {9, 1, 84},  {10, 0, 81}, {12, 0, 83}, {0, 1, 82},
     };
     QWidget* ring = WidgetOf(_vgP1, 46);
     ASSERT_NE(ring, nullptr);
@@ -56,6 +58,28 @@ TEST_F(Brenta2Test, UnitPictureInFrontOverTheUnitRing) {
         UiTest_Commit(_vgP1, 46);  // the unit ring's own callback
         EXPECT_EQ(TopControlAt(ring->parentWidget(), text), c.picture);
     }
+}
+
+// The four unit symbols beside the input range and the offsets show the
+// picture of the type's own unit for mV, V and mA, and of the chosen unit
+// for every other type: the source picture 88 for unit 0, 89 for unit 1,
+// 91 for type 9, 90 for type 11 and 92 for type 12.
+TEST_F(Brenta2Test, UnitSymbolsOfEveryTypeAndUnit) {
+    Start();
+    const int symbols[4] = {P1_US_LO, P1_US_HI, P1_US1_OS, P1_US2_OS};
+    const std::set<std::string> sources = {UiTest_PictureFile(_vgP1, 88), UiTest_PictureFile(_vgP1, 89),
+                                           UiTest_PictureFile(_vgP1, 90), UiTest_PictureFile(_vgP1, 91),
+                                           UiTest_PictureFile(_vgP1, 92)};
+    ASSERT_EQ(sources.size(), 5u) << "the five source pictures differ";
+    for (int type = 0; type <= 12; type++)
+        for (int unit : {0, 1}) {
+            SCOPED_TRACE("type " + std::to_string(type) + " unit " + std::to_string(unit));
+            const int source = type == 9 ? 91 : type == 11 ? 90 : type == 12 ? 92 : unit == 0 ? 88 : 89;
+            _mf_20_Type__SV(type);
+            _mf_20_Unit__SV(unit);
+            UiTest_Commit(_vgP1, P1_UNIT);
+            for (int s : symbols) EXPECT_EQ(UiTest_PictureFile(_vgP1, s), UiTest_PictureFile(_vgP1, source)) << s;
+        }
 }
 
 // With an open sensor the mark covers the value: what the field shows does
@@ -128,6 +152,7 @@ TEST_F(Brenta2Test, LanguageTableTextsOnTheirControls) {
         {88907, 1, 32, LABEL},   {80206, 1, 8, ONOFF},    {59101, 1, 17, TEXT},    {59102, 1, 10, TEXT},
     };
     const int languageItem[4] = {0, 7, 8, 9};
+    const int charsets[4] = {0, CHARSET_DEFAULT, CHARSET_BIG5, CHARSET_GB2312};
     for (int lang : {3, 2, 1}) {
         SCOPED_TRACE("language " + std::to_string(lang));
         UiTest_SelectMenu(_vhgMenu20, languageItem[lang]);
@@ -151,6 +176,11 @@ TEST_F(Brenta2Test, LanguageTableTextsOnTheirControls) {
                     break;
             }
             EXPECT_STREQ(got, want) << "text id " << t.id << " on page " << t.page << " control " << t.control;
+            // The characters the page draws are the ones of the language's record.
+            int drawn = -1;
+            GetPanelAttribute(t.page == 0 ? _vgP1 : t.page == 1 ? _vgP2 : _vhgG20, ATTR_CHARSET, &drawn);
+            EXPECT_EQ(CharsetToUtf8(drawn, got), CharsetToUtf8(charsets[lang], want))
+                << "text id " << t.id << " on page " << t.page << " control " << t.control;
         }
         std::fclose(db);
     }

@@ -2,6 +2,7 @@
 // table from the suite's language database, the type names in three
 // languages, and a missing database.
 #include "brenta2_fixture.h"
+#include "charset.h"
 
 using namespace b2;
 
@@ -75,16 +76,35 @@ TEST_F(Brenta2Test, LanguageMenuRelabelsEveryControl) {
         int charset = 0;
         GetPanelAttribute(_vhgG20, ATTR_CHARSET, &charset);
         EXPECT_EQ(charset, c.charset);
-        for (const TextRow& t : BrentaTextTargets())
+        for (const TextRow& t : BrentaTextTargets()) {
             EXPECT_EQ(Shown(t), Lookup(t.id, c.lang))
                 << "text id " << t.id << " on page " << t.page << " control " << t.control;
+            // As the technician reads it: the characters the page draws, and
+            // the characters the language's record stands for.
+            int drawn = -1;
+            GetPanelAttribute(t.page == 1 ? _vgP1 : t.page == 2 ? _vgP2 : _vhgG20, ATTR_CHARSET, &drawn);
+            EXPECT_EQ(CharsetToUtf8(drawn, Shown(t)), CharsetToUtf8(c.charset, Lookup(t.id, c.lang)))
+                << "text id " << t.id << " on page " << t.page << " control " << t.control;
+        }
         int colour = 0;
         EXPECT_EQ(Status(), StatusText(0, c.lang, &colour));
         EXPECT_EQ(TextColour(P1_STATUS), colour);
     }
 }
 
-TEST_F(Brenta2Test, TypeNamesForEachCode) {
+// The long names of the input types, one column a language, as the
+// characters the page draws and as the bytes of the language's set.
+struct TypeNameLanguage {
+    const char* name;
+    int lang, charset;
+    const char* encoding;
+    int column;
+};
+
+class TypeNameTest : public Brenta2Test, public ::testing::WithParamInterface<TypeNameLanguage> {};
+
+TEST_P(TypeNameTest, TypeNamesForEachCode) {
+    const TypeNameLanguage& c = GetParam();
     Start();
     const char* const utf8[13][3] = {
         {"Thermocouple J", "熱電耦 J", "热电耦 J"}, {"Thermocouple K", "熱電耦 K", "热电耦 K"},
@@ -95,23 +115,42 @@ TEST_F(Brenta2Test, TypeNamesForEachCode) {
         {"PT-100", "PT-100", "PT-100"},             {"Voltage(V)", "電壓(V)", "电压(V)"},
         {"Current(mA)", "電流(mA)", "电流(mA)"},
     };
-    const char* charsets[3] = {"ASCII", "BIG5", "GB2312"};
-    for (int lang = 1; lang <= 3; lang++) {
-        UiTest_SelectMenu(_vhgMenu20, kMenuItem[lang]);
-        for (int code = 0; code <= 12; code++) {
-            _mf_20_Type__SV(code);
-            _fn_Change_Type_Label();
-            EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), Encode(utf8[code][lang - 1], charsets[lang - 1]))
-                << "type " << code << " language " << lang;
-        }
+    UiTest_SelectMenu(_vhgMenu20, kMenuItem[c.lang]);
+    ASSERT_EQ(_vgLGG, c.lang);
+    int drawn = -1;
+    GetPanelAttribute(_vgP1, ATTR_CHARSET, &drawn);
+    EXPECT_EQ(drawn, c.charset);
+    for (int code = 0; code <= 12; code++) {
+        _mf_20_Type__SV(code);
+        _fn_Change_Type_Label();
+        const std::string shown = ConfGetText(_vgP1, P1_TYPE_NAME);
+        EXPECT_EQ(CharsetToUtf8(drawn, shown), utf8[code][c.column]) << "type " << code;
+        EXPECT_EQ(shown, Encode(utf8[code][c.column], c.encoding)) << "type " << code;
     }
-    // A code the list does not offer leaves the name as it is.
-    _mf_20_Type__SV(10);
-    _fn_Change_Type_Label();
-    _vgLGG = 4;
-    _fn_Change_Type_Label();
-    EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), "PT-100");
+    // One past each end of the codes leaves the name as it is.
+    for (int code : {13, -1}) {
+        _mf_20_Type__SV(code);
+        _fn_Change_Type_Label();
+        EXPECT_EQ(CharsetToUtf8(drawn, ConfGetText(_vgP1, P1_TYPE_NAME)), utf8[12][c.column]) << "type " << code;
+    }
+    // So does a language number outside 1..3.
+    for (int lang : {0, 4}) {
+        _mf_20_Type__SV(10);
+        _fn_Change_Type_Label();
+        _mf_20_Type__SV(0);
+        _vgLGG = lang;
+        _fn_Change_Type_Label();
+        EXPECT_EQ(ConfGetText(_vgP1, P1_TYPE_NAME), "PT-100") << "language " << lang;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Brenta, TypeNameTest,
+                         ::testing::Values(TypeNameLanguage{"English", 1, CHARSET_DEFAULT, "UTF-8", 0},
+                                           TypeNameLanguage{"TraditionalChinese", 2, CHARSET_BIG5, "BIG5", 1},
+                                           TypeNameLanguage{"SimplifiedChinese", 3, CHARSET_GB2312, "GB2312", 2}),
+                         [](const ::testing::TestParamInfo<TypeNameLanguage>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(Brenta2Test, LanguageChangeRedrawsTheTypeName) {
     Start();
