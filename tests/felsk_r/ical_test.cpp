@@ -62,6 +62,8 @@ TEST_F(FelskRTest, V05TwentyFivePointsStoreCodes) {
     for (int r = 1; r <= 25; r++) SetCell(P1_TB_SP, 1, r, 1000 * r);
     for (int r : {1, 21, 22, 23, 24, 25}) {
         Click(r);
+        // While a row runs, every other row of the table is locked, the last too.
+        for (int o = 1; o <= 25; o++) EXPECT_EQ(Locked(o), o != r) << "row " << r << " runs, row " << o;
         Tick(P1_T_AD);
         Click(r);
     }

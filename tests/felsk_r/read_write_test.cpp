@@ -278,18 +278,44 @@ TEST_F(FelskRTest, ErrorWordThatCannotBeReadIsWriteFail) {
     EXPECT_EQ(Attr(P1_WRITE, ATTR_DIMMED), 0);
 }
 
-// Offset 51 with firmware 4 (limit 50): nothing is written, the offset red.
+// The offset limit is 5 % of the rated span: 50 up to firmware 4, 1500 from
+// firmware 5. An offset beyond it on either side is red and nothing is
+// written, without a message; the limit itself, on either side, is written.
 TEST_F(FelskRTest, OffsetBeyondItsLimitWritesNothing) {
-    StartFelskR(Module(0x05, 4));
-    SetCtrlVal(_vgP1, P1_OS, 51.0);
-    UiTest_ClearPopups();
-    const size_t from = sim->frameCount();
-    UiTest_Commit(_vgP1, P1_WRITE);
-    EXPECT_TRUE(Requests(from).empty());
-    EXPECT_EQ(Attr(P1_OS, ATTR_TEXT_BGCOLOR), COLOR_RED);
-    EXPECT_TRUE(UiTest_Popups().empty());
-    EXPECT_EQ(Attr(P1_WRITE, ATTR_DIMMED), 0);
-    SetCtrlVal(_vgP1, P1_OS, 50.0);
-    UiTest_Commit(_vgP1, P1_WRITE);
-    EXPECT_EQ(sim->holding(4), 50);
+    const struct {
+        int firmware;
+        double offset;
+        bool written;
+    } cases[] = {
+        {4, 51.0, false},    {4, 50.5, false},    {4, -50.5, false},  {4, 50.0, true},  {4, -50.0, true},
+        {5, 1500.5, false},  {5, -1500.5, false}, {5, 1500.0, true},  {5, -1500.0, true}, {5, 51.0, true},
+    };
+    int started = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "firmware " << c.firmware << ", offset " << c.offset);
+        if (c.firmware != started) {
+            if (started) {
+                TearDown();
+                SetUp();
+            }
+            StartFelskR(Module(0x05, c.firmware));
+            started = c.firmware;
+        }
+        ASSERT_TRUE(sim->setHolding(4, 7));
+        SetCtrlVal(_vgP1, P1_OS, c.offset);
+        UiTest_ClearPopups();
+        const size_t from = sim->frameCount();
+        UiTest_Commit(_vgP1, P1_WRITE);
+        if (c.written) {
+            EXPECT_EQ(Status(), "Write Success");
+            EXPECT_EQ(static_cast<int16_t>(sim->holding(4)), static_cast<int16_t>(c.offset));
+            EXPECT_EQ(Attr(P1_OS, ATTR_TEXT_BGCOLOR), COLOR_WHITE);
+        } else {
+            EXPECT_TRUE(Requests(from).empty());
+            EXPECT_EQ(sim->holding(4), 7);
+            EXPECT_EQ(Attr(P1_OS, ATTR_TEXT_BGCOLOR), COLOR_RED);
+            EXPECT_TRUE(UiTest_Popups().empty());
+            EXPECT_EQ(Attr(P1_WRITE, ATTR_DIMMED), 0);
+        }
+    }
 }
