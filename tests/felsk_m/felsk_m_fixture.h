@@ -10,6 +10,7 @@
 #include "../support/encode.h"
 #include "../support/program_fixture.h"
 #include "Modbus.h"
+#include "charset.h"
 #include "felsk_m.h"
 #include "panel.h"
 #include "sim.h"
@@ -59,6 +60,13 @@ protected:
     // The stand-in scanner runs on its own: wait for its marker, with a bound.
     bool ScannerStarted(int timeoutMs = 20000) { return testsupport::WaitForFile(marker, timeoutMs); }
     std::string Txt(int control, int panel = 0) { return Text(control, panel); }
+    // Text of the panels as the technician reads it: the bytes in the
+    // character set the main panel draws with, as UTF-8.
+    std::string Seen(const std::string& bytes) {
+        int charset = CHARSET_DEFAULT;
+        GetPanelAttribute(_vhgG02, ATTR_CHARSET, &charset);
+        return CharsetToUtf8(charset, bytes);
+    }
     std::string AttrText(int control, int attribute, int panel = 0) {
         char buf[256] = "";
         GetCtrlAttribute(panel ? panel : _vgP1, control, attribute, buf);

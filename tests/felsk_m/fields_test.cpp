@@ -28,7 +28,9 @@ TEST_F(FelskMTest, DecimalsAndRatedRangeByType) {
         double min, max;
     } cases[] = {
         {0, 0, 1, 0, 1, -50, 1000},   {1, 0, 1, 0, 1, -50, 1370}, {2, 0, 1, 0, 1, -270, 400},
-        {4, 0, 1, 0, 1, 0, 1750},     {8, 0, 1, 0, 1, -50, 1800}, {9, 2, 2, 2, 2, -60, 60},
+        {3, 0, 1, 0, 1, -50, 700},    {4, 0, 1, 0, 1, 0, 1750},   {5, 0, 1, 0, 1, -50, 1750},
+        {6, 0, 1, 0, 1, -50, 1750},   {7, 0, 1, 0, 1, -50, 1300}, {8, 0, 1, 0, 1, -50, 1800},
+        {9, 2, 2, 2, 2, -60, 60},
         {10, 0, 1, 1, 1, -200, 600},  {11, 3, 3, 3, 3, -10, 10},  {12, 3, 3, 3, 3, 0, 24},
     };
     SetInt(P1_MEASURE, 1);  // measuring takes its decimals at the start
@@ -45,6 +47,18 @@ TEST_F(FelskMTest, DecimalsAndRatedRangeByType) {
         EXPECT_EQ(Attr(P2_PV, ATTR_PRECISION, _vgP2), c.pv2) << c.type;
         // Offset limit 5 % of the rated span.
         EXPECT_NEAR(Num(P1_OS_RAT), 0.05 * (c.max - c.min), 1e-3) << c.type;
+    }
+    // Unit 1: the temperature types in deg.F, to the last thermocouple and
+    // PT-100; the types of the other unit pair keep their range.
+    const struct {
+        int type;
+        double min, max;
+    } fahrenheit[] = {{0, -58, 1832}, {8, -58, 3272}, {9, -60, 60}, {10, -328, 1112}, {11, -10, 10}, {12, 0, 24}};
+    ChooseUnit(1);
+    for (const auto& c : fahrenheit) {
+        ChooseType(c.type);
+        EXPECT_NEAR(Num(P1_IRNG_RMIN), c.min, 1e-3) << c.type;
+        EXPECT_NEAR(Num(P1_IRNG_RMAX), c.max, 1e-3) << c.type;
     }
 }
 
@@ -78,6 +92,14 @@ TEST_F(FelskMTest, TypeKeysSelectByTheirLetter) {
         UiTest_PressKey(_vgP1, P1_TYPE, k.key);
         EXPECT_EQ(Int(P1_TYPE), k.type) << static_cast<char>(k.key);
         EXPECT_EQ(Attr(P1_TYPE_LABEL0 + k.type, ATTR_VISIBLE), 1);
+    }
+    // From the last type to the first and back: the label of the type alone
+    // shows, whichever end of the list it is at.
+    for (const auto& k : {std::pair<int, int>{'j', 0}, {'i', 12}, {'J', 0}}) {
+        UiTest_PressKey(_vgP1, P1_TYPE, k.first);
+        ASSERT_EQ(Int(P1_TYPE), k.second);
+        for (int t = 0; t < 13; t++)
+            EXPECT_EQ(Attr(P1_TYPE_LABEL0 + t, ATTR_VISIBLE), t == k.second ? 1 : 0) << "type " << k.second << ", label " << t;
     }
 }
 

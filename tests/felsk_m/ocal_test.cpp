@@ -21,6 +21,10 @@ protected:
 
 TEST_F(FelskMOcalTest, TwentyMilliampOnTheCalibrationPage) {
     Start();
+    // The two pages' 20 mA fields differ (one edited, not committed): the
+    // count comes from the parameter page's field.
+    ASSERT_EQ(Int(P1_CNT_20), 27300);
+    SetInt(P2_CNT_20, 26999, _vgP2);
     size_t from = sim->frames().size();
     Click(_vgP2, P2_RB_20);
     EXPECT_EQ(Writes(from), (std::vector<Write>{{5, 9, 28}}));
@@ -42,6 +46,8 @@ TEST_F(FelskMOcalTest, TwentyMilliampOnTheCalibrationPage) {
     from = sim->frames().size();
     ASSERT_EQ(Tick(), 1);
     EXPECT_EQ(LastTickWrite(from), (Write{5, 8, 27300}));
+    EXPECT_EQ(Int(P2_CNT_20, _vgP2), 27300) << "both pages show the count written";
+    EXPECT_EQ(sim->holding(7), 5460);
     // The ticks' traffic goes to CALIBRATION_o.txt, the click to the program log.
     ASSERT_NE(_pFg_CAo, nullptr);
     std::fflush(_pFg_CAo);
@@ -82,6 +88,8 @@ TEST_F(FelskMOcalTest, KeysAndLimitsOnBothPages) {
 
 TEST_F(FelskMOcalTest, NormalEndsTheTrim) {
     Start();
+    OpenLog();
+    Click(_vgP1, P1_RB_4);
     Click(_vgP1, P1_RB_20);
     size_t from = sim->frames().size();
     Click(_vgP1, P1_RB_NORMAL);
@@ -94,6 +102,13 @@ TEST_F(FelskMOcalTest, NormalEndsTheTrim) {
     EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
     EXPECT_EQ(Int(P2_RB_NORMAL, _vgP2), 1);
     EXPECT_EQ(GetActiveCtrl(_vgP1), P1_RB_NORMAL);
+    // Each click in the log with its point's own words.
+    const std::string log = Log();
+    for (const char* point : {"   4mA ", "  20mA ", "Normal "})
+        EXPECT_NE(log.find(std::string(MARK_ACTION " user click radio button ") + point +
+                           "\t\t check \"CALIBRATION_o.txt\" \n\n"),
+                  std::string::npos)
+            << point << "\n" << log;
 }
 
 // A point becomes current only once the module took its command: after a

@@ -171,6 +171,11 @@ TEST_F(FelskMTest, ImpossibleRegisterValuesAreMarkedAndNotWritten) {
     ASSERT_FALSE(w.empty());
     EXPECT_EQ(w.back(), (Write{6, 6, 1})) << Text(w);
     EXPECT_EQ(sim->holding(6), 1);
+    // The direction, still not chosen, is not written: the module keeps its 2.
+    for (const Write& x : w) EXPECT_NE(std::get<1>(x), 5) << Text(w);
+    EXPECT_EQ(sim->holding(5), 2);
+    EXPECT_EQ(sim->holding(0), 13);
+    EXPECT_EQ(sim->holding(1), 2);
 }
 
 TEST_F(FelskMTest, IdentityCheckComparesSixteenBits) {

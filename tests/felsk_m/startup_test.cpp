@@ -103,6 +103,7 @@ TEST_F(FelskMTest, PortThatCannotOpenReturnsToTheScanner) {
     setenv("KELMORA_PORTS", "COM9=/nonexistent/tty", 1);
     EXPECT_EQ(Startup(), 0);
     EXPECT_TRUE(PopupShown("G02 open COM port fail, Program will return to scan device", "02.1001"));
+    EXPECT_TRUE(ScannerStarted());
 }
 
 TEST_F(FelskMTest, ScanStartExitAndDoubleEsc) {

@@ -35,6 +35,8 @@ TEST_F(FelskMTest, ReportUnitsAndDecimals) {
         {10, 1, 0, 500, "deg.F", "0"},   {11, 0, 0, 5000, "com+", "0.000"},
         {12, 0, 4000, 20000, "com+", "4.000"}, {12, 1, 4000, 20000, "com-", "4.000"},
         {9, 1, -1000, 1000, "com-", "-10.00"}, {0, 0, 0, 1000, "deg.C", "0"},
+        {8, 1, 0, 1000, "deg.F", "0"},         {9, 0, -1000, 1000, "com+", "-10.00"},
+        {0, 1, 0, 1000, "deg.F", "0"},
     };
     for (const auto& c : cases) {
         SimModule m = Module();
@@ -58,31 +60,67 @@ TEST_F(FelskMTest, ReportUnitsAndDecimals) {
     }
 }
 
-// Simplified Chinese from the menu: language.txt, the texts and the type name
-// in GB2312, and the report's heads with them.
+// Each language from the menu, as the technician reads it (the bytes in the
+// character set the panel draws with): language.txt, the texts of the
+// database, the long name of every input type from the type-name table, the
+// status and the report's heads and type line.
 TEST_F(FelskMTest, LanguageSwitch) {
     Start();
-    UiTest_SelectMenu(_vhgMenu, 9);
-    EXPECT_EQ(ReadFile("language.txt"), "3");
-    EXPECT_EQ(_vgLGG, 3);
-    const std::string gb = "GB2312";
-    EXPECT_EQ(AttrText(P1_READ, ATTR_LABEL_TEXT), Encode("从装置读取", gb.c_str()));
-    EXPECT_EQ(Txt(P1_TYPE_NAME), Encode("热电耦 K", gb.c_str()));
-    EXPECT_EQ(Txt(71, _vgP2), Encode("电流 (mA)", gb.c_str()));
-    EXPECT_EQ(AttrText(P1_IRNG_LO, ATTR_LABEL_TEXT), Encode("下限", gb.c_str()));
-    EXPECT_EQ(AttrText(P1_OS, ATTR_LABEL_TEXT), Encode("PV1 偏移量", gb.c_str()));
-    EXPECT_EQ(AttrText(P1_MEASURE, ATTR_ON_TEXT), Encode("实时测量", gb.c_str()));
-    EXPECT_EQ(AttrText(33, ATTR_LABEL_TEXT, _vgP2), Encode("低点", gb.c_str()));
-    EXPECT_EQ(Status(), Encode("组态", gb.c_str()));
-    PressRead();
-    std::string report = ReadFile("info/65538.txt");
-    EXPECT_EQ(report.rfind("--- " + Encode("装置信息", gb.c_str()) + "\n", 0), 0u) << report;
-    EXPECT_NE(report.find(Line("Type", Encode("热电耦 K", gb.c_str()))), std::string::npos);
-    // And back to English.
-    UiTest_SelectMenu(_vhgMenu, 7);
-    EXPECT_EQ(ReadFile("language.txt"), "1");
-    EXPECT_EQ(Txt(P1_TYPE_NAME), "Thermocouple K");
-    EXPECT_EQ(AttrText(P1_READ, ATTR_LABEL_TEXT), "Read From Device");
+    const struct {
+        int menuItem, language;
+        const char *file, *read, *current, *lowLimit, *offset, *measuring, *lowPoint, *outputCal, *status, *device,
+            *input, *measurement, *output;
+        const char* types[13];
+    } languages[] = {
+        {8, 2, "檔案(__F)", "從裝置讀取", "電流 (mA)", "下限", "PV1 偏移量", "即時量測", "低點", "輸出校正", "組態",
+         "裝置資訊", "輸入", "量測", "輸出",
+         {"熱電耦 J", "熱電耦 K", "熱電耦 T", "熱電耦 E", "熱電耦 B", "熱電耦 R", "熱電耦 S", "熱電耦 N",
+          "熱電耦 C", "電壓(mV)", "PT-100", "電壓(V)", "電流(mA)"}},
+        {9, 3, "文件(__F)", "从装置读取", "电流 (mA)", "下限", "PV1 偏移量", "实时测量", "低点", "输出校正", "组态",
+         "装置信息", "输入", "测量", "输出",
+         {"热电耦 J", "热电耦 K", "热电耦 T", "热电耦 E", "热电耦 B", "热电耦 R", "热电耦 S", "热电耦 N",
+          "热电耦 C", "电压(mV)", "PT-100", "电压(V)", "电流(mA)"}},
+        {7, 1, "__File", "Read From Device", "Current (mA)", "Lower Limit", "PV1 Offset", "Measuring", "Low Point",
+         "Output Calibration", "Configuration", "Device Information", "Input", "Measurement", "Output",
+         {"Thermocouple J", "Thermocouple K", "Thermocouple T", "Thermocouple E", "Thermocouple B",
+          "Thermocouple R", "Thermocouple S", "Thermocouple N", "Thermocouple C", "Voltage(mV)", "PT-100",
+          "Voltage(V)", "Current(mA)"}},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(::testing::Message() << "language " << l.language);
+        UiTest_SelectMenu(_vhgMenu, l.menuItem);
+        EXPECT_EQ(ReadFile("language.txt"), std::to_string(l.language));
+        ASSERT_EQ(_vgLGG, l.language);
+        // The first and the last text of the program's table, and others between.
+        char menu[256] = "";
+        GetMenuBarAttribute(_vhgMenu, 2, ATTR_MENU_NAME, menu);
+        EXPECT_EQ(Seen(menu), l.file);
+        EXPECT_EQ(Seen(Txt(7, _vgP2)), l.outputCal);
+        EXPECT_EQ(Seen(AttrText(P1_READ, ATTR_LABEL_TEXT)), l.read);
+        EXPECT_EQ(Seen(Txt(71, _vgP2)), l.current);
+        EXPECT_EQ(Seen(AttrText(P1_IRNG_LO, ATTR_LABEL_TEXT)), l.lowLimit);
+        EXPECT_EQ(Seen(AttrText(P1_OS, ATTR_LABEL_TEXT)), l.offset);
+        EXPECT_EQ(Seen(AttrText(P1_MEASURE, ATTR_ON_TEXT)), l.measuring);
+        EXPECT_EQ(Seen(AttrText(33, ATTR_LABEL_TEXT, _vgP2)), l.lowPoint);
+        EXPECT_EQ(Seen(Status()), l.status);
+        // The module's type first (K), then every type of the table, the
+        // first and the last among them.
+        EXPECT_EQ(Seen(Txt(P1_TYPE_NAME)), l.types[1]);
+        PressRead();
+        std::string report = Seen(ReadFile("info/65538.txt"));
+        EXPECT_EQ(report.rfind(std::string("--- ") + l.device + "\n", 0), 0u) << report;
+        EXPECT_NE(report.find(Line("Type", l.types[1])), std::string::npos) << report;
+        for (const char* head : {l.input, l.measurement, l.output})
+            EXPECT_NE(report.find(std::string("\n--- ") + head + "\n"), std::string::npos) << head << "\n" << report;
+        for (int type = 0; type < 13; type++) {
+            SetInt(P1_TYPE, type);
+            UiTest_Commit(_vgP1, P1_TYPE);
+            EXPECT_EQ(Seen(Txt(P1_TYPE_NAME)), l.types[type]) << "type " << type;
+        }
+        // The type name is drawn again in the language chosen next.
+        SetInt(P1_TYPE, 1);
+        UiTest_Commit(_vgP1, P1_TYPE);
+    }
 }
 
 // A right click opens the control's topic in the help of the language.

@@ -5,7 +5,13 @@ namespace fm {
 namespace {
 
 TEST_F(FelskMTest, WriteSendsSevenRequestsInOrder) {
-    Start();
+    // The module's set point holds a value of its own, so that a write that
+    // lands there shows.
+    SimModule m = Module();
+    m.holding[10] = 777;
+    Start(m);
+    const std::vector<uint16_t> before = sim->holdingBlock();
+    ASSERT_EQ(before.size(), 11u);
     // Current input 4.000 .. 20.000 mA, offset -0.125, reverse, Cut.
     SetInt(P1_TYPE, 12);
     UiTest_Commit(_vgP1, P1_TYPE);
@@ -25,6 +31,12 @@ TEST_F(FelskMTest, WriteSendsSevenRequestsInOrder) {
     // Nothing else: no trim counts, no read after the write.
     EXPECT_EQ(sim->frames().size() - from, 7u);
     for (int reg : {7, 8}) EXPECT_EQ(sim->holding(static_cast<uint16_t>(reg)), reg == 7 ? 5460 : 27300);
+    // Every register of the block: 0 .. 6 hold what was written, 7 .. 10
+    // what they held.
+    const std::vector<uint16_t> after = sim->holdingBlock();
+    const int written[7] = {12, 1, 4000, 20000, -125, 1, 2};
+    for (size_t k = 0; k < after.size(); k++)
+        EXPECT_EQ(after[k], k < 7 ? static_cast<uint16_t>(written[k]) : before[k]) << "register " << k;
     // write_EEPROM.txt lists what was collected.
     const std::string eq57(57, '=');
     EXPECT_EQ(ReadFile("write_EEPROM.txt"),

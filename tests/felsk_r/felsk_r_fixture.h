@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Modbus.h"
+#include "charset.h"
 #include "felsk_r.h"
 #include "sim.h"
 #include "../support/program_fixture.h"
@@ -39,9 +40,43 @@ inline const testsupport::ProgramLiterals kFelskR = {
     &_vhgG03,       &_vhgMenu,               P1_STATUS,            P1_READ, P1_WRITE,
 };
 
+// Whether the program under test ended (ConfEndProcess) since the test's
+// start, and with which code.
+inline bool gFelskREnded = false;
+inline int gFelskREndCode = -1;
+[[noreturn]] inline void NoteEndAndThrow(int code) {
+    gFelskREnded = true;
+    gFelskREndCode = code;
+    ThrowEnd(code);
+}
+
 class FelskRTest : public testsupport::ProgramTest {
 protected:
     FelskRTest() : ProgramTest(kFelskR) {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
+        gFelskREnded = false;
+        gFelskREndCode = -1;
+        ConfSetEndHook(NoteEndAndThrow);
+    }
+    // A run that went back to the scanner started the stand-in Sondrel, which
+    // writes its marker into this test's folder in its own time: the folder
+    // goes only once it has, or the marker would come after the folder was
+    // removed and leave it behind. The wait is bounded.
+    void TearDown() override {
+        if (ScannerLaunched()) {
+            EXPECT_TRUE(testsupport::WaitForFile(marker)) << "the stand-in Sondrel never wrote its marker";
+        }
+        gFelskREnded = false;
+        ProgramTest::TearDown();
+    }
+    // The program went back to the scanner: it ended with code 0 without
+    // quitting its event loop, and the start of Sondrel did not fail.
+    bool ScannerLaunched() {
+        return gFelskREnded && gFelskREndCode == 0 && !UiTest_QuitRequested() &&
+               !PopupShown("Launch Sondrel.exe fail", "");
+    }
 
     // A Felsk_R module of a model byte and firmware as the scanner leaves it.
     static SimModule Module(int model = 0x05, int firmware = 5) {
@@ -68,6 +103,13 @@ protected:
     }
     void SetCell(int table, int column, int row, int value) {
         SetTableCellVal(_vgP1, table, MakePoint(column, row), value);
+    }
+    // Text of the panels as the technician reads it: the bytes in the
+    // character set the main panel draws with, as UTF-8.
+    std::string Seen(const std::string& bytes) {
+        int charset = CHARSET_DEFAULT;
+        GetPanelAttribute(_vhgG03, ATTR_CHARSET, &charset);
+        return CharsetToUtf8(charset, bytes);
     }
     int State(int row) { return Cell(P1_TB_PROGRESS, TB_COL_STATE, row); }
     bool Locked(int row) { return CellAttr(P1_TB_BUTTON, 1, row, ATTR_CELL_DIMMED) != 0; }

@@ -62,6 +62,8 @@ TEST_F(FelskRTest, V05TwentyFivePointsStoreCodes) {
     for (int r = 1; r <= 25; r++) SetCell(P1_TB_SP, 1, r, 1000 * r);
     for (int r : {1, 21, 22, 23, 24, 25}) {
         Click(r);
+        // While a row runs, every other row of the table is locked, the last too.
+        for (int o = 1; o <= 25; o++) EXPECT_EQ(Locked(o), o != r) << "row " << r << " runs, row " << o;
         Tick(P1_T_AD);
         Click(r);
     }
@@ -86,11 +88,21 @@ TEST_F(FelskRTest, V05ReadingBelowThePreviousPoint) {
     EXPECT_EQ(State(2), ROW_BELOW_PREVIOUS);
     EXPECT_EQ(Attr(P1_T_AD, ATTR_ENABLED), 1) << "the readings go on";
     EXPECT_EQ(StoreCodes(*sim).size(), 1u);
-    sim->setInput(0x1004, static_cast<uint16_t>(stored + 10));
+    // A reading equal to the point stored last is no lower: blue, and stored.
+    sim->setInput(0x1004, static_cast<uint16_t>(stored));
     Tick(P1_T_AD);
     EXPECT_EQ(CellAttr(P1_TB_PROGRESS, TB_COL_AD, 2, ATTR_TEXT_COLOR), COLOR_BLUE);
     EXPECT_EQ(_fn_Calibration_V05(2), 0);
     EXPECT_EQ(State(2), ROW_STORED);
+    EXPECT_EQ(_vgADpre, stored);
+    // The next row reads higher and is stored as ever.
+    Click(3);
+    sim->setInput(0x1004, static_cast<uint16_t>(stored + 10));
+    Tick(P1_T_AD);
+    EXPECT_EQ(CellAttr(P1_TB_PROGRESS, TB_COL_AD, 3, ATTR_TEXT_COLOR), COLOR_BLUE);
+    EXPECT_EQ(_fn_Calibration_V05(3), 0);
+    EXPECT_EQ(State(3), ROW_STORED);
+    EXPECT_EQ(StoreCodes(*sim), (std::vector<int>{20, 22, 23}));
 }
 
 // A set point below an earlier row is refused and turns red.
@@ -158,7 +170,11 @@ TEST_F(FelskRTest, V05RowOneRecheck) {
         EXPECT_EQ(Writes(from).size(), 0u);
         EXPECT_EQ(State(1), ROW_IDLE);
     }
+    // The mode in force (P2 control 3) is what the module must be in, not
+    // what the ring shows before its change is committed.
     sim->setInput(0x1F00, 0x0405);
+    SetCtrlVal(_vgP2, P2_NOP, 25);
+    ASSERT_EQ(Int(P2_NOP_NOW, _vgP2), 5);
     EXPECT_EQ(_fn_Calibration_V05(1), 1);
     std::string log = Log();
     EXPECT_NE(log.find("vPreNOP == 5 \nvHW     == 4 \nvNOP    == 5 \n"), std::string::npos);
@@ -233,14 +249,37 @@ TEST_F(FelskRTest, AdTimer) {
     EXPECT_NE(ReadFile("CALIBRATION_i.txt").find("\tS 01 04 10 04 00 01 "), std::string::npos);
 }
 
+// The edit check of a set point by firmware form: 0 .. 1000 up to firmware
+// 4, 0 .. 30000 from firmware 5; each bound passes, one step past it fails.
 TEST_F(FelskRTest, SetPointEditChecksByFirmware) {
-    StartFelskR(Module(0x04, 4));
-    SetCell(P1_TB_SP, 1, 3, 1001);
-    UiTest_FireEvent(_vgP1, P1_TB_SP, EVENT_VAL_CHANGED, 3, 1);
-    EXPECT_EQ(CellAttr(P1_TB_SP, 1, 3, ATTR_TEXT_BGCOLOR), COLOR_RED);
-    SetCell(P1_TB_SP, 1, 3, 1000);
-    UiTest_FireEvent(_vgP1, P1_TB_SP, EVENT_VAL_CHANGED, 3, 1);
-    EXPECT_EQ(CellAttr(P1_TB_SP, 1, 3, ATTR_TEXT_BGCOLOR), COLOR_WHITE);
+    const struct {
+        int firmware;
+        int value;
+        int colour;
+    } cases[] = {
+        {4, 0, COLOR_WHITE},   {4, -1, COLOR_RED},    {4, 1000, COLOR_WHITE},
+        {4, 1001, COLOR_RED},  {5, 0, COLOR_WHITE},   {5, -1, COLOR_RED},
+        {5, 1001, COLOR_WHITE}, {5, 30000, COLOR_WHITE}, {5, 30001, COLOR_RED},
+    };
+    int started = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "firmware " << c.firmware << ", set point " << c.value);
+        if (c.firmware != started) {
+            if (started) {
+                TearDown();
+                SetUp();
+            }
+            StartFelskR(Module(0x04, c.firmware));
+            started = c.firmware;
+        }
+        // Row 5, the last of the mode, after a row 4 that holds 0: the order
+        // check of firmware 5 passes for every value of the range.
+        SetCell(P1_TB_SP, 1, 4, 0);
+        for (int r = 1; r <= 3; r++) SetCell(P1_TB_SP, 1, r, 0);
+        SetCell(P1_TB_SP, 1, 5, c.value);
+        UiTest_FireEvent(_vgP1, P1_TB_SP, EVENT_VAL_CHANGED, 5, 1);
+        EXPECT_EQ(CellAttr(P1_TB_SP, 1, 5, ATTR_TEXT_BGCOLOR), c.colour);
+    }
 }
 
 // Firmware 4: a store unlocks the block of rows after the stored row's block

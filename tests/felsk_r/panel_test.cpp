@@ -77,8 +77,12 @@ TEST_F(FelskRTest, UserMaskByAccessLevel) {
 // the timer writes register 8; Normal sends 31 with function 6.
 TEST_F(FelskRTest, OutputTrim) {
     StartFelskR(Module(0x05, 5));
+    const std::vector<uint16_t> before = sim->holdingBlock();
+    ASSERT_NE(before[7], before[8]) << "the module's two counts differ";
+    size_t from = sim->frameCount();
     SetCtrlVal(_vgP1, P1_OC_4, 1);
     UiTest_Commit(_vgP1, P1_OC_4);
+    EXPECT_EQ(Writes(from), (std::vector<std::vector<uint8_t>>{SimRequest(1, 5, 9, 27)}));
     EXPECT_EQ(sim->calCommands().back().code, 27);
     EXPECT_EQ(Status(), "Transmission (Write)");
     EXPECT_EQ(GetActiveCtrl(_vgP1), P1_CNT_4);
@@ -86,8 +90,11 @@ TEST_F(FelskRTest, OutputTrim) {
     UiTest_Commit(_vgP1, P1_CNT_4);
     ASSERT_EQ(Tick(P1_T_TRIM), 1);
     EXPECT_EQ(sim->holding(7), 6000);
+    EXPECT_EQ(sim->holding(8), before[8]);
+    from = sim->frameCount();
     SetCtrlVal(_vgP1, P1_OC_20, 1);
     UiTest_Commit(_vgP1, P1_OC_20);
+    EXPECT_EQ(Writes(from), (std::vector<std::vector<uint8_t>>{SimRequest(1, 5, 9, 28)}));
     EXPECT_EQ(sim->calCommands().back().code, 28);
     EXPECT_EQ(Int(P1_OC_4), 0);
     SetCtrlVal(_vgP1, P1_CNT_20, 27000);
@@ -95,7 +102,7 @@ TEST_F(FelskRTest, OutputTrim) {
     Tick(P1_T_TRIM);
     EXPECT_EQ(sim->holding(8), 27000);
     EXPECT_EQ(sim->holding(7), 6000);
-    const size_t from = sim->frameCount();
+    from = sim->frameCount();
     SetCtrlVal(_vgP1, P1_OC_NORMAL, 1);
     UiTest_Commit(_vgP1, P1_OC_NORMAL);
     EXPECT_EQ(Requests(from)[0], SimRequest(1, 6, 9, 31));
@@ -103,6 +110,19 @@ TEST_F(FelskRTest, OutputTrim) {
     EXPECT_EQ(Attr(P1_T_TRIM, ATTR_ENABLED), 0);
     EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
     EXPECT_NE(ReadFile("CALIBRATION_o.txt").find("\tS 01 05 00 07 17 70 "), std::string::npos);
+    // Of the whole block only the two counts changed (and the command register).
+    const std::vector<uint16_t> after = sim->holdingBlock();
+    for (size_t k = 0; k < before.size(); k++) {
+        if (k == 9) continue;
+        EXPECT_EQ(after[k], k == 7 ? 6000 : k == 8 ? 27000 : before[k]) << "register " << k;
+    }
+    // Each click in the log with its point's own words.
+    const std::string log = Log();
+    for (const char* point : {" 0/4mA ", "  20mA ", "Normal "})
+        EXPECT_NE(log.find(std::string(MARK_ACTION " user click radio button ") + point +
+                           "\t\t check \"CALIBRATION_o.txt\" \n\n"),
+                  std::string::npos)
+            << point;
 }
 
 // Count limits: 32750 and the up key: 32766, again 32767; 16 and the down
@@ -140,26 +160,45 @@ TEST_F(FelskRTest, TrimCommandRefused) {
     EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
 }
 
-// The report after a read: heads from the panel, the keys padded to 30.
+// The report after a read, in each language as the technician reads it
+// (the bytes in the character set of the panels): the section heads are the
+// panel's head texts of the language, the lines are the same in all three,
+// the keys padded to 30.
 TEST_F(FelskRTest, Report) {
     SimModule m = Module(0x05, 5);
     m.holding[4] = 12;
     m.holding[5] = 1;
     m.holding[6] = 1;
     StartFelskR(m);
-    EXPECT_EQ(ReadFile("info/this.txt"), "40123");
-    EXPECT_EQ(ReadFile("info/40123.txt"),
-              "--- Device Information\n"
-              "HW Model                       : Mardo-Felsk-R 20\n"
-              "FW Version                     : V05\n"
-              "Serial No.                     : 40123\n"
-              "\n--- Input\n"
-              "Type                           : 200 ~ 60K ( ohm )\n"
-              "\n--- Output\n"
-              "Fault Signal on Sensor Break   : Up Scale\n"
-              "Output Direction               : Reverse\n"
-              "\n--- Measurement\n"
-              "Offset Correction              : 12\n");
+    const struct {
+        int menuItem, language;
+        const char *device, *input, *output, *measurement;
+    } languages[] = {
+        {8, 2, "裝置資訊", "輸入", "輸出", "量測"},
+        {9, 3, "装置信息", "输入", "输出", "测量"},
+        {7, 1, "Device Information", "Input", "Output", "Measurement"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(::testing::Message() << "language " << l.language);
+        UiTest_SelectMenu(_vhgMenu, l.menuItem);
+        ASSERT_EQ(_vgLGG, l.language);
+        std::remove("info/40123.txt");
+        UiTest_Commit(_vgP1, P1_READ);
+        ASSERT_EQ(_vgLGG, l.language);
+        EXPECT_EQ(ReadFile("info/this.txt"), "40123");
+        EXPECT_EQ(Seen(ReadFile("info/40123.txt")),
+                  std::string("--- ") + l.device + "\n" +
+                      "HW Model                       : Mardo-Felsk-R 20\n"
+                      "FW Version                     : V05\n"
+                      "Serial No.                     : 40123\n"
+                      "\n--- " + l.input + "\n" +
+                      "Type                           : 200 ~ 60K ( ohm )\n"
+                      "\n--- " + l.output + "\n" +
+                      "Fault Signal on Sensor Break   : Up Scale\n"
+                      "Output Direction               : Reverse\n"
+                      "\n--- " + l.measurement + "\n" +
+                      "Offset Correction              : 12\n");
+    }
     SetCtrlAttribute(_vgP1, P1_OS, ATTR_PRECISION, 1);
     _fn_FelskR_info__gen();
     EXPECT_NE(ReadFile("info/40123.txt").find("Offset Correction              : 12.0\n"), std::string::npos);

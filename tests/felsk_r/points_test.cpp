@@ -185,13 +185,13 @@ TEST_F(FelskRTest, ModeChangeWritesMcodeCommandPausesAndReadsAgain) {
 // and 1000 and cannot be edited; the AD readings of the former mode go.
 TEST_F(FelskRTest, ModeChangeOnFirmware4) {
     StartFelskR(Module(0x05, 4));
-    SetCell(P1_TB_PROGRESS, TB_COL_AD, 3, 4321);
+    for (int r : {1, 3, 25}) SetCell(P1_TB_PROGRESS, TB_COL_AD, r, 4300 + r);
     SetCtrlVal(_vgP2, P2_NOP, 15);
     UiTest_Commit(_vgP2, P2_NOP);
     EXPECT_EQ(sim->model(), 6);
     EXPECT_EQ(Writes().size(), 2u);
     EXPECT_EQ(Writes()[0], SimRequest(1, 5, 0x1F00, 0x0600));
-    EXPECT_EQ(Cell(P1_TB_PROGRESS, TB_COL_AD, 3), 0);
+    for (int r : {1, 3, 25}) EXPECT_EQ(Cell(P1_TB_PROGRESS, TB_COL_AD, r), 0) << "row " << r;
     EXPECT_EQ(Cell(P1_TB_SP, 1, 1), 0);
     EXPECT_EQ(Cell(P1_TB_SP, 1, 16), 1000);
     EXPECT_NE(CellAttr(P1_TB_SP, 1, 1, ATTR_CELL_DIMMED), 0);

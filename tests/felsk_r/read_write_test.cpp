@@ -82,6 +82,14 @@ TEST_F(FelskRTest, ReadFirmware4With20Points) {
     EXPECT_EQ(p20.substr(0, 7), "40\n80\n1");
     EXPECT_EQ(Num(P1_IRNG_RMAX), 1000);
     EXPECT_EQ(Num(P1_OS_RAT), 50);
+    // The dump lists the 30 registers read, the last of them register 29.
+    const std::string all = ReadFile("dump_EEPROM.txt");
+    const size_t head = all.rfind("fnLog_Dump_EEPROM() open this file\n");
+    ASSERT_NE(head, std::string::npos) << all;
+    const std::string dump = all.substr(head);  // the last read's: its rule, an empty line, a line a word
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 3 + 30) << dump;
+    EXPECT_NE(dump.find("0x001d \t   760 \t\t"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("0x001e "), std::string::npos) << dump;
 }
 
 // Firmware 5, 5 points, registers 11 .. 14 = 0, 300, 300, 700, register 35 =
@@ -94,6 +102,15 @@ TEST_F(FelskRTest, RepeatedSetPointShowsZero) {
     StartFelskR(m);
     const int shown[] = {0, 300, 0, 700, 30000};
     for (int row = 1; row <= 5; row++) EXPECT_EQ(Cell(P1_TB_SP, 1, row), shown[row - 1]) << row;
+    // Row 1 has no row before it: its word shows as it is, also when the
+    // register before it (the set point register 10) holds the same.
+    ASSERT_TRUE(sim->setHolding(10, 250));
+    ASSERT_TRUE(sim->setHolding(11, 250));
+    ASSERT_TRUE(sim->setHolding(12, 250));
+    UiTest_Commit(_vgP1, P1_READ);
+    ASSERT_EQ(Status(), "Read Success");
+    const int again[] = {250, 0, 300, 700, 30000};
+    for (int row = 1; row <= 5; row++) EXPECT_EQ(Cell(P1_TB_SP, 1, row), again[row - 1]) << row;
 }
 
 // The fields: range words as signed numbers, the offset checked and coloured,
@@ -164,21 +181,47 @@ TEST_F(FelskRTest, IdentityNeverAnsweredReturnsToTheScanner) {
     EXPECT_TRUE(PopupShown("Program will return to scan device", ""));
 }
 
-// A model byte that is no Felsk_R model: two popups, no model text, 2 points.
-TEST_F(FelskRTest, UnknownModelByte) {
+// The model byte the module reports, at both ends of the family (3: 2
+// points, 7: 25 points) and one step past each (2 and 8): no Felsk_R model
+// shows two popups, no model text and the 2-point mode.
+TEST_F(FelskRTest, ModelBytesAtBothEndsAndPastThem) {
     StartFelskR(Module(0x05, 5));
-    sim->setInput(0x1F00, 0x0805);
-    UiTest_ClearPopups();
-    UiTest_Commit(_vgP1, P1_READ);
-    EXPECT_TRUE(PopupShown("3020.22", "mG03.c"));
-    EXPECT_EQ(UiTest_Popups().size(), 2u);
-    EXPECT_EQ(Text(P1_MODEL), "");
-    EXPECT_EQ(_vgNOP, 2);
+    const struct {
+        uint16_t mcode;
+        const char* model;
+        int points;
+        size_t popups;
+    } cases[] = {
+        {0x0205, "", 2, 2},
+        {0x0305, "Mardo-Felsk-R  2", 2, 0},
+        {0x0705, "Mardo-Felsk-R 25", 25, 0},
+        {0x0805, "", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "Mcode 0x" << std::hex << c.mcode);
+        sim->setInput(0x1F00, c.mcode);
+        UiTest_ClearPopups();
+        UiTest_Commit(_vgP1, P1_READ);
+        EXPECT_EQ(UiTest_Popups().size(), c.popups);
+        EXPECT_EQ(PopupShown("3020.22", "mG03.c"), c.popups > 0);
+        EXPECT_EQ(Text(P1_MODEL), c.model);
+        EXPECT_EQ(_vgNOP, c.points);
+        EXPECT_EQ(Int(P2_NOP_NOW, _vgP2), c.points);
+    }
 }
 
 // ---- Write To Device ------------------------------------------------------------------------------
 TEST_F(FelskRTest, WriteSendsThreeRegistersAndChecksTheErrorWord) {
-    StartFelskR(Module(0x05, 5));
+    // The module holds other values in the three registers than the panel
+    // sends, and every register of the block a value of its own.
+    SimModule m = Module(0x05, 5);
+    for (int k = 0; k < 36; k++) m.holding[static_cast<size_t>(k)] = static_cast<uint16_t>(700 + 11 * k);
+    m.holding[4] = 30;
+    m.holding[5] = 0;
+    m.holding[6] = 1;
+    StartFelskR(m);
+    const std::vector<uint16_t> before = sim->holdingBlock();
+    ASSERT_EQ(before.size(), 36u);
     SetCtrlVal(_vgP1, P1_OS, -12.7);
     SetCtrlVal(_vgP1, P1_DIR, 1);
     SetCtrlVal(_vgP1, P1_FAULT, 2);
@@ -191,7 +234,14 @@ TEST_F(FelskRTest, WriteSendsThreeRegistersAndChecksTheErrorWord) {
     EXPECT_EQ(req[2], SimRequest(1, 6, 6, 2));
     EXPECT_EQ(req[3], SimRequest(1, 4, 0x1006, 1));
     EXPECT_EQ(Status(), "Write Success");
-    EXPECT_EQ(static_cast<int16_t>(sim->holding(4)), -12);
+    // Every register of the block: the three written hold the new values,
+    // all the others what they held.
+    std::vector<uint16_t> expected = before;
+    expected[4] = 0xFFF4;
+    expected[5] = 1;
+    expected[6] = 2;
+    const std::vector<uint16_t> after = sim->holdingBlock();
+    for (size_t k = 0; k < expected.size(); k++) EXPECT_EQ(after[k], expected[k]) << "register " << k;
     const std::string rule(57, '=');
     EXPECT_EQ(ReadFile("write_EEPROM.txt"), rule + "\nmG03.c\t ev002BT button Write open this file\n" + rule +
                                                 "\n\n0x0000 \t-12 \n0x0001 \t1 \n0x0002 \t2 \n");
@@ -228,18 +278,44 @@ TEST_F(FelskRTest, ErrorWordThatCannotBeReadIsWriteFail) {
     EXPECT_EQ(Attr(P1_WRITE, ATTR_DIMMED), 0);
 }
 
-// Offset 51 with firmware 4 (limit 50): nothing is written, the offset red.
+// The offset limit is 5 % of the rated span: 50 up to firmware 4, 1500 from
+// firmware 5. An offset beyond it on either side is red and nothing is
+// written, without a message; the limit itself, on either side, is written.
 TEST_F(FelskRTest, OffsetBeyondItsLimitWritesNothing) {
-    StartFelskR(Module(0x05, 4));
-    SetCtrlVal(_vgP1, P1_OS, 51.0);
-    UiTest_ClearPopups();
-    const size_t from = sim->frameCount();
-    UiTest_Commit(_vgP1, P1_WRITE);
-    EXPECT_TRUE(Requests(from).empty());
-    EXPECT_EQ(Attr(P1_OS, ATTR_TEXT_BGCOLOR), COLOR_RED);
-    EXPECT_TRUE(UiTest_Popups().empty());
-    EXPECT_EQ(Attr(P1_WRITE, ATTR_DIMMED), 0);
-    SetCtrlVal(_vgP1, P1_OS, 50.0);
-    UiTest_Commit(_vgP1, P1_WRITE);
-    EXPECT_EQ(sim->holding(4), 50);
+    const struct {
+        int firmware;
+        double offset;
+        bool written;
+    } cases[] = {
+        {4, 51.0, false},    {4, 50.5, false},    {4, -50.5, false},  {4, 50.0, true},  {4, -50.0, true},
+        {5, 1500.5, false},  {5, -1500.5, false}, {5, 1500.0, true},  {5, -1500.0, true}, {5, 51.0, true},
+    };
+    int started = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "firmware " << c.firmware << ", offset " << c.offset);
+        if (c.firmware != started) {
+            if (started) {
+                TearDown();
+                SetUp();
+            }
+            StartFelskR(Module(0x05, c.firmware));
+            started = c.firmware;
+        }
+        ASSERT_TRUE(sim->setHolding(4, 7));
+        SetCtrlVal(_vgP1, P1_OS, c.offset);
+        UiTest_ClearPopups();
+        const size_t from = sim->frameCount();
+        UiTest_Commit(_vgP1, P1_WRITE);
+        if (c.written) {
+            EXPECT_EQ(Status(), "Write Success");
+            EXPECT_EQ(static_cast<int16_t>(sim->holding(4)), static_cast<int16_t>(c.offset));
+            EXPECT_EQ(Attr(P1_OS, ATTR_TEXT_BGCOLOR), COLOR_WHITE);
+        } else {
+            EXPECT_TRUE(Requests(from).empty());
+            EXPECT_EQ(sim->holding(4), 7);
+            EXPECT_EQ(Attr(P1_OS, ATTR_TEXT_BGCOLOR), COLOR_RED);
+            EXPECT_TRUE(UiTest_Popups().empty());
+            EXPECT_EQ(Attr(P1_WRITE, ATTR_DIMMED), 0);
+        }
+    }
 }

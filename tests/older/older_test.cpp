@@ -107,8 +107,14 @@ TEST_F(OlderTest, RegisterWritesInOrderAndStopAtAFailure) {
     static const char* const kNames[] = {"Offset_usr", "dir", "err"};
     RegisterWriteLiterals l{4, 2, "ev03Write()", "Write_EEPROM.txt", kNames};
     const short words[3] = {-12, 1, 2};
+    const std::vector<uint16_t> before = sim->holdingBlock();
     sim->clearFrames();
     ASSERT_EQ(ConfWriteRegisters(l, words, 3, nullptr), 0);
+    // Every register of the block: 4, 5, 6 written, the others as they were.
+    const std::vector<uint16_t> after = sim->holdingBlock();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < after.size(); k++)
+        EXPECT_EQ(after[k], k >= 4 && k <= 6 ? static_cast<uint16_t>(words[k - 4]) : before[k]) << "register " << k;
     std::vector<SimFrame> f = sim->frames();
     ASSERT_EQ(f.size(), 3u);
     EXPECT_EQ(f[0].bytes, SimRequest(1, 5, 4, 0xFFF4));
