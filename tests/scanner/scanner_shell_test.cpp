@@ -352,6 +352,7 @@ struct SondrelLanguage {
     const char* methodItems[3];
     const char* mainStatus[3];  // _fn_G1_Status 0..2
     const char* pageStatus[5];  // _fn_G1_Status_1116 0..4
+    const char* file = nullptr;  // language.txt at start; nullptr: the language's number
 };
 
 const SondrelLanguage kSondrelLanguages[] = {
@@ -392,6 +393,35 @@ const SondrelLanguage kSondrelLanguages[] = {
      {"列出所有串口 (扫描）", "列出所有串口 (查询系统资讯) ", "只列出 Prolific USB-to-Serial 串口"},
      {"请按扫描", "扫描中", "找不到装置"},
      {"", "扫描中", "找不到装置", "串口号码重复", "请试其他USB接口"}},
+    // language.txt holding a number one past each end of 1..3: English.
+    {"NumberBelowTheLanguages", 1, MENU_ENGLISH, MENU_SIMPLIFIED, CHARSET_DEFAULT, "SCAN_E",
+     {"__File", "__Language", "__Driver", "__Help"},
+     {"E__xit", "__English", "Chinese __Traditional", "Chinese __Simplified",
+      "__Install Prolific 2303 Driver", "__Content"},
+     {"Get Available COM Port ", "Available COM Port List", "Auto Scan"},
+     "Current Use",
+     {"COM", "Baud", "Parity", "Data Bits", "Stop Bits"},
+     "Press Start",
+     "Search COM port Method",
+     {"List all COM port by scan method", "List all COM port by query system device infomation",
+      "List only Prolific USB-to-Serial Comm Port"},
+     {"Press Start", "Scanning", "Device Not Found"},
+     {"", "Scanning", "Device Not Found", "COM port number duplicated", "Please try another USB port"},
+     "0"},
+    {"NumberAboveTheLanguages", 1, MENU_ENGLISH, MENU_SIMPLIFIED, CHARSET_DEFAULT, "SCAN_E",
+     {"__File", "__Language", "__Driver", "__Help"},
+     {"E__xit", "__English", "Chinese __Traditional", "Chinese __Simplified",
+      "__Install Prolific 2303 Driver", "__Content"},
+     {"Get Available COM Port ", "Available COM Port List", "Auto Scan"},
+     "Current Use",
+     {"COM", "Baud", "Parity", "Data Bits", "Stop Bits"},
+     "Press Start",
+     "Search COM port Method",
+     {"List all COM port by scan method", "List all COM port by query system device infomation",
+      "List only Prolific USB-to-Serial Comm Port"},
+     {"Press Start", "Scanning", "Device Not Found"},
+     {"", "Scanning", "Device Not Found", "COM port number duplicated", "Please try another USB port"},
+     "4"},
 };
 
 std::string SondrelLanguageName(const ::testing::TestParamInfo<SondrelLanguage>& info) {
@@ -475,7 +505,7 @@ protected:
 // another one: every text in its language, drawn in its character set.
 TEST_P(SondrelLanguageTest, PanelsAndMenusShowTheLanguageInItsCharacterSet) {
     const SondrelLanguage& l = GetParam();
-    WriteFile("language.txt", std::to_string(l.language));
+    WriteFile("language.txt", l.file ? l.file : std::to_string(l.language));
     StartScanner();
     {
         SCOPED_TRACE("at start");
@@ -495,7 +525,7 @@ TEST_P(SondrelLanguageTest, PanelsAndMenusShowTheLanguageInItsCharacterSet) {
 // and one state past each end, which changes nothing.
 TEST_P(SondrelLanguageTest, StatusTextsInTheLanguageOfLanguageTxt) {
     const SondrelLanguage& l = GetParam();
-    WriteFile("language.txt", std::to_string(l.language));
+    WriteFile("language.txt", l.file ? l.file : std::to_string(l.language));
     StartScanner();
     const int mainColours[3] = {0x000000, 0x0000FF, 0xFF0000};
     const int pageColours[5] = {0x000000, 0x0000FF, 0xFF0000, 0xFF0000, 0xFF0000};
@@ -531,7 +561,7 @@ TEST_P(SondrelLanguageTest, StatusTextsInTheLanguageOfLanguageTxt) {
 // first and the last topic of the scanner's callbacks.
 TEST_P(SondrelLanguageTest, RightClickOpensTheHelpOfTheLanguage) {
     const SondrelLanguage& l = GetParam();
-    WriteFile("language.txt", std::to_string(l.language));
+    WriteFile("language.txt", l.file ? l.file : std::to_string(l.language));
     StartScanner();
     const struct {
         int control;
