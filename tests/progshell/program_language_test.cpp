@@ -218,9 +218,10 @@ TEST_P(ProgramLanguageTest, StartedInItAndChosenFromTheMenu) {
     }
 }
 
+// Named by the program too: the five targets' tests differ in name.
 INSTANTIATE_TEST_SUITE_P(Languages, ProgramLanguageTest, ::testing::ValuesIn(kProgramLanguages),
                          [](const ::testing::TestParamInfo<ProgramLanguage>& info) {
-                             return std::string(info.param.name);
+                             return std::string(kProgram) + "_" + info.param.name;
                          });
 
 }  // namespace

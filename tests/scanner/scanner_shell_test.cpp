@@ -352,7 +352,7 @@ struct SondrelLanguage {
     const char* methodItems[3];
     const char* mainStatus[3];  // _fn_G1_Status 0..2
     const char* pageStatus[5];  // _fn_G1_Status_1116 0..4
-    const char* file = nullptr;  // language.txt at start; nullptr: the language's number
+    const char* file = nullptr;  // language.txt at start when it holds no language
 };
 
 const SondrelLanguage kSondrelLanguages[] = {
@@ -393,7 +393,11 @@ const SondrelLanguage kSondrelLanguages[] = {
      {"列出所有串口 (扫描）", "列出所有串口 (查询系统资讯) ", "只列出 Prolific USB-to-Serial 串口"},
      {"请按扫描", "扫描中", "找不到装置"},
      {"", "扫描中", "找不到装置", "串口号码重复", "请试其他USB接口"}},
-    // language.txt holding a number one past each end of 1..3: English.
+};
+
+// language.txt holding a number one past each end of 1..3: the texts stay
+// those of the panel file, which are the English ones, in the default set.
+const SondrelLanguage kSondrelOutside[] = {
     {"NumberBelowTheLanguages", 1, MENU_ENGLISH, MENU_SIMPLIFIED, CHARSET_DEFAULT, "SCAN_E",
      {"__File", "__Language", "__Driver", "__Help"},
      {"E__xit", "__English", "Chinese __Traditional", "Chinese __Simplified",
@@ -451,8 +455,10 @@ protected:
         return CharsetToUtf8(cs, buf);
     }
     // Everything _fnLanguage1 sets, in the language of the case.
-    void ExpectTextsOf(const SondrelLanguage& l) {
-        EXPECT_EQ(_vgLGG, l.language);
+    void ExpectTextsOf(const SondrelLanguage& l, bool withLanguage = true) {
+        if (withLanguage) {
+            EXPECT_EQ(_vgLGG, l.language);
+        }
         EXPECT_EQ(PanelSet(_vhgG1), l.charset);
         EXPECT_EQ(PanelSet(_gvtpScan), l.charset);
         EXPECT_EQ(PanelSet(_gvtpSet), l.charset);
@@ -505,7 +511,7 @@ protected:
 // another one: every text in its language, drawn in its character set.
 TEST_P(SondrelLanguageTest, PanelsAndMenusShowTheLanguageInItsCharacterSet) {
     const SondrelLanguage& l = GetParam();
-    WriteFile("language.txt", l.file ? l.file : std::to_string(l.language));
+    WriteFile("language.txt", std::to_string(l.language));
     StartScanner();
     {
         SCOPED_TRACE("at start");
@@ -525,7 +531,7 @@ TEST_P(SondrelLanguageTest, PanelsAndMenusShowTheLanguageInItsCharacterSet) {
 // and one state past each end, which changes nothing.
 TEST_P(SondrelLanguageTest, StatusTextsInTheLanguageOfLanguageTxt) {
     const SondrelLanguage& l = GetParam();
-    WriteFile("language.txt", l.file ? l.file : std::to_string(l.language));
+    WriteFile("language.txt", std::to_string(l.language));
     StartScanner();
     const int mainColours[3] = {0x000000, 0x0000FF, 0xFF0000};
     const int pageColours[5] = {0x000000, 0x0000FF, 0xFF0000, 0xFF0000, 0xFF0000};
@@ -561,7 +567,7 @@ TEST_P(SondrelLanguageTest, StatusTextsInTheLanguageOfLanguageTxt) {
 // first and the last topic of the scanner's callbacks.
 TEST_P(SondrelLanguageTest, RightClickOpensTheHelpOfTheLanguage) {
     const SondrelLanguage& l = GetParam();
-    WriteFile("language.txt", l.file ? l.file : std::to_string(l.language));
+    WriteFile("language.txt", std::to_string(l.language));
     StartScanner();
     const struct {
         int control;
@@ -578,6 +584,19 @@ TEST_P(SondrelLanguageTest, RightClickOpensTheHelpOfTheLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SondrelLanguageTest, ::testing::ValuesIn(kSondrelLanguages),
+                         SondrelLanguageName);
+
+class SondrelNumberOutside : public SondrelLanguageTest {};
+
+TEST_P(SondrelNumberOutside, StartKeepsThePanelFileTexts) {
+    const SondrelLanguage& l = GetParam();
+    WriteFile("language.txt", l.file);
+    StartScanner();
+    ExpectTextsOf(l, false);
+    EXPECT_EQ(ReadFile("language.txt"), l.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, SondrelNumberOutside, ::testing::ValuesIn(kSondrelOutside),
                          SondrelLanguageName);
 
 }  // namespace
