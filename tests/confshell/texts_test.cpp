@@ -9,6 +9,7 @@
 
 #include "charset.h"
 #include "conf_fixture.h"
+#include "fields.h"
 #include "texts.h"
 
 using namespace ct;
@@ -211,4 +212,56 @@ TEST_F(TextsTest, MissingFolderOrDatabaseChangesNoText) {
         EXPECT_EQ(gCalls, 0);
         alarm(0);
     }
+}
+
+// ---- the input-type names: one column per language ----------------------------------------
+
+namespace {
+// The names of the input types 0..12, as the user reads them.
+const char* const kTypeNamesSeen[13][3] = {
+    {"Thermocouple J", "熱電耦 J", "热电耦 J"}, {"Thermocouple K", "熱電耦 K", "热电耦 K"},
+    {"Thermocouple T", "熱電耦 T", "热电耦 T"}, {"Thermocouple E", "熱電耦 E", "热电耦 E"},
+    {"Thermocouple B", "熱電耦 B", "热电耦 B"}, {"Thermocouple R", "熱電耦 R", "热电耦 R"},
+    {"Thermocouple S", "熱電耦 S", "热电耦 S"}, {"Thermocouple N", "熱電耦 N", "热电耦 N"},
+    {"Thermocouple C", "熱電耦 C", "热电耦 C"}, {"Voltage(mV)", "電壓(mV)", "电压(mV)"},
+    {"PT-100", "PT-100", "PT-100"},             {"Voltage(V)", "電壓(V)", "电压(V)"},
+    {"Current(mA)", "電流(mA)", "电流(mA)"},
+};
+
+struct TypeNameLanguage {
+    const char* name;
+    int language;
+    int charset;
+};
+const TypeNameLanguage kTypeNameLanguages[] = {
+    {"English", 1, CHARSET_DEFAULT},
+    {"TraditionalChinese", 2, CHARSET_BIG5},
+    {"SimplifiedChinese", 3, CHARSET_GB2312},
+};
+
+class TypeNameColumn : public ::testing::TestWithParam<TypeNameLanguage> {};
+}  // namespace
+
+// Every type from the first to the last in the characters of the language,
+// and no name one type past each end.
+TEST_P(TypeNameColumn, EveryTypeInTheCharactersOfTheLanguage) {
+    const TypeNameLanguage& l = GetParam();
+    for (int code = 0; code <= 12; ++code) {
+        const char* name = InputTypeName(code, l.language);
+        ASSERT_NE(name, nullptr) << code;
+        EXPECT_EQ(CharsetToUtf8(l.charset, name), kTypeNamesSeen[code][l.language - 1]) << "type " << code;
+    }
+    EXPECT_EQ(InputTypeName(-1, l.language), nullptr);
+    EXPECT_EQ(InputTypeName(13, l.language), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TypeNameColumn, ::testing::ValuesIn(kTypeNameLanguages),
+                         [](const ::testing::TestParamInfo<TypeNameLanguage>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The language numbers one past each end of 1..3 give no name.
+TEST(TypeNameColumnEnds, NoNameOutsideTheLanguages) {
+    EXPECT_EQ(InputTypeName(0, 0), nullptr);
+    EXPECT_EQ(InputTypeName(12, 4), nullptr);
 }
