@@ -12,7 +12,8 @@ constexpr int STATUS_STATES = 9;
 const char* StatusText(int state, int language, int* colour);
 
 // Shows the state's text in the language of language.txt (read at every call;
-// missing or anything but 1, 2 or 3: English) in the control, after setting
-// its text colour. A state outside 0..8 changes nothing and returns -1;
-// otherwise the result of setting the value.
+// missing or holding no number: English) in the control, after setting its
+// text colour. A number that is no language (0, 4 ...) sets the colour and
+// leaves the text as it is (returns 0). A state outside 0..8 changes nothing
+// and returns -1; otherwise the result of setting the value.
 int _fn_Status_TEXT(int state, int panel, int control);

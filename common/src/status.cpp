@@ -63,11 +63,15 @@ const char* StatusText(int state, int language, int* colour) {
 }
 
 int _fn_Status_TEXT(int state, int panel, int control) {
+    if (state < 0 || state >= STATUS_STATES) return -1;
+    // No language.txt, or none that holds a number: English. A number that
+    // is no language sets the state's colour and leaves the text as it is.
+    const int language = ReadLanguageNumber();
     int colour = COLOR_BLACK;
-    const char* text = StatusText(state, ReadLanguageFile(), &colour);
-    if (text == nullptr) return -1;
+    const char* text = StatusText(state, language > 0 ? language : 1, &colour);
+    SetCtrlAttribute(panel, control, ATTR_TEXT_COLOR, colour);
+    if (language == 0) return 0;
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%s", text);
-    SetCtrlAttribute(panel, control, ATTR_TEXT_COLOR, colour);
     return SetCtrlVal(panel, control, buffer);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "charset.h"
 #include "datafile.h"
 #include "lang.h"
 #include "test_util.h"
@@ -188,6 +189,68 @@ TEST_F(LangDb, LookUpByIdAndLanguage) {
     EXPECT_EQ(popupTexts(), std::vector<std::string>{"language text not found"});
     std::fclose(f);
 }
+
+// The column of each language, read as the user sees it (in the set the
+// panels of that language draw with): the first, a middle and the last
+// record. The GB2312 bytes are valid Big5 too, so a text taken from the twin
+// column shows other characters. Languages 0 and 4, one past each end,
+// copy nothing.
+struct LookUpLanguage {
+    const char* name;
+    int language;
+    int charset;
+    const char* texts[3];  // records 1, 2, 3; nullptr: nothing copied
+};
+
+const char* const kLookUpTexts[3][3] = {
+    {"File", "檔案", "文件"},
+    {"Language", "語言", "语言"},
+    {"Low Point", "低點", "低点"},
+};
+
+const LookUpLanguage kLookUpLanguages[] = {
+    {"English", 1, CHARSET_DEFAULT, {kLookUpTexts[0][0], kLookUpTexts[1][0], kLookUpTexts[2][0]}},
+    {"TraditionalChinese", 2, CHARSET_BIG5, {kLookUpTexts[0][1], kLookUpTexts[1][1], kLookUpTexts[2][1]}},
+    {"SimplifiedChinese", 3, CHARSET_GB2312, {kLookUpTexts[0][2], kLookUpTexts[1][2], kLookUpTexts[2][2]}},
+    {"NumberBelowTheLanguages", 0, CHARSET_DEFAULT, {nullptr, nullptr, nullptr}},
+    {"NumberAboveTheLanguages", 4, CHARSET_DEFAULT, {nullptr, nullptr, nullptr}},
+};
+
+class LookUpColumn : public LangDb, public ::testing::WithParamInterface<LookUpLanguage> {};
+
+TEST_P(LookUpColumn, EachLanguageTakesItsOwnColumnFromFirstToLastRecord) {
+    const LookUpLanguage& l = GetParam();
+    const int ids[3] = {50100, 50200, 88906};
+    std::string form = "texts of the test\n";
+    for (int r = 0; r < 3; ++r) {
+        form += "#" + std::to_string(ids[r]);
+        form += std::string("\n=1\t") + kLookUpTexts[r][0];
+        form += "\n=2\t" + Utf8ToCharset(CHARSET_BIG5, kLookUpTexts[r][1]);
+        form += "\n=3\t" + Utf8ToCharset(CHARSET_GB2312, kLookUpTexts[r][2]) + "\n";
+    }
+    form += "#-1\n";
+    const auto records = build(form);
+    ASSERT_EQ(records.size(), 4u);
+    FILE* f = std::fopen("t.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    // Last record first, then back to the first: each look-up starts again.
+    for (int r : {2, 0, 1}) {
+        char out[LANG_TEXT_SIZE] = "before";
+        EXPECT_EQ(_fn_Lang_File_1301_Query(f, ids[r], l.language, out), 0) << ids[r];
+        if (l.texts[r]) {
+            EXPECT_EQ(CharsetToUtf8(l.charset, out), l.texts[r]) << ids[r];
+        } else {
+            EXPECT_STREQ(out, "before") << ids[r];
+        }
+    }
+    std::fclose(f);
+    EXPECT_TRUE(UiTest_Popups().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LookUpColumn, ::testing::ValuesIn(kLookUpLanguages),
+                         [](const ::testing::TestParamInfo<LookUpLanguage>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LangDb, CopiedTextIsBoundedEvenWhenTheRecordIsNot) {
     // A hand-made record whose text has no terminating zero.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "charset.h"
 #include "lang.h"
 #include "status.h"
 #include "test_util.h"
@@ -158,11 +159,17 @@ TEST_F(StatusOnPanel, TextAndColourInTheLanguageOfLanguageTxt) {
     EXPECT_EQ(colour(), 0x008000);
     EXPECT_FALSE(FileExists("language.txt"));
 
-    // A language number outside 1..3 in the file: English.
+    // A language number outside 1..3 in the file: the colour of the state,
+    // the text as it was.
     writeFile("language.txt", "7");
-    _fn_Status_TEXT(8, panel, 2);
-    EXPECT_EQ(text(), "Transmission (Write)");
+    EXPECT_EQ(_fn_Status_TEXT(8, panel, 2), 0);
+    EXPECT_EQ(text(), "Read Success");
     EXPECT_EQ(colour(), 0x0000FF);
+    // A file that holds no number: English.
+    writeFile("language.txt", "x");
+    _fn_Status_TEXT(6, panel, 2);
+    EXPECT_EQ(text(), "Write Fail");
+    EXPECT_EQ(colour(), 0xFF0000);
 }
 
 TEST_F(StatusOnPanel, StateOutsideTheTableChangesNothing) {
@@ -184,5 +191,50 @@ TEST_F(StatusOnPanel, PanelCharacterSetFollowsTheLanguage) {
         EXPECT_EQ(charset(), c.charset) << c.language;
     }
 }
+
+// Every state as the user reads it, in the language of language.txt, on a
+// panel drawn in the set of that language: the table from its first state to
+// its last, one state past each end, and the language numbers one past each
+// end of 1..3, which set each state's colour and leave the text as it was.
+struct StatusLanguage {
+    const char* name;
+    const char* file;  // language.txt
+    int charset;       // the set the panel is drawn with
+    int column;        // the column of kRows shown: 0 English, 1 Traditional, 2 Simplified; -1 none
+};
+
+const StatusLanguage kStatusLanguages[] = {
+    {"English", "1", CHARSET_DEFAULT, 0},
+    {"TraditionalChinese", "2", CHARSET_BIG5, 1},
+    {"SimplifiedChinese", "3", CHARSET_GB2312, 2},
+    {"NumberBelowTheLanguages", "0", CHARSET_DEFAULT, -1},
+    {"NumberAboveTheLanguages", "4", CHARSET_DEFAULT, -1},
+};
+
+class StatusSeen : public StatusOnPanel, public ::testing::WithParamInterface<StatusLanguage> {};
+
+TEST_P(StatusSeen, EveryStateInTheCharactersOfTheLanguage) {
+    const StatusLanguage& l = GetParam();
+    writeFile("language.txt", l.file);
+    ASSERT_EQ(SetPanelCharacterSet(panel, l.charset), 0);
+    for (int state = 0; state < STATUS_STATES; ++state) {
+        const Row& row = kRows[state];
+        const char* const want[3] = {row.english, row.traditional, row.simplified};
+        _fn_Status_TEXT(state, panel, 2);
+        EXPECT_EQ(CharsetToUtf8(charset(), text()), l.column < 0 ? "-" : want[l.column]) << "state " << state;
+        EXPECT_EQ(colour(), row.colour) << "state " << state;
+    }
+    // Past the ends: the last state's text and colour stay.
+    EXPECT_EQ(_fn_Status_TEXT(STATUS_STATES, panel, 2), -1);
+    EXPECT_EQ(_fn_Status_TEXT(-1, panel, 2), -1);
+    const char* const last[3] = {kRows[8].english, kRows[8].traditional, kRows[8].simplified};
+    EXPECT_EQ(CharsetToUtf8(charset(), text()), l.column < 0 ? "-" : last[l.column]);
+    EXPECT_EQ(colour(), kRows[8].colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StatusSeen, ::testing::ValuesIn(kStatusLanguages),
+                         [](const ::testing::TestParamInfo<StatusLanguage>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

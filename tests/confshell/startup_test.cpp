@@ -275,14 +275,21 @@ TEST_F(StartupTest, FailuresHandBackToTheScanner) {
 
 TEST_F(StartupTest, LanguageAtStartThenTheProgramsTexts) {
     ConfProgram program = TestProgram();
-    program.shell.loadTexts = [] { step(_vgLGG == 2 ? "texts-2" : _vgLGG == 1 ? "texts-1" : "texts-?"); };
+    program.shell.loadTexts = [] {
+        step(_vgLGG == 3 ? "texts-3" : _vgLGG == 2 ? "texts-2" : _vgLGG == 1 ? "texts-1" : "texts-?");
+    };
     struct Case {
         const char* file;  // nullptr: no language.txt
         const char* steps;
         bool popup;
     };
+    // The three languages, and the numbers one past each end of them.
     const Case cases[] = {
+        {"1", "texts-1", false},
         {"2", "texts-2", false},
+        {"3", "texts-3", false},
+        {"0", "texts-1", false},
+        {"4", "texts-1", false},
         {"7", "texts-1", false},  // anything but 1, 2, 3 counts as English
         {nullptr, "texts-1", true},
     };
@@ -293,7 +300,7 @@ TEST_F(StartupTest, LanguageAtStartThenTheProgramsTexts) {
         SCOPED_TRACE(c.file ? c.file : "(none)");
         gSteps.clear();
         UiTest_ClearPopups();
-        _vgLGG = 3;
+        _vgLGG = 0;  // none of the languages: only the start-up sets one
         if (c.file)
             WriteFile("language.txt", c.file);
         else

@@ -7,23 +7,38 @@
 #include <cstdio>
 #include <vector>
 
+#include "charset.h"
 #include "conf_fixture.h"
+#include "fields.h"
 #include "texts.h"
 
 using namespace ct;
 
 namespace {
-// Text id -> the text in each language ("<text> <language>").
-const std::vector<std::pair<int, std::string>> kDb = {
-    {100, "File"}, {101, "Exit"},  {200, "Setup"}, {201, "Trim"},  {300, "Heading"},
-    {301, "Offset"}, {302, "Measure"}, {303, "State"}, {400, "Low"}, {401, "High"},
-    {402, "Range"},
+// Text id -> the text in each language, as characters (UTF-8). The database
+// holds them as bytes of each language's set; the GB2312 bytes are valid Big5
+// too, so only the characters tell the columns apart.
+struct DbText {
+    int id;
+    const char* text[3];
 };
-std::string Db(int id, int language) {
-    for (const auto& [i, t] : kDb)
-        if (i == id) return t + " " + std::to_string(language);
+const DbText kDb[] = {
+    {100, {"File", "檔案", "文件"}},       {101, {"Exit", "離開", "离开"}},
+    {200, {"Setup", "設定", "设置"}},      {201, {"Trim", "微調", "微调"}},
+    {300, {"Heading", "標題", "标题"}},    {301, {"Offset", "零點偏移", "零点偏移"}},
+    {302, {"Measure", "量測", "测量"}},    {303, {"State", "狀態", "状态"}},
+    {400, {"Low", "低點", "低点"}},        {401, {"High", "高點", "高点"}},
+    {402, {"Range", "範圍", "范围"}},
+};
+const int kLanguageSet[3] = {CHARSET_DEFAULT, CHARSET_BIG5, CHARSET_GB2312};
+// The text as the user reads it.
+std::string Seen(int id, int language) {
+    for (const DbText& t : kDb)
+        if (t.id == id) return t.text[language - 1];
     return "";
 }
+// The text as the database holds it: bytes in the language's set.
+std::string Db(int id, int language) { return Utf8ToCharset(kLanguageSet[language - 1], Seen(id, language)); }
 
 std::vector<std::string> gCallTexts;
 int gCallChannel = 0, gCalls = 0;
@@ -59,9 +74,9 @@ protected:
     void SetUp() override {
         ConfTest::SetUp();
         std::string form;
-        for (const auto& [id, t] : kDb) {
-            form += "#" + std::to_string(id);
-            for (int l = 1; l <= 3; l++) form += "\n=" + std::to_string(l) + "\t" + Db(id, l);
+        for (const DbText& t : kDb) {
+            form += "#" + std::to_string(t.id);
+            for (int l = 1; l <= 3; l++) form += "\n=" + std::to_string(l) + "\t" + Db(t.id, l);
             form += "\n";
         }
         form += "#-1\n";
@@ -85,41 +100,88 @@ protected:
 };
 }  // namespace
 
-TEST_F(TextsTest, EveryTargetTakesItsText) {
-    _vgLGG = 2;
-    // The status texts follow language.txt, as the language items leave it.
-    if (FILE* f = std::fopen("language.txt", "w")) {
-        std::fputs("2", f);
-        std::fclose(f);
+// The load in each language, after the panel showed another one: every
+// target as the user reads it, in the set the panel then draws with.
+struct TextsLanguage {
+    const char* name;
+    int language;
+    int before;  // the language the panel showed before
+    const char* status;  // state 0 after the load
+};
+const TextsLanguage kTextsLanguages[] = {
+    {"English", 1, 3, "Configuration"},
+    {"TraditionalChinese", 2, 3, "組態"},
+    {"SimplifiedChinese", 3, 2, "组态"},
+};
+
+class TextsInLanguage : public TextsTest, public ::testing::WithParamInterface<TextsLanguage> {
+protected:
+    int PanelSet(int panel) {
+        int charset = 0;
+        GetPanelAttribute(panel, ATTR_CHARSET, &charset);
+        return charset;
     }
+    std::string SeenMenu(int id, int attribute) {
+        int charset = 0;
+        GetMenuBarAttribute(gMenu, id, ATTR_MENU_CHARSET, &charset);
+        return CharsetToUtf8(charset, Menu(id, attribute));
+    }
+};
+
+TEST_P(TextsInLanguage, EveryTargetTakesItsText) {
+    const TextsLanguage& l = GetParam();
+    const int lang = l.language;
+    auto writeLanguage = [](int language) {
+        if (FILE* f = std::fopen("language.txt", "w")) {
+            std::fprintf(f, "%d", language);
+            std::fclose(f);
+        }
+    };
+    // The panel in another language first.
+    _vgLGG = static_cast<unsigned char>(l.before);
+    writeLanguage(l.before);
+    ASSERT_EQ(ConfLoadTexts(Literals(true)), 0);
+    ASSERT_EQ(ConfGetText(_vgP1, HEAD_DEVICE), Db(300, l.before));
+    gCallTexts.clear();
+    gCallChannel = gCalls = 0;
+
+    _vgLGG = static_cast<unsigned char>(lang);
+    // The status texts follow language.txt, as the language items leave it.
+    writeLanguage(lang);
     ConfStatus(3);
     UiTest_ClearPopups();
     ASSERT_EQ(ConfLoadTexts(Literals(true)), 0);
-    EXPECT_EQ(Menu(MENU_FILE, ATTR_MENU_NAME), Db(100, 2));
-    EXPECT_EQ(Menu(ITEM_EXIT, ATTR_ITEM_NAME), Db(101, 2));
-    EXPECT_EQ(Page(0), Db(200, 2));
-    EXPECT_EQ(Page(1), Db(201, 2));
-    EXPECT_EQ(ConfGetText(_vgP1, HEAD_DEVICE), Db(300, 2));
-    EXPECT_EQ(AttrText(_vgP1, OFFSET, ATTR_LABEL_TEXT), Db(301, 2));
-    EXPECT_EQ(AttrText(_vgP1, DIR, ATTR_ON_TEXT), Db(302, 2));
-    EXPECT_EQ(AttrText(_vgP1, DIR, ATTR_OFF_TEXT), Db(302, 2));
-    EXPECT_EQ(ConfGetText(_vgP2, HEAD_POINTS), Db(300, 2));
+    EXPECT_EQ(PanelSet(gMain), kLanguageSet[lang - 1]);
+    EXPECT_EQ(PanelSet(_vgP1), kLanguageSet[lang - 1]);
+    EXPECT_EQ(PanelSet(_vgP2), kLanguageSet[lang - 1]);
+    const int charset = kLanguageSet[lang - 1];
+    EXPECT_EQ(SeenMenu(MENU_FILE, ATTR_MENU_NAME), Seen(100, lang));
+    EXPECT_EQ(SeenMenu(ITEM_EXIT, ATTR_ITEM_NAME), Seen(101, lang));
+    EXPECT_EQ(CharsetToUtf8(charset, Page(0)), Seen(200, lang));
+    EXPECT_EQ(CharsetToUtf8(charset, Page(1)), Seen(201, lang));
+    EXPECT_EQ(CharsetToUtf8(charset, ConfGetText(_vgP1, HEAD_DEVICE)), Seen(300, lang));
+    EXPECT_EQ(CharsetToUtf8(charset, AttrText(_vgP1, OFFSET, ATTR_LABEL_TEXT)), Seen(301, lang));
+    EXPECT_EQ(CharsetToUtf8(charset, AttrText(_vgP1, DIR, ATTR_ON_TEXT)), Seen(302, lang));
+    EXPECT_EQ(CharsetToUtf8(charset, AttrText(_vgP1, DIR, ATTR_OFF_TEXT)), Seen(302, lang));
+    EXPECT_EQ(CharsetToUtf8(charset, ConfGetText(_vgP2, HEAD_POINTS)), Seen(300, lang));
     // The helper: its texts together, a missing one empty, its channel set.
-    EXPECT_EQ(gCallTexts, (std::vector<std::string>{Db(400, 2), Db(401, 2), "", Db(402, 2)}));
+    EXPECT_EQ(gCallTexts, (std::vector<std::string>{Db(400, lang), Db(401, lang), "", Db(402, lang)}));
     EXPECT_EQ(gCallChannel, 2);
     EXPECT_EQ(gCalls, 1);  // the one-text helper of a missing id is not called
     // A missing text leaves its target as it is.
     EXPECT_EQ(AttrText(_vgP1, COEFF, ATTR_LABEL_TEXT), "A");
-    int charset = 0;
-    GetPanelAttribute(gMain, ATTR_CHARSET, &charset);
-    EXPECT_EQ(charset, CHARSET_BIG5);
     EXPECT_EQ(Attr(_vgP1, STATUS, ATTR_TEXT_COLOR), 0);  // state 0
-    // ... drawn in the new character set: "Configuration" in Big5.
-    EXPECT_EQ(ConfGetText(_vgP1, STATUS), "\xB2\xD5\xBA\x41");
+    // ... drawn in the new character set.
+    EXPECT_EQ(CharsetToUtf8(charset, ConfGetText(_vgP1, STATUS)), l.status);
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(std::string(cwd), dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextsInLanguage, ::testing::ValuesIn(kTextsLanguages),
+                         [](const ::testing::TestParamInfo<TextsLanguage>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TextsTest, MissingFolderOrDatabaseChangesNoText) {
     // A FIFO in place of the database is no database: it is not waited on.
@@ -150,4 +212,56 @@ TEST_F(TextsTest, MissingFolderOrDatabaseChangesNoText) {
         EXPECT_EQ(gCalls, 0);
         alarm(0);
     }
+}
+
+// ---- the input-type names: one column per language ----------------------------------------
+
+namespace {
+// The names of the input types 0..12, as the user reads them.
+const char* const kTypeNamesSeen[13][3] = {
+    {"Thermocouple J", "熱電耦 J", "热电耦 J"}, {"Thermocouple K", "熱電耦 K", "热电耦 K"},
+    {"Thermocouple T", "熱電耦 T", "热电耦 T"}, {"Thermocouple E", "熱電耦 E", "热电耦 E"},
+    {"Thermocouple B", "熱電耦 B", "热电耦 B"}, {"Thermocouple R", "熱電耦 R", "热电耦 R"},
+    {"Thermocouple S", "熱電耦 S", "热电耦 S"}, {"Thermocouple N", "熱電耦 N", "热电耦 N"},
+    {"Thermocouple C", "熱電耦 C", "热电耦 C"}, {"Voltage(mV)", "電壓(mV)", "电压(mV)"},
+    {"PT-100", "PT-100", "PT-100"},             {"Voltage(V)", "電壓(V)", "电压(V)"},
+    {"Current(mA)", "電流(mA)", "电流(mA)"},
+};
+
+struct TypeNameLanguage {
+    const char* name;
+    int language;
+    int charset;
+};
+const TypeNameLanguage kTypeNameLanguages[] = {
+    {"English", 1, CHARSET_DEFAULT},
+    {"TraditionalChinese", 2, CHARSET_BIG5},
+    {"SimplifiedChinese", 3, CHARSET_GB2312},
+};
+
+class TypeNameColumn : public ::testing::TestWithParam<TypeNameLanguage> {};
+}  // namespace
+
+// Every type from the first to the last in the characters of the language,
+// and no name one type past each end.
+TEST_P(TypeNameColumn, EveryTypeInTheCharactersOfTheLanguage) {
+    const TypeNameLanguage& l = GetParam();
+    for (int code = 0; code <= 12; ++code) {
+        const char* name = InputTypeName(code, l.language);
+        ASSERT_NE(name, nullptr) << code;
+        EXPECT_EQ(CharsetToUtf8(l.charset, name), kTypeNamesSeen[code][l.language - 1]) << "type " << code;
+    }
+    EXPECT_EQ(InputTypeName(-1, l.language), nullptr);
+    EXPECT_EQ(InputTypeName(13, l.language), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TypeNameColumn, ::testing::ValuesIn(kTypeNameLanguages),
+                         [](const ::testing::TestParamInfo<TypeNameLanguage>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The language numbers one past each end of 1..3 give no name.
+TEST(TypeNameColumnEnds, NoNameOutsideTheLanguages) {
+    EXPECT_EQ(InputTypeName(0, 0), nullptr);
+    EXPECT_EQ(InputTypeName(12, 4), nullptr);
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "../support/link_in_place.h"
+#include "charset.h"
 #include "lang.h"
 #include "log.h"
 #include "mG0.h"
@@ -70,10 +71,12 @@ const char kHeader[] =
     "mG0.c  main()  open this file\n\n"
     "Launch Sondrel.exe ( mG1.c ) \n\n";
 
-// A small text form: two entries and the closing one.
+// A small text form: two entries and the closing one, each text in its
+// language's set: 讀取裝置 / 读取装置 and 寫入裝置 / 写入装置. The GB2312
+// bytes are valid Big5 too, so only the characters tell the columns apart.
 const char kTextForm[] =
-    "#50100\n=1\tRead From Device\n=2\tBig5 text\n=3\tGB text\n"
-    "#50101\n=1\tWrite To Device\n=2\tB2\n=3\tG2\n"
+    "#50100\n=1\tRead From Device\n=2\t\xC5\xAA\xA8\xFA\xB8\xCB\xB8m\n=3\t\xB6\xC1\xC8\xA1\xD7\xB0\xD6\xC3\n"
+    "#50101\n=1\tWrite To Device\n=2\t\xBCg\xA4J\xB8\xCB\xB8m\n=3\t\xD0\xB4\xC8\xEB\xD7\xB0\xD6\xC3\n"
     "#-1\n";
 
 // Whether a program this test started (the stand-in) still runs.
@@ -162,10 +165,24 @@ TEST_F(LauncherTest, LanguageDatabaseAnswersLookUps) {
     ASSERT_EQ(_main(), 0);
     FILE* db = std::fopen(Path("lang/Wenlo_lang.dat").c_str(), "rb");
     ASSERT_NE(db, nullptr);
-    char text[LANG_TEXT_SIZE] = "";
-    EXPECT_EQ(_fn_Lang_File_1301_Query(db, 50101, 1, text), 0);
-    EXPECT_STREQ(text, "Write To Device");
+    // The first and the last record in each language, read as the panels
+    // of that language draw them.
+    const struct {
+        int language, charset;
+        const char* first;
+        const char* last;
+    } languages[] = {{1, CHARSET_DEFAULT, "Read From Device", "Write To Device"},
+                     {2, CHARSET_BIG5, "讀取裝置", "寫入裝置"},
+                     {3, CHARSET_GB2312, "读取装置", "写入装置"}};
+    for (const auto& l : languages) {
+        char text[LANG_TEXT_SIZE] = "";
+        EXPECT_EQ(_fn_Lang_File_1301_Query(db, 50100, l.language, text), 0);
+        EXPECT_EQ(CharsetToUtf8(l.charset, text), l.first) << "language " << l.language;
+        EXPECT_EQ(_fn_Lang_File_1301_Query(db, 50101, l.language, text), 0);
+        EXPECT_EQ(CharsetToUtf8(l.charset, text), l.last) << "language " << l.language;
+    }
     std::fclose(db);
+    EXPECT_TRUE(UiTest_Popups().empty());
     // The launcher works in the suite folder; the builder steps back there.
     EXPECT_EQ(fs::current_path(), fs::path(dir_));
 }

@@ -195,6 +195,56 @@ TEST_F(ProgShellTest, RightClickOpensTheTopicOfTheLanguage) {
     EXPECT_EQ(UiTest_LastHelpFile(), last);
 }
 
+// Each language opens its own help folder, for a topic and for the
+// contents; the numbers one past each end of 1..3 open nothing.
+struct HelpLanguage {
+    const char* name;
+    int language;
+    const char* folder;  // nullptr: nothing shown
+};
+const HelpLanguage kHelpLanguages[] = {
+    {"English", 1, "Other_E"},
+    {"TraditionalChinese", 2, "Other_T"},
+    {"SimplifiedChinese", 3, "Other_S"},
+    {"NumberBelowTheLanguages", 0, nullptr},
+    {"NumberAboveTheLanguages", 4, nullptr},
+};
+
+class ProgShellHelp : public ProgShellTest, public ::testing::WithParamInterface<HelpLanguage> {};
+
+TEST_P(ProgShellHelp, TopicAndContentsOfTheLanguage) {
+    const HelpLanguage& l = GetParam();
+    ShellInstall(&kIntShell);
+    for (const char* f : {"Other_E", "Other_T", "Other_S"}) HelpPage(f, "210_topic.htm");
+    // Something else in view first, so that nothing shown stays visible.
+    gLang = 1;
+    HelpPage("Other_E", "100_first.htm");
+    ShellHelp(EVENT_RIGHT_CLICK, "100_first.htm");
+    const std::string before = UiTest_LastHelpFile();
+    ASSERT_NE(before.find("100_first.htm"), std::string::npos) << before;
+
+    gLang = static_cast<unsigned char>(l.language);
+    const int shown = ShellHelp(EVENT_RIGHT_CLICK, "210_topic.htm");
+    const std::string topic = UiTest_LastHelpFile();
+    ShellHelpContents();
+    const std::string contents = UiTest_LastHelpFile();
+    if (!l.folder) {
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(topic, before);
+        EXPECT_EQ(contents, before);
+        return;
+    }
+    const std::string want = std::string("/rsc/") + l.folder + "/210_topic.htm";
+    EXPECT_TRUE(topic.size() > want.size() && topic.compare(topic.size() - want.size(), want.size(), want) == 0)
+        << topic << " is not " << want;
+    EXPECT_NE(contents.find(std::string("/rsc/") + l.folder + "/"), std::string::npos) << contents;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ProgShellHelp, ::testing::ValuesIn(kHelpLanguages),
+                         [](const ::testing::TestParamInfo<HelpLanguage>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(ProgShellTest, ExitMenuAndCallbackTable) {
     ShellInstall(&kIntShell);
     Shell_evM11(0, 0, nullptr, 0);

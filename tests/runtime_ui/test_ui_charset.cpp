@@ -176,3 +176,51 @@ TEST_F(UiTest, PopupsShowTheirTextsInTheSetOfThePanel) {
     ASSERT_FALSE(UiTest_Popups().empty());
     EXPECT_EQ(UiTest_Popups().back().text, "\xb1\xbd\xb4\x79\xa4\xa4");  // recorded as given
 }
+
+namespace {
+// A popup in each of the three sets: title and text as the user reads them.
+// The GB2312 bytes are valid Big5 too, so only the characters tell the sets
+// apart.
+struct PopupSet {
+    const char* name;
+    int charset;
+    const char* title;  // bytes in the set
+    const char* text;
+    const char* titleSeen;  // UTF-8
+    const char* textSeen;
+};
+const PopupSet kPopupSets[] = {
+    {"Default", CHARSET_DEFAULT, "20.1001", "\xe4\xb8\xad\xe6\x96\x87 Device Not Found", "20.1001",
+     "中文 Device Not Found"},
+    {"Big5", CHARSET_BIG5, "\xbb\xa1\xa9\xfa", "\xb1\xbd\xb4\x79\xa4\xa4", "說明", "掃描中"},
+    {"Gb2312", CHARSET_GB2312, "\xb0\xef\xd6\xfa", "\xc9\xa8\xc3\xe8\xd6\xd0", "帮助", "扫描中"},
+};
+
+class PopupInSet : public UiTest, public ::testing::WithParamInterface<PopupSet> {};
+}  // namespace
+
+TEST_P(PopupInSet, TitleAndTextInTheSetOfThePanel) {
+    const PopupSet& c = GetParam();
+    ASSERT_EQ(DisplayPanel(panel), 0);
+    // Another set first, then the set of the case.
+    ASSERT_EQ(SetPanelCharacterSet(panel, c.charset == CHARSET_GB2312 ? CHARSET_BIG5 : CHARSET_GB2312), 0);
+    ASSERT_EQ(SetPanelCharacterSet(panel, c.charset), 0);
+    UiTest_SetAutoAnswerPopups(false);
+    QString title, text;
+    QTimer::singleShot(0, [&]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+        }
+        UiTest_AnswerOpenPopup();
+    });
+    ASSERT_EQ(MessagePopup(c.title, c.text), 0);
+    UiTest_SetAutoAnswerPopups(true);
+    EXPECT_EQ(title.toStdString(), c.titleSeen);
+    EXPECT_EQ(text.toStdString(), c.textSeen);
+    ASSERT_FALSE(UiTest_Popups().empty());
+    EXPECT_EQ(UiTest_Popups().back().text, c.text);  // recorded as given
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, PopupInSet, ::testing::ValuesIn(kPopupSets),
+                         [](const ::testing::TestParamInfo<PopupSet>& info) { return std::string(info.param.name); });

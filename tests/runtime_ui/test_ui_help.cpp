@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "charset.h"
 #include "htmlhelp.h"
 #include "ui_fixture.h"
 
@@ -115,6 +116,58 @@ TEST_F(HelpTest, PagesInBig5AreShownAsChinese) {
     ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_T.chm::201_x.htm", HH_DISPLAY_TOPIC, nullptr), 0);
     EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("掃描中")));
 }
+
+// A page is read in the set its meta tag names, else in the set of its
+// folder's language (_T Big5, _S GB2312, _E UTF-8): its text and its title in
+// the contents list show the characters of that language. The GB2312 bytes
+// are valid Big5 too, so a page read in the twin set shows other characters.
+struct PageSet {
+    const char* name;
+    const char* folder;
+    const char* meta;  // the charset of the meta tag; nullptr: none
+    int bytesIn;       // the set the page's bytes are written in
+    const char* text;  // UTF-8
+};
+const PageSet kPageSets[] = {
+    {"Utf8Meta", "Help_E", "utf-8", CHARSET_DEFAULT, "掃描中 扫描中"},
+    {"Big5Meta", "Help_T", "big5", CHARSET_BIG5, "掃描中"},
+    {"Gb2312Meta", "Help_S", "gb2312", CHARSET_GB2312, "扫描中"},
+    {"Cp950Meta", "Help_T", "cp950", CHARSET_BIG5, "找不到裝置"},
+    {"GbkMeta", "Help_S", "gbk", CHARSET_GB2312, "找不到装置"},
+    {"EnglishFolder", "Help_E", nullptr, CHARSET_DEFAULT, "說明 帮助"},
+    {"TraditionalFolder", "Help_T", nullptr, CHARSET_BIG5, "說明"},
+    {"SimplifiedFolder", "Help_S", nullptr, CHARSET_GB2312, "帮助"},
+    {"MetaBeforeFolderGb2312", "Help_T", "gb2312", CHARSET_GB2312, "语言"},
+    {"MetaBeforeFolderBig5", "Help_S", "big5", CHARSET_BIG5, "語言"},
+    {"MetaBeforeFolderUtf8", "Help_S", "utf-8", CHARSET_DEFAULT, "語言 语言"},
+};
+
+class HelpPageSet : public HelpTest, public ::testing::WithParamInterface<PageSet> {};
+
+TEST_P(HelpPageSet, TextAndTitleInTheCharactersOfThePage) {
+    const PageSet& c = GetParam();
+    ASSERT_EQ(mkdir(("rsc/" + std::string(c.folder)).c_str(), 0755), 0);
+    const std::string text = Utf8ToCharset(c.bytesIn, c.text);
+    std::string head = "<html><head>";
+    if (c.meta)
+        head += std::string("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") + c.meta + "\">";
+    Write("rsc/" + std::string(c.folder) + "/300_page.htm",
+          head + "<title>" + text + "</title></head><body><p>" + text + "</p></body></html>");
+    const std::string ask = "rsc\\" + std::string(c.folder) + ".chm::300_page.htm";
+    ASSERT_EQ(ShowHtmlHelp(ask.c_str(), HH_DISPLAY_TOPIC, nullptr), 0);
+    EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/" + std::string(c.folder) + "/300_page.htm"))
+        << UiTest_LastHelpFile();
+    QTextBrowser* b = Viewer();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->toPlainText().contains(QString::fromUtf8(c.text))) << b->toPlainText().toStdString();
+    QListWidget* list = b->window()->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().toStdString(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HelpPageSet, ::testing::ValuesIn(kPageSets),
+                         [](const ::testing::TestParamInfo<PageSet>& info) { return std::string(info.param.name); });
 
 // A page shows pictures and style sheets only from regular files inside the
 // suite folder, each bounded in size: a device, a FIFO or a file elsewhere

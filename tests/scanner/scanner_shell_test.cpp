@@ -6,8 +6,13 @@
 #include <memory>
 #include <string>
 
+#include <QHeaderView>
+#include <QTableWidget>
+
 #include "../support/fifo.h"
 #include "../support/link_in_place.h"
+#include "../support/panel_widgets.h"
+#include "charset.h"
 #include "log.h"
 #include "mG1.h"
 #include "progshell.h"
@@ -325,5 +330,273 @@ TEST_F(ShellTest, SettingsPageShowsTheMethodInForce) {
         }
     }
 }
+
+// ---- every language as the user sees it -------------------------------------------------
+
+// Sondrel's built-in texts in one language, as characters (UTF-8), with the
+// character set its panels and menus are drawn with.
+struct SondrelLanguage {
+    const char* name;
+    int language;
+    int menuItem;  // the Language menu item that chooses it
+    int twinItem;  // the item of another language, chosen before it
+    int charset;
+    const char* helpFolder;
+    const char* menus[4];  // File, Language, Driver, Help
+    const char* items[6];  // Exit, English, Traditional, Simplified, Install, Content
+    const char* scanLabels[3];  // Get list, list, Auto Scan
+    const char* column;
+    const char* rows[5];
+    const char* mainValue;  // main-panel status right after the texts are loaded
+    const char* methodLabel;
+    const char* methodItems[3];
+    const char* mainStatus[3];  // _fn_G1_Status 0..2
+    const char* pageStatus[5];  // _fn_G1_Status_1116 0..4
+    const char* file = nullptr;  // language.txt at start when it holds no language
+};
+
+const SondrelLanguage kSondrelLanguages[] = {
+    {"English", 1, MENU_ENGLISH, MENU_SIMPLIFIED, CHARSET_DEFAULT, "SCAN_E",
+     {"__File", "__Language", "__Driver", "__Help"},
+     {"E__xit", "__English", "Chinese __Traditional", "Chinese __Simplified",
+      "__Install Prolific 2303 Driver", "__Content"},
+     {"Get Available COM Port ", "Available COM Port List", "Auto Scan"},
+     "Current Use",
+     {"COM", "Baud", "Parity", "Data Bits", "Stop Bits"},
+     "Press Start",
+     "Search COM port Method",
+     {"List all COM port by scan method", "List all COM port by query system device infomation",
+      "List only Prolific USB-to-Serial Comm Port"},
+     {"Press Start", "Scanning", "Device Not Found"},
+     {"", "Scanning", "Device Not Found", "COM port number duplicated", "Please try another USB port"}},
+    {"TraditionalChinese", 2, MENU_TRADITIONAL, MENU_SIMPLIFIED, CHARSET_BIG5, "SCAN_T",
+     {"檔案(__F)", "語言(__L)", "驅動程式(__D)", "說明(__H)"},
+     {"離開(__X)", "英文(__E)", "繁體中文(__T)", "簡體中文(__S)", "安裝 Prolific 2303 驅動程式(__I)",
+      "軟體說明(__C)"},
+     {"取得現有序列埠清單", "現有序列埠清單", "自動掃描"},
+     "現在使用",
+     {"序列埠", "鮑率", "同位元", "資料位元", "停止位元"},
+     "",
+     "搜尋序列埠方法",
+     {"列出所有序列埠 (掃描)", "列出所有序列埠 (查詢系統資訊) ", "只列出 Prolific USB-to-Serial 序列埠"},
+     {"請按開始", "掃描中", "找不到裝置"},
+     {"", "掃描中", "找不到裝置", "序列埠號碼重複", "請試其它USB接口"}},
+    {"SimplifiedChinese", 3, MENU_SIMPLIFIED, MENU_TRADITIONAL, CHARSET_GB2312, "SCAN_S",
+     {"文件(__F)", "语言(__L)", "驱动程序(__D)", "帮助(__H)"},
+     {"离开(__X)", "英语(__E)", "繁体中文(__T)", "简体中文(__S)", "安装 Prolific 2303 驱动程序(__I)",
+      "软件说明(__C)"},
+     {"取得现有串口清单", "现有串口清单", "自动扫描"},
+     "现在使用",
+     {"串口", "鲍率", "同位元", "资料位元", "停止位元"},
+     "请按开始",
+     "搜寻串口方法",
+     {"列出所有串口 (扫描）", "列出所有串口 (查询系统资讯) ", "只列出 Prolific USB-to-Serial 串口"},
+     {"请按扫描", "扫描中", "找不到装置"},
+     {"", "扫描中", "找不到装置", "串口号码重复", "请试其他USB接口"}},
+};
+
+// language.txt holding a number one past each end of 1..3: the texts stay
+// those of the panel file, which are the English ones, in the default set.
+const SondrelLanguage kSondrelOutside[] = {
+    {"NumberBelowTheLanguages", 1, MENU_ENGLISH, MENU_SIMPLIFIED, CHARSET_DEFAULT, "SCAN_E",
+     {"__File", "__Language", "__Driver", "__Help"},
+     {"E__xit", "__English", "Chinese __Traditional", "Chinese __Simplified",
+      "__Install Prolific 2303 Driver", "__Content"},
+     {"Get Available COM Port ", "Available COM Port List", "Auto Scan"},
+     "Current Use",
+     {"COM", "Baud", "Parity", "Data Bits", "Stop Bits"},
+     "Press Start",
+     "Search COM port Method",
+     {"List all COM port by scan method", "List all COM port by query system device infomation",
+      "List only Prolific USB-to-Serial Comm Port"},
+     {"Press Start", "Scanning", "Device Not Found"},
+     {"", "Scanning", "Device Not Found", "COM port number duplicated", "Please try another USB port"},
+     "0"},
+    {"NumberAboveTheLanguages", 1, MENU_ENGLISH, MENU_SIMPLIFIED, CHARSET_DEFAULT, "SCAN_E",
+     {"__File", "__Language", "__Driver", "__Help"},
+     {"E__xit", "__English", "Chinese __Traditional", "Chinese __Simplified",
+      "__Install Prolific 2303 Driver", "__Content"},
+     {"Get Available COM Port ", "Available COM Port List", "Auto Scan"},
+     "Current Use",
+     {"COM", "Baud", "Parity", "Data Bits", "Stop Bits"},
+     "Press Start",
+     "Search COM port Method",
+     {"List all COM port by scan method", "List all COM port by query system device infomation",
+      "List only Prolific USB-to-Serial Comm Port"},
+     {"Press Start", "Scanning", "Device Not Found"},
+     {"", "Scanning", "Device Not Found", "COM port number duplicated", "Please try another USB port"},
+     "4"},
+};
+
+std::string SondrelLanguageName(const ::testing::TestParamInfo<SondrelLanguage>& info) {
+    return info.param.name;
+}
+
+class SondrelLanguageTest : public ShellTest, public ::testing::WithParamInterface<SondrelLanguage> {
+protected:
+    int PanelSet(int panel) {
+        int c = 0;
+        EXPECT_EQ(GetPanelAttribute(panel, ATTR_CHARSET, &c), 0);
+        return c;
+    }
+    // A value or label as the user reads it: its bytes in the set the panel
+    // draws it with.
+    std::string SeenValue(int panel, int control) {
+        return CharsetToUtf8(PanelSet(panel), Value(panel, control));
+    }
+    std::string SeenLabel(int panel, int control) {
+        return CharsetToUtf8(PanelSet(panel), Label(panel, control));
+    }
+    std::string SeenMenu(int id, int attribute) {
+        char buf[256] = "";
+        EXPECT_EQ(GetMenuBarAttribute(_vhgMenu1, id, attribute, buf, sizeof buf), 0);
+        int cs = 0;
+        EXPECT_EQ(GetMenuBarAttribute(_vhgMenu1, id, ATTR_MENU_CHARSET, &cs), 0);
+        return CharsetToUtf8(cs, buf);
+    }
+    // Everything _fnLanguage1 sets, in the language of the case.
+    void ExpectTextsOf(const SondrelLanguage& l, bool withLanguage = true) {
+        if (withLanguage) {
+            EXPECT_EQ(_vgLGG, l.language);
+        }
+        EXPECT_EQ(PanelSet(_vhgG1), l.charset);
+        EXPECT_EQ(PanelSet(_gvtpScan), l.charset);
+        EXPECT_EQ(PanelSet(_gvtpSet), l.charset);
+        const int menus[4] = {MENU_FILE, MENU_LANGUAGE, MENU_DRIVER, MENU_HELP};
+        const int items[6] = {MENU_EXIT, MENU_ENGLISH, MENU_TRADITIONAL, MENU_SIMPLIFIED, MENU_INSTALL,
+                              MENU_CONTENT};
+        for (int k = 0; k < 4; ++k) {
+            int cs = 0;
+            GetMenuBarAttribute(_vhgMenu1, menus[k], ATTR_MENU_CHARSET, &cs);
+            EXPECT_EQ(cs, l.charset) << "menu " << menus[k];
+            EXPECT_EQ(SeenMenu(menus[k], ATTR_MENU_NAME), l.menus[k]) << "menu " << menus[k];
+        }
+        for (int k = 0; k < 6; ++k) {
+            int cs = 0;
+            GetMenuBarAttribute(_vhgMenu1, items[k], ATTR_MENU_CHARSET, &cs);
+            EXPECT_EQ(cs, l.charset) << "item " << items[k];
+            EXPECT_EQ(SeenMenu(items[k], ATTR_ITEM_NAME), l.items[k]) << "item " << items[k];
+        }
+        const int scan[3] = {SCAN_GETLIST, SCAN_LIST, SCAN_AUTO};
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(SeenLabel(_gvtpScan, scan[k]), l.scanLabels[k]) << scan[k];
+        // The table's heads as the widget draws them.
+        auto* table = qobject_cast<QTableWidget*>(testsupport::CtrlWidget(_gvtpScan, SCAN_TABLE));
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(table->horizontalHeaderItem(0), nullptr);
+        EXPECT_EQ(table->horizontalHeaderItem(0)->text().toStdString(), l.column);
+        ASSERT_GE(table->rowCount(), 5);
+        for (int r = 0; r < 5; ++r) {
+            ASSERT_NE(table->verticalHeaderItem(r), nullptr) << r;
+            EXPECT_EQ(table->verticalHeaderItem(r)->text().toStdString(), l.rows[r]) << "row " << r + 1;
+        }
+        EXPECT_EQ(SeenValue(_vhgG1, G1_STATUS), l.mainValue);
+        EXPECT_EQ(SeenValue(_gvtpScan, SCAN_STATUS), "");
+        EXPECT_EQ(SeenLabel(_gvtpSet, SET_METHOD), l.methodLabel);
+        int count = 0;
+        GetNumListItems(_gvtpSet, SET_METHOD, &count);
+        ASSERT_EQ(count, 3);
+        const int values[3] = {20, 10, 11};
+        for (int k = 0; k < 3; ++k) {
+            char item[256] = "";
+            GetLabelFromIndex(_gvtpSet, SET_METHOD, k, item, sizeof item);
+            EXPECT_EQ(CharsetToUtf8(l.charset, item), l.methodItems[k]) << "ring item " << k;
+            int value = 0;
+            GetValueFromIndex(_gvtpSet, SET_METHOD, k, &value);
+            EXPECT_EQ(value, values[k]) << "ring item " << k;
+        }
+    }
+};
+
+// The language of language.txt at start, then chosen from the menu after
+// another one: every text in its language, drawn in its character set.
+TEST_P(SondrelLanguageTest, PanelsAndMenusShowTheLanguageInItsCharacterSet) {
+    const SondrelLanguage& l = GetParam();
+    WriteFile("language.txt", std::to_string(l.language));
+    StartScanner();
+    {
+        SCOPED_TRACE("at start");
+        ExpectTextsOf(l);
+    }
+    UiTest_SelectMenu(_vhgMenu1, l.twinItem);
+    EXPECT_NE(ReadFile("language.txt"), std::to_string(l.language));
+    UiTest_SelectMenu(_vhgMenu1, l.menuItem);
+    EXPECT_EQ(ReadFile("language.txt"), std::to_string(l.language));
+    {
+        SCOPED_TRACE("chosen from the menu");
+        ExpectTextsOf(l);
+    }
+}
+
+// Both status controls over their tables from the first state to the last,
+// and one state past each end, which changes nothing.
+TEST_P(SondrelLanguageTest, StatusTextsInTheLanguageOfLanguageTxt) {
+    const SondrelLanguage& l = GetParam();
+    WriteFile("language.txt", std::to_string(l.language));
+    StartScanner();
+    const int mainColours[3] = {0x000000, 0x0000FF, 0xFF0000};
+    const int pageColours[5] = {0x000000, 0x0000FF, 0xFF0000, 0xFF0000, 0xFF0000};
+    int colour = -1;
+    for (int state = 0; state < 3; ++state) {
+        _fn_G1_Status(state);
+        EXPECT_EQ(SeenValue(_vhgG1, G1_STATUS), l.mainStatus[state]) << "main state " << state;
+        GetCtrlAttribute(_vhgG1, G1_STATUS, ATTR_TEXT_COLOR, &colour);
+        EXPECT_EQ(colour, mainColours[state]) << "main state " << state;
+    }
+    for (int state = 0; state < 5; ++state) {
+        _fn_G1_Status_1116(state);
+        EXPECT_EQ(SeenValue(_gvtpScan, SCAN_STATUS), l.pageStatus[state]) << "page state " << state;
+        GetCtrlAttribute(_gvtpScan, SCAN_STATUS, ATTR_TEXT_COLOR, &colour);
+        EXPECT_EQ(colour, pageColours[state]) << "page state " << state;
+    }
+    // Past the ends: text and colour stay.
+    _fn_G1_Status(1);
+    _fn_G1_Status(3);
+    _fn_G1_Status(-1);
+    EXPECT_EQ(SeenValue(_vhgG1, G1_STATUS), l.mainStatus[1]);
+    GetCtrlAttribute(_vhgG1, G1_STATUS, ATTR_TEXT_COLOR, &colour);
+    EXPECT_EQ(colour, 0x0000FF);
+    _fn_G1_Status_1116(1);
+    _fn_G1_Status_1116(5);
+    _fn_G1_Status_1116(-1);
+    EXPECT_EQ(SeenValue(_gvtpScan, SCAN_STATUS), l.pageStatus[1]);
+    GetCtrlAttribute(_gvtpScan, SCAN_STATUS, ATTR_TEXT_COLOR, &colour);
+    EXPECT_EQ(colour, 0x0000FF);
+}
+
+// A right click opens the topic in the help folder of the language: the
+// first and the last topic of the scanner's callbacks.
+TEST_P(SondrelLanguageTest, RightClickOpensTheHelpOfTheLanguage) {
+    const SondrelLanguage& l = GetParam();
+    WriteFile("language.txt", std::to_string(l.language));
+    StartScanner();
+    const struct {
+        int control;
+        const char* topic;
+    } topics[] = {{G1_START, "100_intro.htm"}, {G1_LIST, "201_available_com.htm"},
+                  {G1_PORT, "202_current_com.htm"}, {G1_BAUD, "203_current_baud.htm"}};
+    for (const auto& t : topics) {
+        UiTest_RightClick(_vhgG1, t.control);
+        const std::string shown = UiTest_LastHelpFile();
+        const std::string want = std::string("/rsc/") + l.helpFolder + "/" + t.topic;
+        EXPECT_TRUE(shown.size() >= want.size() && shown.compare(shown.size() - want.size(), want.size(), want) == 0)
+            << shown << " is not " << want;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SondrelLanguageTest, ::testing::ValuesIn(kSondrelLanguages),
+                         SondrelLanguageName);
+
+class SondrelNumberOutside : public SondrelLanguageTest {};
+
+TEST_P(SondrelNumberOutside, StartKeepsThePanelFileTexts) {
+    const SondrelLanguage& l = GetParam();
+    WriteFile("language.txt", l.file);
+    StartScanner();
+    ExpectTextsOf(l, false);
+    EXPECT_EQ(ReadFile("language.txt"), l.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, SondrelNumberOutside, ::testing::ValuesIn(kSondrelOutside),
+                         SondrelLanguageName);
 
 }  // namespace
