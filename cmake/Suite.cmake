@@ -28,6 +28,12 @@ function(suite_unity target)
   endif()
 endfunction()
 
+# The runtime folder of the tests' Qt (XDG_RUNTIME_DIR): private to the user,
+# as Qt requires.
+set(SUITE_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
+file(MAKE_DIRECTORY ${SUITE_TEST_RUNTIME_DIR})
+file(CHMOD ${SUITE_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 # suite_test(<name> SOURCES ... LIBS ... [STARTS ...]): one GoogleTest
 # executable under CTest. Each of its tests carries the label <name>, so that
 # `ctest -L '^<name>$'` runs the tests of this target and nothing else.
@@ -40,8 +46,13 @@ function(suite_test name)
   target_compile_definitions(${name} PRIVATE SUITE_DIR="${SUITE_DIR}"
                              SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   suite_unity(${name})
+  # Qt wants a runtime folder of the user's own; without XDG_RUNTIME_DIR it
+  # makes /tmp/runtime-<user> and leaves it there. The tests take one in the
+  # build folder instead (made by suite_test_runtime_dir below).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${name}
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                                  ENVIRONMENT_MODIFICATION "XDG_RUNTIME_DIR=set:${SUITE_TEST_RUNTIME_DIR}"
+                                  LABELS ${name}
                        ${T_PROPERTIES})
   # The tests read the suite folder's data (panel files, help pages, the
   # language text form): building a test target alone builds them too, and
