@@ -1,5 +1,6 @@
 // The settings report in info/, exact in each language as the technician
 // reads it, with the unit and type of every input type.
+#include "../support/seen.h"
 #include "brenta_fixture.h"
 #include "charset.h"
 
@@ -104,16 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
 // "com+"/"com-" for 9, 11 and 12.
 TEST_F(ReportTest, TypeAndUnitOfEveryType) {
     StartReportModule(1);
-    const char* const names[13][3] = {
-        {"Thermocouple J", "熱電耦 J", "热电耦 J"}, {"Thermocouple K", "熱電耦 K", "热电耦 K"},
-        {"Thermocouple T", "熱電耦 T", "热电耦 T"}, {"Thermocouple E", "熱電耦 E", "热电耦 E"},
-        {"Thermocouple B", "熱電耦 B", "热电耦 B"}, {"Thermocouple R", "熱電耦 R", "热电耦 R"},
-        {"Thermocouple S", "熱電耦 S", "热电耦 S"}, {"Thermocouple N", "熱電耦 N", "热电耦 N"},
-        {"Thermocouple C", "熱電耦 C", "热电耦 C"}, {"Voltage(mV)", "電壓(mV)", "电压(mV)"},
-        {"PT-100", "PT-100", "PT-100"},             {"Voltage(V)", "電壓(V)", "电压(V)"},
-        {"Current(mA)", "電流(mA)", "电流(mA)"},
-    };
-    const int charsets[3] = {0, 136, 134};
     const int languageItem[3] = {7, 8, 9};
     for (int lang = 1; lang <= 3; lang++) {
         UiTest_SelectMenu(_vhgMenu20, languageItem[lang - 1]);
@@ -126,10 +117,11 @@ TEST_F(ReportTest, TypeAndUnitOfEveryType) {
                 SetInt(P1_UNIT, unit);
                 _fn_Affected_by_Type_only();
                 ASSERT_EQ(_fn_Brenta_info__gen(), 0);
-                const std::string r = CharsetToUtf8(charsets[lang - 1], ReadFile("info/123456.txt"));
+                const std::string r = CharsetToUtf8(testsupport::LanguageCharset(lang), ReadFile("info/123456.txt"));
                 const bool temperature = type <= 8 || type == 10;
                 const char* unitText = temperature ? (unit == 0 ? "deg.C" : "deg.F") : (unit == 0 ? "com+" : "com-");
-                EXPECT_NE(r.find(std::string("Type                           : ") + names[type][lang - 1] + "\n"),
+                EXPECT_NE(r.find(std::string("Type                           : ") +
+                                 testsupport::kInputTypeNames[type][lang - 1] + "\n"),
                           std::string::npos)
                     << r;
                 EXPECT_NE(r.find(std::string("Unit                           : ") + unitText + "\n"),

@@ -1,6 +1,7 @@
 // Brenta's panel texts: the language menu relabels every control of the text
 // table from the suite's language database, the type names in three
 // languages, and a missing database.
+#include "../support/seen.h"
 #include "brenta2_fixture.h"
 #include "charset.h"
 
@@ -106,15 +107,6 @@ class TypeNameTest : public Brenta2Test, public ::testing::WithParamInterface<Ty
 TEST_P(TypeNameTest, TypeNamesForEachCode) {
     const TypeNameLanguage& c = GetParam();
     Start();
-    const char* const utf8[13][3] = {
-        {"Thermocouple J", "熱電耦 J", "热电耦 J"}, {"Thermocouple K", "熱電耦 K", "热电耦 K"},
-        {"Thermocouple T", "熱電耦 T", "热电耦 T"}, {"Thermocouple E", "熱電耦 E", "热电耦 E"},
-        {"Thermocouple B", "熱電耦 B", "热电耦 B"}, {"Thermocouple R", "熱電耦 R", "热电耦 R"},
-        {"Thermocouple S", "熱電耦 S", "热电耦 S"}, {"Thermocouple N", "熱電耦 N", "热电耦 N"},
-        {"Thermocouple C", "熱電耦 C", "热电耦 C"}, {"Voltage(mV)", "電壓(mV)", "电压(mV)"},
-        {"PT-100", "PT-100", "PT-100"},             {"Voltage(V)", "電壓(V)", "电压(V)"},
-        {"Current(mA)", "電流(mA)", "电流(mA)"},
-    };
     UiTest_SelectMenu(_vhgMenu20, kMenuItem[c.lang]);
     ASSERT_EQ(_vgLGG, c.lang);
     int drawn = -1;
@@ -124,14 +116,15 @@ TEST_P(TypeNameTest, TypeNamesForEachCode) {
         _mf_20_Type__SV(code);
         _fn_Change_Type_Label();
         const std::string shown = ConfGetText(_vgP1, P1_TYPE_NAME);
-        EXPECT_EQ(CharsetToUtf8(drawn, shown), utf8[code][c.column]) << "type " << code;
-        EXPECT_EQ(shown, Encode(utf8[code][c.column], c.encoding)) << "type " << code;
+        EXPECT_EQ(CharsetToUtf8(drawn, shown), testsupport::kInputTypeNames[code][c.column]) << "type " << code;
+        EXPECT_EQ(shown, Encode(testsupport::kInputTypeNames[code][c.column], c.encoding)) << "type " << code;
     }
     // One past each end of the codes leaves the name as it is.
     for (int code : {13, -1}) {
         _mf_20_Type__SV(code);
         _fn_Change_Type_Label();
-        EXPECT_EQ(CharsetToUtf8(drawn, ConfGetText(_vgP1, P1_TYPE_NAME)), utf8[12][c.column]) << "type " << code;
+        EXPECT_EQ(CharsetToUtf8(drawn, ConfGetText(_vgP1, P1_TYPE_NAME)), testsupport::kInputTypeNames[12][c.column])
+            << "type " << code;
     }
     // So does a language number outside 1..3.
     for (int lang : {0, 4}) {

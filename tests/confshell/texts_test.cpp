@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../support/seen.h"
 #include "charset.h"
 #include "conf_fixture.h"
 #include "fields.h"
@@ -218,15 +219,6 @@ TEST_F(TextsTest, MissingFolderOrDatabaseChangesNoText) {
 
 namespace {
 // The names of the input types 0..12, as the user reads them.
-const char* const kTypeNamesSeen[13][3] = {
-    {"Thermocouple J", "熱電耦 J", "热电耦 J"}, {"Thermocouple K", "熱電耦 K", "热电耦 K"},
-    {"Thermocouple T", "熱電耦 T", "热电耦 T"}, {"Thermocouple E", "熱電耦 E", "热电耦 E"},
-    {"Thermocouple B", "熱電耦 B", "热电耦 B"}, {"Thermocouple R", "熱電耦 R", "热电耦 R"},
-    {"Thermocouple S", "熱電耦 S", "热电耦 S"}, {"Thermocouple N", "熱電耦 N", "热电耦 N"},
-    {"Thermocouple C", "熱電耦 C", "热电耦 C"}, {"Voltage(mV)", "電壓(mV)", "电压(mV)"},
-    {"PT-100", "PT-100", "PT-100"},             {"Voltage(V)", "電壓(V)", "电压(V)"},
-    {"Current(mA)", "電流(mA)", "电流(mA)"},
-};
 
 struct TypeNameLanguage {
     const char* name;
@@ -249,7 +241,8 @@ TEST_P(TypeNameColumn, EveryTypeInTheCharactersOfTheLanguage) {
     for (int code = 0; code <= 12; ++code) {
         const char* name = InputTypeName(code, l.language);
         ASSERT_NE(name, nullptr) << code;
-        EXPECT_EQ(CharsetToUtf8(l.charset, name), kTypeNamesSeen[code][l.language - 1]) << "type " << code;
+        EXPECT_EQ(CharsetToUtf8(l.charset, name), testsupport::kInputTypeNames[code][l.language - 1])
+            << "type " << code;
     }
     EXPECT_EQ(InputTypeName(-1, l.language), nullptr);
     EXPECT_EQ(InputTypeName(13, l.language), nullptr);

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/program_fixture.h"
+#include "../support/seen.h"
 #include "Modbus.h"
 #include "charset.h"
 #include "dorvik.h"
 #include "sim.h"
-#include "../support/program_fixture.h"
 
 namespace dt {
 
@@ -65,15 +66,8 @@ protected:
 
     // A text of the configuration page as the user sees it: its bytes read
     // in the character set the main panel is drawn with.
-    std::string Seen(int control, int panel = 0) {
-        int charset = CHARSET_DEFAULT;
-        GetPanelAttribute(_vhgG31, ATTR_CHARSET, &charset);
-        return CharsetToUtf8(charset, Text(control, panel));
-    }
-    // The character set of a language (1 English, 2 Big5, 3 GB2312).
-    static int CharsetOf(int language) {
-        return language == 2 ? CHARSET_BIG5 : language == 3 ? CHARSET_GB2312 : CHARSET_DEFAULT;
-    }
+    std::string Seen(int control, int panel = 0) { return testsupport::SeenOn(_vhgG31, Text(control, panel)); }
+    static int CharsetOf(int language) { return testsupport::LanguageCharset(language); }
     // Holding registers 0..31 of the module.
     std::vector<int> Block() {
         std::vector<int> b;

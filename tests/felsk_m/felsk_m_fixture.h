@@ -9,6 +9,7 @@
 
 #include "../support/encode.h"
 #include "../support/program_fixture.h"
+#include "../support/seen.h"
 #include "Modbus.h"
 #include "charset.h"
 #include "felsk_m.h"
@@ -62,11 +63,7 @@ protected:
     std::string Txt(int control, int panel = 0) { return Text(control, panel); }
     // Text of the panels as the technician reads it: the bytes in the
     // character set the main panel draws with, as UTF-8.
-    std::string Seen(const std::string& bytes) {
-        int charset = CHARSET_DEFAULT;
-        GetPanelAttribute(_vhgG02, ATTR_CHARSET, &charset);
-        return CharsetToUtf8(charset, bytes);
-    }
+    std::string Seen(const std::string& bytes) { return testsupport::SeenOn(_vhgG02, bytes); }
     std::string AttrText(int control, int attribute, int panel = 0) {
         char buf[256] = "";
         GetCtrlAttribute(panel ? panel : _vgP1, control, attribute, buf);

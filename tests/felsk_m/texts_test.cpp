@@ -70,27 +70,20 @@ TEST_F(FelskMTest, LanguageSwitch) {
         int menuItem, language;
         const char *file, *read, *current, *lowLimit, *offset, *measuring, *lowPoint, *outputCal, *status, *device,
             *input, *measurement, *output;
-        const char* types[13];
     } languages[] = {
         {8, 2, "檔案(__F)", "從裝置讀取", "電流 (mA)", "下限", "PV1 偏移量", "即時量測", "低點", "輸出校正", "組態",
-         "裝置資訊", "輸入", "量測", "輸出",
-         {"熱電耦 J", "熱電耦 K", "熱電耦 T", "熱電耦 E", "熱電耦 B", "熱電耦 R", "熱電耦 S", "熱電耦 N",
-          "熱電耦 C", "電壓(mV)", "PT-100", "電壓(V)", "電流(mA)"}},
+         "裝置資訊", "輸入", "量測", "輸出"},
         {9, 3, "文件(__F)", "从装置读取", "电流 (mA)", "下限", "PV1 偏移量", "实时测量", "低点", "输出校正", "组态",
-         "装置信息", "输入", "测量", "输出",
-         {"热电耦 J", "热电耦 K", "热电耦 T", "热电耦 E", "热电耦 B", "热电耦 R", "热电耦 S", "热电耦 N",
-          "热电耦 C", "电压(mV)", "PT-100", "电压(V)", "电流(mA)"}},
+         "装置信息", "输入", "测量", "输出"},
         {7, 1, "__File", "Read From Device", "Current (mA)", "Lower Limit", "PV1 Offset", "Measuring", "Low Point",
-         "Output Calibration", "Configuration", "Device Information", "Input", "Measurement", "Output",
-         {"Thermocouple J", "Thermocouple K", "Thermocouple T", "Thermocouple E", "Thermocouple B",
-          "Thermocouple R", "Thermocouple S", "Thermocouple N", "Thermocouple C", "Voltage(mV)", "PT-100",
-          "Voltage(V)", "Current(mA)"}},
+         "Output Calibration", "Configuration", "Device Information", "Input", "Measurement", "Output"},
     };
     for (const auto& l : languages) {
         SCOPED_TRACE(::testing::Message() << "language " << l.language);
         UiTest_SelectMenu(_vhgMenu, l.menuItem);
         EXPECT_EQ(ReadFile("language.txt"), std::to_string(l.language));
         ASSERT_EQ(_vgLGG, l.language);
+        const auto types = [&](int type) { return testsupport::kInputTypeNames[type][l.language - 1]; };
         // The first and the last text of the program's table, and others between.
         char menu[256] = "";
         GetMenuBarAttribute(_vhgMenu, 2, ATTR_MENU_NAME, menu);
@@ -105,17 +98,17 @@ TEST_F(FelskMTest, LanguageSwitch) {
         EXPECT_EQ(Seen(Status()), l.status);
         // The module's type first (K), then every type of the table, the
         // first and the last among them.
-        EXPECT_EQ(Seen(Txt(P1_TYPE_NAME)), l.types[1]);
+        EXPECT_EQ(Seen(Txt(P1_TYPE_NAME)), types(1));
         PressRead();
         std::string report = Seen(ReadFile("info/65538.txt"));
         EXPECT_EQ(report.rfind(std::string("--- ") + l.device + "\n", 0), 0u) << report;
-        EXPECT_NE(report.find(Line("Type", l.types[1])), std::string::npos) << report;
+        EXPECT_NE(report.find(Line("Type", types(1))), std::string::npos) << report;
         for (const char* head : {l.input, l.measurement, l.output})
             EXPECT_NE(report.find(std::string("\n--- ") + head + "\n"), std::string::npos) << head << "\n" << report;
         for (int type = 0; type < 13; type++) {
             SetInt(P1_TYPE, type);
             UiTest_Commit(_vgP1, P1_TYPE);
-            EXPECT_EQ(Seen(Txt(P1_TYPE_NAME)), l.types[type]) << "type " << type;
+            EXPECT_EQ(Seen(Txt(P1_TYPE_NAME)), types(type)) << "type " << type;
         }
         // The type name is drawn again in the language chosen next.
         SetInt(P1_TYPE, 1);

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/program_fixture.h"
+#include "../support/seen.h"
 #include "Modbus.h"
 #include "charset.h"
 #include "felsk_r.h"
 #include "sim.h"
-#include "../support/program_fixture.h"
 
 namespace fr {
 
@@ -106,11 +107,7 @@ protected:
     }
     // Text of the panels as the technician reads it: the bytes in the
     // character set the main panel draws with, as UTF-8.
-    std::string Seen(const std::string& bytes) {
-        int charset = CHARSET_DEFAULT;
-        GetPanelAttribute(_vhgG03, ATTR_CHARSET, &charset);
-        return CharsetToUtf8(charset, bytes);
-    }
+    std::string Seen(const std::string& bytes) { return testsupport::SeenOn(_vhgG03, bytes); }
     int State(int row) { return Cell(P1_TB_PROGRESS, TB_COL_STATE, row); }
     bool Locked(int row) { return CellAttr(P1_TB_BUTTON, 1, row, ATTR_CELL_DIMMED) != 0; }
     // A click on a row's button, as the user makes it.
