@@ -35,7 +35,8 @@ namespace {
 using testsupport::WriteFile;
 
 // The program's literals: its name as in its help folders, its register
-// names, its start, its module and the line as the scanner leaves it.
+// names, its start, its module (model byte, firmware, serial number) and the
+// line as the scanner leaves it.
 #if defined(LANGUAGE_PROGRAM_brenta)
 const char kProgram[] = "Brenta";
 const char kParameterFile[] = "parameter_Brenta.dat";
@@ -43,17 +44,7 @@ int* const kMenuBar = &_vhgMenu20;
 int* const kMainPanel = &_vhgG20;
 void (*const kStartup)() = _fn_Startup;
 const char kCom[] = "COM9\n2";
-SimModule LanguageModule() {
-    SimModule m = SimModule::Make(SimFamily::Brenta);
-    m.model = 0x21;
-    m.firmware = 11;
-    m.serial = 123456;
-    m.address = 1;
-    m.baudCode = 2;
-    m.resetRegisters();
-    m.jitter = 0;
-    return m;
-}
+const int kModel = 0x21, kFirmware = 11, kSerial = 123456;
 #elif defined(LANGUAGE_PROGRAM_calvo)
 const char kProgram[] = "Calvo";
 const char kParameterFile[] = "parameter_Calvo.dat";
@@ -61,17 +52,7 @@ int* const kMenuBar = &_vhgMenu;
 int* const kMainPanel = &_vhgG32;
 void (*const kStartup)() = _fn_Startup;
 const char kCom[] = "COM9\n2";
-SimModule LanguageModule() {
-    SimModule m = SimModule::Make(SimFamily::Calvo);
-    m.model = 0x32;
-    m.firmware = 3;
-    m.serial = 123456;
-    m.address = 1;
-    m.baudCode = 2;
-    m.resetRegisters();
-    m.jitter = 0;
-    return m;
-}
+const int kModel = 0x32, kFirmware = 3, kSerial = 123456;
 #elif defined(LANGUAGE_PROGRAM_dorvik)
 const char kProgram[] = "Dorvik";
 const char kParameterFile[] = "parameter_Dorvik.dat";
@@ -79,15 +60,7 @@ int* const kMenuBar = &_vhgMenu;
 int* const kMainPanel = &_vhgG31;
 void (*const kStartup)() = _fn_Startup;
 const char kCom[] = "COM9\n2";
-SimModule LanguageModule() {
-    SimModule m = SimModule::ForModel(0x31, 3);
-    m.serial = 123456;
-    m.address = 1;
-    m.baudCode = 2;
-    m.resetRegisters();
-    m.jitter = 0;
-    return m;
-}
+const int kModel = 0x31, kFirmware = 3, kSerial = 123456;
 #elif defined(LANGUAGE_PROGRAM_felsk_r)
 const char kProgram[] = "Felsk_R";
 const char kParameterFile[] = "parameter_Felsk_R.dat";
@@ -95,12 +68,7 @@ int* const kMenuBar = &_vhgMenu;
 int* const kMainPanel = &_vhgG03;
 void (*const kStartup)() = FelskRStartup;
 const char kCom[] = "COM9\n0";
-SimModule LanguageModule() {
-    SimModule m = SimModule::ForModel(0x05, 5);
-    m.serial = 40123;
-    m.jitter = 0;
-    return m;
-}
+const int kModel = 0x05, kFirmware = 5, kSerial = 40123;
 #elif defined(LANGUAGE_PROGRAM_felsk_m)
 const char kProgram[] = "Felsk_M";
 const char kParameterFile[] = "parameter_Felsk_M.dat";
@@ -108,16 +76,18 @@ int* const kMenuBar = &_vhgMenu;
 int* const kMainPanel = &_vhgG02;
 void (*const kStartup)() = _fn_Startup;
 const char kCom[] = "COM9\n0";
+const int kModel = 0x02, kFirmware = 4, kSerial = 65538;
+#endif
+
+// At address 1 and 19200 bit/s (4800 for the Felsk family), the family's
+// default registers, answering without jitter.
 SimModule LanguageModule() {
-    SimModule m = SimModule::Make(SimFamily::FelskM);
-    m.model = 2;
-    m.firmware = 4;
-    m.serial = 65538;
+    SimModule m = SimModule::ForModel(kModel, kFirmware);
+    m.serial = kSerial;
     m.resetRegisters();
     m.jitter = 0;
     return m;
 }
-#endif
 
 const testsupport::ProgramLiterals kLanguageLiterals = {
     "language_test", kParameterFile, nullptr, true, kStartup, kMainPanel, kMenuBar, P1_STATUS, P1_READ, P1_WRITE,

@@ -15,6 +15,9 @@
 #include <string>
 #include <thread>
 
+#include "mG1.h"
+#include "uitest.h"
+
 namespace scantest {
 
 inline std::string ReadFile(const std::string& path) {
@@ -132,6 +135,24 @@ protected:
     }
     std::string dir_, realDir_, suite_;
     std::filesystem::path oldDir_;
+};
+
+// The scanner in that folder, its popups answered at once and recorded:
+// started by the test (StartScanner), ended after it.
+class ScannerTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        UiTest_SetAutoAnswerPopups(true);
+        UiTest_ClearPopups();
+        UiTest_ResetQuit();
+    }
+    void StartScanner() { ASSERT_EQ(_fn_Startup_G1(), 0); }
+    void TearDown() override {
+        _fn_Exit_G1();
+        UiTest_ResetQuit();
+        TempDirTest::TearDown();
+    }
 };
 
 }  // namespace scantest

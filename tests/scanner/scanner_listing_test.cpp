@@ -55,21 +55,16 @@ std::string RecordFile(const std::vector<Rec>& recs) {
     return out;
 }
 
-class ListingTest : public TempDirTest {
+class ListingTest : public ScannerTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        UiTest_SetAutoAnswerPopups(true);
-        UiTest_ClearPopups();
-        UiTest_ResetQuit();
+        ScannerTest::SetUp();
         gHelperWaitSeconds = 10.0;
-        ASSERT_EQ(_fn_Startup_G1(), 0);
+        StartScanner();
     }
     void TearDown() override {
-        _fn_Exit_G1();
-        UiTest_ResetQuit();
+        ScannerTest::TearDown();
         gHelperWaitSeconds = 10.0;
-        TempDirTest::TearDown();
     }
     // A helper stand-in that puts the prepared records in place as its data
     // file, in one step as the helper does: the scanner may look at any time.

@@ -24,20 +24,8 @@ using namespace scantest;
 
 namespace {
 
-class ShellTest : public TempDirTest {
+class ShellTest : public ScannerTest {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        UiTest_SetAutoAnswerPopups(true);
-        UiTest_ClearPopups();
-        UiTest_ResetQuit();
-    }
-    void StartScanner() { ASSERT_EQ(_fn_Startup_G1(), 0); }
-    void TearDown() override {
-        _fn_Exit_G1();
-        UiTest_ResetQuit();
-        TempDirTest::TearDown();
-    }
     int Background() {
         int c = 0;
         GetPanelAttribute(_vhgG1, ATTR_BACKCOLOR, &c);

@@ -374,19 +374,11 @@ TEST(OpenComDev, SettingOutOfRangeIsNamedAndNothingOpens) {
 // open goes on to the serial layer (which knows no such port here). The
 // "Current Use" table shows each setting, the parity by its name, the baud
 // rate as 4800 x 2^code.
-class OpenComDevShown : public TempDirTest {
+class OpenComDevShown : public ScannerTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        UiTest_SetAutoAnswerPopups(true);
-        UiTest_ClearPopups();
-        UiTest_ResetQuit();
-        ASSERT_EQ(_fn_Startup_G1(), 0);
-    }
-    void TearDown() override {
-        _fn_Exit_G1();
-        UiTest_ResetQuit();
-        TempDirTest::TearDown();
+        ScannerTest::SetUp();
+        StartScanner();
     }
 };
 
