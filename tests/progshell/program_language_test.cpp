@@ -1,8 +1,9 @@
 // The language of one configuration program as the user sees it, in each of
 // the three languages: the program started in it and chosen from its
 // Language menu after another one. Its panels and menus are drawn in the
-// language's character set, the texts of the shared database read as the
-// language's characters, the status shows its state in the language, and a
+// language's character set, the texts of the shared database (menus, tab
+// pages, the heads of its tables) read as the language's characters, the
+// status shows its state in the language, and a
 // right click opens the help folder of the language. Built once per
 // program (LANGUAGE_PROGRAM_<name>); the program runs in-process against the
 // simulator, with the suite's language database.
@@ -10,7 +11,11 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include <QTableWidget>
+
+#include "../support/panel_widgets.h"
 #include "../support/program_fixture.h"
 #include "charset.h"
 #include "progshell.h"
@@ -34,6 +39,12 @@ namespace {
 
 using testsupport::WriteFile;
 
+// A head of one of the program's tables: the table, its column (from 1) and
+// the id of its text in the language database.
+struct ColumnHead {
+    int table, column, id;
+};
+
 // The program's literals: its name as in its help folders, its register
 // names, its start, its module (model byte, firmware, serial number) and the
 // line as the scanner leaves it.
@@ -45,6 +56,7 @@ int* const kMainPanel = &_vhgG20;
 void (*const kStartup)() = _fn_Startup;
 const char kCom[] = "COM9\n2";
 const int kModel = 0x21, kFirmware = 11, kSerial = 123456;
+const std::vector<ColumnHead> kColumnHeads;
 #elif defined(LANGUAGE_PROGRAM_calvo)
 const char kProgram[] = "Calvo";
 const char kParameterFile[] = "parameter_Calvo.dat";
@@ -53,6 +65,7 @@ int* const kMainPanel = &_vhgG32;
 void (*const kStartup)() = _fn_Startup;
 const char kCom[] = "COM9\n2";
 const int kModel = 0x32, kFirmware = 3, kSerial = 123456;
+const std::vector<ColumnHead> kColumnHeads;
 #elif defined(LANGUAGE_PROGRAM_dorvik)
 const char kProgram[] = "Dorvik";
 const char kParameterFile[] = "parameter_Dorvik.dat";
@@ -61,6 +74,7 @@ int* const kMainPanel = &_vhgG31;
 void (*const kStartup)() = _fn_Startup;
 const char kCom[] = "COM9\n2";
 const int kModel = 0x31, kFirmware = 3, kSerial = 123456;
+const std::vector<ColumnHead> kColumnHeads;
 #elif defined(LANGUAGE_PROGRAM_felsk_r)
 const char kProgram[] = "Felsk_R";
 const char kParameterFile[] = "parameter_Felsk_R.dat";
@@ -69,6 +83,7 @@ int* const kMainPanel = &_vhgG03;
 void (*const kStartup)() = FelskRStartup;
 const char kCom[] = "COM9\n0";
 const int kModel = 0x05, kFirmware = 5, kSerial = 40123;
+const std::vector<ColumnHead> kColumnHeads = {{P1_TB_PROGRESS, 1, 16803}, {P1_TB_PROGRESS, 2, 51702}};
 #elif defined(LANGUAGE_PROGRAM_felsk_m)
 const char kProgram[] = "Felsk_M";
 const char kParameterFile[] = "parameter_Felsk_M.dat";
@@ -77,6 +92,7 @@ int* const kMainPanel = &_vhgG02;
 void (*const kStartup)() = _fn_Startup;
 const char kCom[] = "COM9\n0";
 const int kModel = 0x02, kFirmware = 4, kSerial = 65538;
+const std::vector<ColumnHead> kColumnHeads;
 #endif
 
 // At address 1 and 19200 bit/s (4800 for the Felsk family), the family's
@@ -159,6 +175,14 @@ protected:
         char page[256] = "";
         GetTabPageAttribute(*kMainPanel, MAIN_TAB, 0, ATTR_LABEL_TEXT, page, sizeof page);
         EXPECT_EQ(CharsetToUtf8(l.charset, page), SourceText(51701, l.language));
+        // The heads of its tables, as the table draws them.
+        for (const ColumnHead& h : kColumnHeads) {
+            auto* table = qobject_cast<QTableWidget*>(testsupport::CtrlWidget(_vgP1, h.table));
+            ASSERT_NE(table, nullptr) << "table " << h.table;
+            const QTableWidgetItem* head = table->horizontalHeaderItem(h.column - 1);
+            ASSERT_NE(head, nullptr) << "column " << h.column;
+            EXPECT_EQ(head->text().toStdString(), SourceText(h.id, l.language)) << "column " << h.column;
+        }
         EXPECT_EQ(CharsetToUtf8(PanelSet(_vgP1), Status()), status);
         EXPECT_EQ(TextColour(P1_STATUS), statusColour);
         // A right click opens the topic in the help folder of the language.
