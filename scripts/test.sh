@@ -74,13 +74,16 @@ fuzz_one() {
   corpus_src="$ROOT/fuzz/$(basename "$(dirname "$target")")/corpus"
   work=$(mktemp -d)
   [ -d "$corpus_src" ] && cp -r "$corpus_src"/. "$work"/
-  if (cd "$work" && "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" \
+  # Qt's runtime folder goes with the work folder (without one Qt makes
+  # /tmp/runtime-<user> and leaves it there).
+  mkdir -m 700 "$work.xdg"
+  if (cd "$work" && XDG_RUNTIME_DIR="$work.xdg" "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" \
         >"$work.log" 2>&1); then
     echo "fuzzed $name for ${FUZZ_SECONDS}s: $(tail -1 "$work.log")"
-    rm -rf "$work" "$work.log"
+    rm -rf "$work" "$work.log" "$work.xdg"
   else
     tail -50 "$work.log"; echo "fuzz target $name failed"
-    rm -rf "$work" "$work.log"
+    rm -rf "$work" "$work.log" "$work.xdg"
     return 1
   fi
 }
