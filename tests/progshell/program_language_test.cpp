@@ -5,123 +5,36 @@
 // pages, the heads of its tables) read as the language's characters, the
 // status shows its state in the language, and a
 // right click opens the help folder of the language. Built once per
-// program (LANGUAGE_PROGRAM_<name>); the program runs in-process against the
+// program (PROGRAM_<name>); the program runs in-process against the
 // simulator, with the suite's language database.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <QTableWidget>
 
 #include "../support/panel_widgets.h"
-#include "../support/program_fixture.h"
 #include "charset.h"
+#include "program_under_test.h"
 #include "progshell.h"
-#include "sim.h"
-
-#if defined(LANGUAGE_PROGRAM_brenta)
-#include "brenta.h"
-#elif defined(LANGUAGE_PROGRAM_calvo)
-#include "calvo.h"
-#elif defined(LANGUAGE_PROGRAM_dorvik)
-#include "dorvik.h"
-#elif defined(LANGUAGE_PROGRAM_felsk_r)
-#include "felsk_r.h"
-#elif defined(LANGUAGE_PROGRAM_felsk_m)
-#include "felsk_m.h"
-#else
-#error "LANGUAGE_PROGRAM_<program> names the program of this test"
-#endif
 
 namespace {
 
 using testsupport::WriteFile;
+
+using namespace programtest;
 
 // A head of one of the program's tables: the table, its column (from 1) and
 // the id of its text in the language database.
 struct ColumnHead {
     int table, column, id;
 };
-
-// The program's literals: its name as in its help folders, its register
-// names, its start, its module (model byte, firmware, serial number) and the
-// line as the scanner leaves it.
-#if defined(LANGUAGE_PROGRAM_brenta)
-const char kProgram[] = "Brenta";
-const char kParameterFile[] = "parameter_Brenta.dat";
-int* const kMenuBar = &_vhgMenu20;
-int* const kMainPanel = &_vhgG20;
-void (*const kStartup)() = _fn_Startup;
-const char kCom[] = "COM9\n2";
-const int kModel = 0x21, kFirmware = 11, kSerial = 123456;
-const std::vector<ColumnHead> kColumnHeads;
-#elif defined(LANGUAGE_PROGRAM_calvo)
-const char kProgram[] = "Calvo";
-const char kParameterFile[] = "parameter_Calvo.dat";
-int* const kMenuBar = &_vhgMenu;
-int* const kMainPanel = &_vhgG32;
-void (*const kStartup)() = _fn_Startup;
-const char kCom[] = "COM9\n2";
-const int kModel = 0x32, kFirmware = 3, kSerial = 123456;
-const std::vector<ColumnHead> kColumnHeads;
-#elif defined(LANGUAGE_PROGRAM_dorvik)
-const char kProgram[] = "Dorvik";
-const char kParameterFile[] = "parameter_Dorvik.dat";
-int* const kMenuBar = &_vhgMenu;
-int* const kMainPanel = &_vhgG31;
-void (*const kStartup)() = _fn_Startup;
-const char kCom[] = "COM9\n2";
-const int kModel = 0x31, kFirmware = 3, kSerial = 123456;
-const std::vector<ColumnHead> kColumnHeads;
-#elif defined(LANGUAGE_PROGRAM_felsk_r)
-const char kProgram[] = "Felsk_R";
-const char kParameterFile[] = "parameter_Felsk_R.dat";
-int* const kMenuBar = &_vhgMenu;
-int* const kMainPanel = &_vhgG03;
-void (*const kStartup)() = FelskRStartup;
-const char kCom[] = "COM9\n0";
-const int kModel = 0x05, kFirmware = 5, kSerial = 40123;
+#if defined(PROGRAM_felsk_r)
 const std::vector<ColumnHead> kColumnHeads = {{P1_TB_PROGRESS, 1, 16803}, {P1_TB_PROGRESS, 2, 51702}};
-#elif defined(LANGUAGE_PROGRAM_felsk_m)
-const char kProgram[] = "Felsk_M";
-const char kParameterFile[] = "parameter_Felsk_M.dat";
-int* const kMenuBar = &_vhgMenu;
-int* const kMainPanel = &_vhgG02;
-void (*const kStartup)() = _fn_Startup;
-const char kCom[] = "COM9\n0";
-const int kModel = 0x02, kFirmware = 4, kSerial = 65538;
+#else
 const std::vector<ColumnHead> kColumnHeads;
 #endif
-
-// At address 1 and 19200 bit/s (4800 for the Felsk family), the family's
-// default registers, answering without jitter.
-SimModule LanguageModule() {
-    SimModule m = SimModule::ForModel(kModel, kFirmware);
-    m.serial = kSerial;
-    m.resetRegisters();
-    m.jitter = 0;
-    return m;
-}
-
-const testsupport::ProgramLiterals kLanguageLiterals = {
-    "language_test", kParameterFile, nullptr, true, kStartup, kMainPanel, kMenuBar, P1_STATUS, P1_READ, P1_WRITE,
-};
-
-// A text of the language source (UTF-8) by id and language 1, 2, 3.
-std::string SourceText(int id, int language) {
-    std::ifstream in(SOURCE_DIR "/data/lang/Wenlo_lang.src", std::ios::binary);
-    const std::string head = "#" + std::to_string(id);
-    const std::string key = "=" + std::to_string(language) + "\t";
-    bool inEntry = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] == '#') inEntry = line == head;
-        else if (inEntry && line.rfind(key, 0) == 0) return line.substr(key.size());
-    }
-    ADD_FAILURE() << "no text " << id << " in language " << language;
-    return "";
-}
 
 struct ProgramLanguage {
     const char* name;
@@ -139,15 +52,9 @@ const ProgramLanguage kProgramLanguages[] = {
     {"SimplifiedChinese", 3, MENU_SIMPLIFIED, MENU_TRADITIONAL, CHARSET_GB2312, "S", "组态", "读取成功"},
 };
 
-class ProgramLanguageTest : public testsupport::ProgramTest,
-                            public ::testing::WithParamInterface<ProgramLanguage> {
+class ProgramLanguageTest : public ProgramUnderTest, public ::testing::WithParamInterface<ProgramLanguage> {
 protected:
-    ProgramLanguageTest() : ProgramTest(kLanguageLiterals) {}
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
-        _vgID = 1;
-        _vgBR = 2;
-    }
+    ProgramLanguageTest() : ProgramUnderTest("language_test") {}
     int PanelSet(int panel) {
         int charset = 0;
         EXPECT_EQ(GetPanelAttribute(panel, ATTR_CHARSET, &charset), 0);
@@ -197,7 +104,7 @@ protected:
 TEST_P(ProgramLanguageTest, StartedInItAndChosenFromTheMenu) {
     const ProgramLanguage& l = GetParam();
     WriteFile("language.txt", std::to_string(l.language));
-    ASSERT_NO_FATAL_FAILURE(StartProgramRead(LanguageModule(), kCom, 2.0));
+    ASSERT_NO_FATAL_FAILURE(StartProgramRead(Module(), kCom, 2.0));
     {
         SCOPED_TRACE("started in it");
         ExpectLanguage(l, l.readSuccess, 0x008000);

@@ -1,0 +1,2 @@
+// (to be written)
+#include "program_under_test.h"
