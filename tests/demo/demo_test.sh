@@ -12,13 +12,33 @@
 #   no-module     the module never answers: the scanner's status "Device Not
 #                 Found" is printed, stderr says that no module was found on
 #                 the port, and the demo exits with 1.
-#   success       the whole scripted run: exit 0, every picture.
+#   success_FAMILY
+#                 the whole scripted run with a module of the family
+#                 (brenta, calvo, dorvik, pellin, felsk_r, felsk_m): exit 0,
+#                 "Read Success", the model, firmware and serial number as
+#                 the family's program shows them, the settings report and
+#                 every picture, no popup.
 set -uo pipefail
 CASE=${1:?case}
 FROM=${2:?suite folder}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 
-for p in Wenlo Sondrel Brenta kelmora_sim; do
+# The family's module: its program, firmware, serial number, and the model
+# and firmware as the program shows them. Each family has a serial number of
+# its own.
+FAMILY=brenta
+case "$CASE" in success_*) FAMILY=${CASE#success_} ;; esac
+case "$FAMILY" in
+  brenta) PROGRAM=Brenta; FIRMWARE=7; SERIAL=123456; MODEL="0x21"; MODEL_TEXT="Mardo-Brenta"; FW_TEXT="V07" ;;
+  calvo) PROGRAM=Calvo; FIRMWARE=3; SERIAL=200017; MODEL="0x32"; MODEL_TEXT="Mardo-Calvo"; FW_TEXT="V03" ;;
+  dorvik) PROGRAM=Dorvik; FIRMWARE=4; SERIAL=300028; MODEL="0x31"; MODEL_TEXT="Mardo-Dorvik"; FW_TEXT="V04" ;;
+  pellin) PROGRAM=Dorvik; FIRMWARE=3; SERIAL=400039; MODEL="0x3f"; MODEL_TEXT="Pellin-C-T-S-M-C"; FW_TEXT="V03" ;;
+  felsk_r) PROGRAM=Felsk_R; FIRMWARE=5; SERIAL=40123; MODEL="0x05"; MODEL_TEXT="Mardo-Felsk-R 20"; FW_TEXT="V05" ;;
+  felsk_m) PROGRAM=Felsk_M; FIRMWARE=4; SERIAL=65538; MODEL="0x02"; MODEL_TEXT="Mardo-Felsk-M"; FW_TEXT="V04" ;;
+  *) echo "demo_test: unknown case $CASE"; exit 2 ;;
+esac
+
+for p in Wenlo Sondrel "$PROGRAM" kelmora_sim; do
   [ -x "$FROM/$p" ] || { echo "demo_test: $FROM/$p is missing"; exit 1; }
 done
 
@@ -42,12 +62,13 @@ for f in "$FROM"/*; do
 done
 cp "$FROM/lang/Wenlo_lang.lng" "$suite/lang/"
 
-# A Brenta module below firmware 8 (no address and speed recovery): its
-# program's first frame is the read of its block. Set to 9600 bit/s and
-# address 7, the scanner forces it to address 1 at 19200 bit/s, answered by
-# SCAN_FRAMES frames; the module then goes silent.
+# The runs that do not get through have a Brenta module below firmware 8 (no
+# address and speed recovery): its program's first frame is the read of its
+# block. Set to 9600 bit/s and address 7, the scanner forces it to address 1
+# at 19200 bit/s, answered by SCAN_FRAMES frames; the module then goes
+# silent.
 SCAN_FRAMES=2
-sim=(--firmware 7 --serial 123456)
+sim=(--firmware "$FIRMWARE" --serial "$SERIAL")
 wait_read=120
 case "$CASE" in
   failed-read)
@@ -59,7 +80,7 @@ case "$CASE" in
     touch -d '2001-01-01 00:00:00' "$suite/info/this.txt" "$suite/info/123456.txt"
     ;;
   no-module) sim+=(--fault silent:100000) ;;
-  success) ;;
+  success_*) ;;
   *) echo "demo_test: unknown case $CASE"; exit 2 ;;
 esac
 
@@ -68,7 +89,7 @@ err=$work/err.txt
 # Bounded: the demo's own waits end the scripted run well before.
 env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 \
   timeout -k 10 400 bash "$ROOT/scripts/demo.sh" --headless --no-setup --no-build --build-dir "$work" \
-  --lang en --wait "$wait_read" -- "${sim[@]}" </dev/null >"$out" 2>"$err"
+  --family "$FAMILY" --lang en --wait "$wait_read" -- "${sim[@]}" </dev/null >"$out" 2>"$err"
 status=$?
 
 failures=0
@@ -115,12 +136,14 @@ case "$CASE" in
     expect_not "stopped early"
     expect "The simulator has stopped"
     ;;
-  success)
+  success_*)
     expect_status 0
-    expect "word 0: model 0x21, firmware 7  ->  Model \"Mardo-Brenta\", Firmware \"V07\""
-    expect "word 2: serial number, high word  ->  Serial No. \"123456\""
-    expect "--- info/123456.txt"
-    expect "$work/demo/Brenta_calibration.png"
+    expect "word 0: model $MODEL, firmware $FIRMWARE  ->  Model \"$MODEL_TEXT\", Firmware \"$FW_TEXT\""
+    expect "word 2: serial number, high word  ->  Serial No. \"$SERIAL\""
+    expect "--- info/$SERIAL.txt"
+    expect "The programs showed no popup."
+    expect "$work/demo/$PROGRAM.png"
+    expect "$work/demo/${PROGRAM}_calibration.png"
     expect_not "stopped early"
     expect_not "Pictures missing"
     expect_not "not written in this run"
