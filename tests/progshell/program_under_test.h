@@ -34,6 +34,7 @@
 namespace programtest {
 
 #if defined(PROGRAM_brenta)
+#define PROGRAM_TOKEN Brenta
 inline const char kProgram[] = "Brenta";
 inline const char kParameterFile[] = "parameter_Brenta.dat";
 inline int* const kMenuBar = &_vhgMenu20;
@@ -42,6 +43,7 @@ inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n2";
 inline const int kModel = 0x21, kFirmware = 11, kSerial = 123456;
 #elif defined(PROGRAM_calvo)
+#define PROGRAM_TOKEN Calvo
 inline const char kProgram[] = "Calvo";
 inline const char kParameterFile[] = "parameter_Calvo.dat";
 inline int* const kMenuBar = &_vhgMenu;
@@ -50,6 +52,7 @@ inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n2";
 inline const int kModel = 0x32, kFirmware = 3, kSerial = 123456;
 #elif defined(PROGRAM_dorvik)
+#define PROGRAM_TOKEN Dorvik
 inline const char kProgram[] = "Dorvik";
 inline const char kParameterFile[] = "parameter_Dorvik.dat";
 inline int* const kMenuBar = &_vhgMenu;
@@ -58,6 +61,7 @@ inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n2";
 inline const int kModel = 0x31, kFirmware = 3, kSerial = 123456;
 #elif defined(PROGRAM_felsk_r)
+#define PROGRAM_TOKEN Felsk_R
 inline const char kProgram[] = "Felsk_R";
 inline const char kParameterFile[] = "parameter_Felsk_R.dat";
 inline int* const kMenuBar = &_vhgMenu;
@@ -66,6 +70,7 @@ inline void (*const kStartup)() = FelskRStartup;
 inline const char kCom[] = "COM9\n0";
 inline const int kModel = 0x05, kFirmware = 5, kSerial = 40123;
 #elif defined(PROGRAM_felsk_m)
+#define PROGRAM_TOKEN Felsk_M
 inline const char kProgram[] = "Felsk_M";
 inline const char kParameterFile[] = "parameter_Felsk_M.dat";
 inline int* const kMenuBar = &_vhgMenu;
@@ -74,6 +79,12 @@ inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n0";
 inline const int kModel = 0x02, kFirmware = 4, kSerial = 65538;
 #endif
+
+// A test fixture's name with the program's in front (BrentaShellTest ...):
+// the five targets' tests differ in name.
+#define PROGRAM_FIXTURE_CAT_(a, b) a##b
+#define PROGRAM_FIXTURE_CAT(a, b) PROGRAM_FIXTURE_CAT_(a, b)
+#define PROGRAM_FIXTURE(name) PROGRAM_FIXTURE_CAT(PROGRAM_TOKEN, name)
 
 // The program's module at address 1 and 19200 bit/s (4800 for the Felsk
 // family), with the family's default registers, answering without jitter.
