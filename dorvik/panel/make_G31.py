@@ -34,14 +34,16 @@ P += [head(75, 96, 10, 300, "Modbus ID and Baud Rate", "_ev201TM"),
         index=2, callback="_ev201TM")]
 # ---- measurement: values, offsets, filter --------------------------------------------------------
 # The "Open" texts lie on their values; the program brings the one that
-# applies to the front. The offsets carry the unit picture of their channel.
+# applies to the front. Each has the field's white behind it, so that in
+# front it hides the value (on no ground of its own the digits showed through
+# it). The offsets carry the unit picture of their channel.
 P += [head(90, 184, 10, 300, "Measurement", "_ev301TM"),
       c(92, "decoration", 208, 10, 300, 262),
       text(15, 218, 18, 130, "Measured Value", 22),
       c(117, "toggle", 214, 160, 142, 26, label="Measuring", label_visible=False,
         on_text="Measuring", off_text="Measuring", callback="_ev324TG")]
 for left, val, opn, name in [(18, 139, 145, "PV1"), (160, 138, 140, "PV2")]:
-    P += [text(opn, 264, left, 100, "Open", 22, text_color="#FF0000"),
+    P += [text(opn, 264, left, 100, "Open", 22, text_color="#FF0000", bg_color="#FFFFFF"),
           c(val, "numeric", 264, left, 100, 22, label=name, data_type="double", precision=1,
             indicator=True)]
 for top, osc, pic, rat, rtext, name, cb in [(310, 126, 134, 128, 129, "PV1 Offset", "_ev1_OSu"),
@@ -156,7 +158,7 @@ C += [head(51, 8, 10, 740, "Input Calibration"),
       c(70, "toggle", 8, 790, 160, 26, label="Measuring", label_visible=False,
         on_text="Measuring", off_text="Measuring", callback="_ev324TG")]
 for top, val, opn, name in [(60, 89, 91, "PV1"), (106, 88, 90, "PV2")]:
-    C += [text(opn, top, 790, 100, "Open", 22, text_color="#FF0000"),
+    C += [text(opn, top, 790, 100, "Open", 22, text_color="#FF0000", bg_color="#FFFFFF"),
           c(val, "numeric", top, 790, 100, 22, label=name, data_type="double", precision=1,
             indicator=True)]
 # Groups: caption id and text, and the points (toggle label, reference id and
