@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "../support/start_folder.h"
 #include "log.h"
 #include "utility.h"
 
@@ -41,30 +42,14 @@ std::string MakeTempDir(const char* pattern) {
     return name;
 }
 
-// log.txt lives in the folder that was current when the program started. So
-// that this test never writes into the build tree and parallel test processes
-// never share a log, each process starts in a temporary folder of its own:
-// this runs before the ordinary static initialisation of the runtime, which
-// records the start folder. A blank in its name: the editor must get the path
-// as one argument.
-// (A plain array: it must not depend on the order of dynamic initialisation.)
+// log.txt lives in the folder that was current when the program started:
+// the process starts in a temporary folder of its own (start_folder.h). A
+// blank in its name: the editor must get the path as one argument.
 char g_startFolder[PATH_MAX];
-
 __attribute__((constructor(101))) void StartInATemporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    char name[PATH_MAX];
-    std::snprintf(name, sizeof name, "%s/modbus log XXXXXX", tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp");
-    if (mkdtemp(name) != nullptr && chdir(name) == 0)
-        std::snprintf(g_startFolder, sizeof g_startFolder, "%s", name);
+    testsupport::StartInATemporaryFolder("modbus log XXXXXX", g_startFolder);
 }
-
-__attribute__((destructor(101))) void RemoveTheTemporaryFolder() {
-    if (g_startFolder[0] == '\0') return;
-    if (chdir("/") == 0) {
-        std::error_code ignored;
-        fs::remove_all(g_startFolder, ignored);
-    }
-}
+__attribute__((destructor(101))) void RemoveTheTemporaryFolder() { testsupport::RemoveTheStartFolder(g_startFolder); }
 
 class LogTest : public ::testing::Test {
 protected:

@@ -12,37 +12,22 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "../support/start_folder.h"
 #include "log.h"
 #include "program_under_test.h"
 
 namespace {
 
-// The log hot keys open log.txt in the folder the program started in. So
-// that this test never writes into the build tree and the five programs'
-// tests never share a log, the process starts in a temporary folder of its
-// own: this runs before the runtime's static initialisation records the
-// start folder.
+// The log hot keys open log.txt in the folder the program started in: the
+// process starts in a temporary folder of its own (start_folder.h), so that
+// the five programs' tests never share a log nor write into the build tree.
 char g_shellStartFolder[PATH_MAX];
-
 __attribute__((constructor(101))) void ShellStartInATemporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    char name[PATH_MAX];
-    std::snprintf(name, sizeof name, "%s/shell_start_XXXXXX", tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp");
-    if (mkdtemp(name) != nullptr && chdir(name) == 0)
-        std::snprintf(g_shellStartFolder, sizeof g_shellStartFolder, "%s", name);
+    testsupport::StartInATemporaryFolder("shell_start_XXXXXX", g_shellStartFolder);
 }
-
-__attribute__((destructor(101))) void ShellRemoveTheStartFolder() {
-    if (g_shellStartFolder[0] == '\0') return;
-    if (chdir("/") == 0) {
-        std::error_code ignored;
-        std::filesystem::remove_all(g_shellStartFolder, ignored);
-    }
-}
+__attribute__((destructor(101))) void ShellRemoveTheStartFolder() { testsupport::RemoveTheStartFolder(g_shellStartFolder); }
 
 using namespace programtest;
 using testsupport::ReadFile;
