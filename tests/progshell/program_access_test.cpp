@@ -133,8 +133,9 @@ TEST_P(ProgramAccessTest, CalibrationPageFromLevel1) {
 
     // A click on one of its calibration controls.
     SCOPED_TRACE(kAccessCal.what);
-    EXPECT_EQ(AccessClick(_vgP2, kAccessCal.control, kAccessCal.value), open);
-    if (open) {
+    const bool clicked = AccessClick(_vgP2, kAccessCal.control, kAccessCal.value);
+    EXPECT_EQ(clicked, open);
+    if (open && clicked) {
         ASSERT_TRUE(testsupport::WaitFor([&] { return sim->frameCount() > before; })) << "the module received nothing";
         const std::vector<uint8_t> first = sim->frames()[before].bytes;
         ASSERT_GE(first.size(), 8u) << Hex(first);
