@@ -117,8 +117,7 @@ int _fn_init() {
     SetCtrlAttribute(_vgP1, P1_TYPE, ATTR_CTRL_TAB_POSITION, 0);
     SetCtrlAttribute(_vgP2, P2_CAL11, ATTR_CTRL_TAB_POSITION, 0);
     // The calibration page is reachable only with an access level.
-    _gvUser = _fn_Key_check_Lock_1();
-    SetCtrlAttribute(_vhgG20, MAIN_TAB, ATTR_TAB_ACCESS, _gvUser > 0 ? 1 : 0);
+    ConfAccessLevel(_vhgG20, MAIN_TAB);
     SetTabPageAttribute(_vhgG20, MAIN_TAB, PAGE3, ATTR_VISIBLE, 0);
     ConfStartLanguage();
     SetPanelAttribute(_vhgG20, ATTR_TOP, MAIN_PANEL_TOP);

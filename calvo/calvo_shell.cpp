@@ -91,8 +91,7 @@ int _fn_init() {
     // Created empty; the output calibration opens it again at each click.
     if (FILE* f = DataFileOpenOrLog("CALIBRATION_o.txt", "w")) std::fclose(f);
     _pFg_CAo = nullptr;
-    _gvUser = _fn_Key_check_Lock_1();
-    SetCtrlAttribute(_vhgG32, MAIN_TAB, ATTR_TAB_ACCESS, _gvUser > 0 ? 1 : 0);
+    ConfAccessLevel(_vhgG32, MAIN_TAB);
     GetPanelHandleFromTabPage(_vhgG32, MAIN_TAB, PAGE1, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG32, MAIN_TAB, PAGE2, &_vgP2);
     SetMenuBarAttribute(_vhgMenu, MENU_VERSION, ATTR_ITEM_NAME, kVersion);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access.h"
 #include "log.h"
 #include "measure.h"
 #include "userint.h"
@@ -71,6 +72,12 @@ void ConfStartLanguage() {
     _vgLGG = static_cast<unsigned char>(lang);
     const ConfProgram* p = ConfInstalled();
     if (p && p->shell.loadTexts) p->shell.loadTexts();
+}
+
+int ConfAccessLevel(int mainPanel, int tabControl) {
+    _gvUser = _fn_Key_check_Lock_1();
+    SetCtrlAttribute(mainPanel, tabControl, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
+    return _gvUser;
 }
 
 int ConfFitPanelToTab(int panel, int tab) {

@@ -58,6 +58,12 @@ void ConfStartup(const ConfStartupSteps& steps);
 // \"language.txt\" fail"); then the installed program's texts.
 void ConfStartLanguage();
 
+// The access level (in the initialisation): _gvUser from the key file
+// access.key, and the main panel's tab control giving the technician its
+// calibration page from level 1 on (below, its first page only). Returns
+// the level.
+int ConfAccessLevel(int mainPanel, int tabControl);
+
 // The panel sized to hold its tab control: height top + height, width left +
 // width of the control. Returns the control's width.
 int ConfFitPanelToTab(int panel, int tab);

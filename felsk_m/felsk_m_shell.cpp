@@ -112,8 +112,7 @@ void _fn_init_G02() {
     GetPanelHandleFromTabPage(_vhgG02, MAIN_TAB, PAGE1, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG02, MAIN_TAB, PAGE2, &_vgP2);
     // The calibration page is reachable only with an access level.
-    _gvUser = _fn_Key_check_Lock_1();
-    SetCtrlAttribute(_vhgG02, MAIN_TAB, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
+    ConfAccessLevel(_vhgG02, MAIN_TAB);
     SetMenuBarAttribute(_vhgMenu, MENU_VERSION, ATTR_ITEM_NAME, kVersion);
     ConfStartLanguage();
     const int width = ConfFitPanelToTab(_vhgG02, MAIN_TAB);

@@ -105,8 +105,7 @@ int _main() {
 int _fn_init() {
     _pFg_CAi = DataFileOpenOrLog("CALIBRATION_i.txt", "w");
     _pFg_CAo = DataFileOpenOrLog("CALIBRATION_o.txt", "w");
-    _gvUser = _fn_Key_check_Lock_1();
-    SetCtrlAttribute(_vhgG03, MAIN_TAB, ATTR_TAB_ACCESS, _gvUser >= 1 ? 1 : 0);
+    ConfAccessLevel(_vhgG03, MAIN_TAB);
     GetPanelHandleFromTabPage(_vhgG03, MAIN_TAB, PAGE1, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG03, MAIN_TAB, PAGE2, &_vgP2);
     SetMenuBarAttribute(_vhgMenu, MENU_VERSION, ATTR_ITEM_NAME, kVersion);

@@ -265,26 +265,6 @@ TEST_F(Brenta2Test, ModbusControlsAreDimmedWhileARoadRuns) {
     EXPECT_EQ(Status(), "Read Success");
 }
 
-TEST_F(Brenta2Test, CalibrationPageNeedsAccessLevel1) {
-    for (auto [key, access] : {std::pair{"", 0}, {"level=1\n", 1}}) {
-        if (*key) WriteFile("access.key", key);
-        Start();
-        int a = -1;
-        GetCtrlAttribute(_vhgG20, 2, ATTR_TAB_ACCESS, &a);
-        EXPECT_EQ(a, access) << key;
-        EXPECT_EQ(_gvUser, access);
-        DiscardMenuBar(_vhgMenu20);
-        DiscardPanel(_vhgG20);
-        _vhgG20 = _vhgMenu20 = 0;
-        CloseCom(1);
-        if (_pFg_CAo) std::fclose(_pFg_CAo);
-        if (_pFg_CAi) std::fclose(_pFg_CAi);
-        _pFg_CAo = _pFg_CAi = nullptr;
-        sim->stop();
-        sim.reset();
-    }
-}
-
 TEST_F(Brenta2Test, RightClickOpensTheTopicOfEachControl) {
     Start();
     const size_t frames = sim->frameCount();

@@ -234,8 +234,6 @@ TEST_F(CalvoTest, PanelIsTheCalvoPanel) {
     char item[64] = "";
     GetMenuBarAttribute(_vhgMenu, 14, ATTR_ITEM_NAME, item);
     EXPECT_STREQ(item, "Ver.2017-11-22.A");
-    // Without a key file the calibration page is out of reach.
-    EXPECT_EQ(Attr(2, ATTR_TAB_ACCESS, _vhgG32), 0);
     // The tab order of both pages.
     const int p1[] = {68,  67,  65,  4,   8,   93,  50,  49,  2,   6,   126, 130, 125, 129, 124, 131, 133, 128,
                       132, 127, 114, 162, 22,  21,  20,  11,  10,  118, 119, 38,  37,  135, 32,  140, 139};

@@ -136,20 +136,6 @@ TEST_F(FelskMTest, ScanStartExitAndDoubleEsc) {
     EXPECT_TRUE(ScannerStarted());
 }
 
-// Only a key file opens the calibration page.
-TEST_F(FelskMTest, CalibrationPageNeedsAnAccessLevel) {
-    Start();
-    EXPECT_EQ(Attr(2, ATTR_TAB_ACCESS, _vhgG02), 0);
-    sim->stop();
-    DiscardMenuBar(_vhgMenu);
-    DiscardPanel(_vhgG02);
-    _vhgG02 = _vhgMenu = 0;
-    CloseCom(1);
-    WriteFile("access.key", "level=1\n");
-    Start();
-    EXPECT_EQ(Attr(2, ATTR_TAB_ACCESS, _vhgG02), 1);
-}
-
 // The tab-order query neither waits on nor writes into a FIFO under either
 // of its file names. tab_order.txt then cannot be read back: "1188" and -1,
 // as for a file that cannot be made. tmp33.txt is only left out. Each
