@@ -18,7 +18,6 @@ int _vhgG20 = 0;
 int _vhgMenu20 = 0;
 
 namespace {
-const char kVersion[] = "Ver.2017-11-22.A";
 
 void exitFromShell() { _fn_Exit_G20(0); }
 void exitMenu() {
@@ -113,7 +112,7 @@ int _fn_init() {
     GetPanelHandleFromTabPage(_vhgG20, MAIN_TAB, PAGE1, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG20, MAIN_TAB, PAGE2, &_vgP2);
     GetPanelHandleFromTabPage(_vhgG20, MAIN_TAB, PAGE3, &_vgPLOG);
-    SetMenuBarAttribute(_vhgMenu20, MENU_VERSION, ATTR_ITEM_NAME, kVersion);
+    ShellShowVersion(_vhgMenu20, MENU_VERSION);
     SetCtrlAttribute(_vgP1, P1_TYPE, ATTR_CTRL_TAB_POSITION, 0);
     SetCtrlAttribute(_vgP2, P2_CAL11, ATTR_CTRL_TAB_POSITION, 0);
     // The calibration page is reachable only with an access level.

@@ -17,7 +17,6 @@ int _vhgG32 = 0;
 int _vhgMenu = 0;
 
 namespace {
-const char kVersion[] = "Ver.2017-11-22.A";
 
 void exitFromShell() { _fn_Exit_G32(); }
 void loadTexts() { _fn_Language(); }
@@ -94,7 +93,7 @@ int _fn_init() {
     ConfAccessLevel(_vhgG32, MAIN_TAB);
     GetPanelHandleFromTabPage(_vhgG32, MAIN_TAB, PAGE1, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG32, MAIN_TAB, PAGE2, &_vgP2);
-    SetMenuBarAttribute(_vhgMenu, MENU_VERSION, ATTR_ITEM_NAME, kVersion);
+    ShellShowVersion(_vhgMenu, MENU_VERSION);
     ConfStartLanguage();
     _fn_Set_Tab_Position();
     // The panel's place and size as the panel file gives them.

@@ -15,7 +15,6 @@ int _vhgMenu = 0;
 unsigned char& _vgBAUD = _vgBR;
 
 namespace {
-const char kVersion[] = "Ver.2017-11-22.A";
 
 void exitFromShell() { _fn_Exit_G31(); }
 // File > Exit: the event loop and the process end at once.
@@ -102,7 +101,7 @@ int _fn_init() {
     ConfAccessLevel(_vhgG31, MAIN_TAB);
     GetPanelHandleFromTabPage(_vhgG31, MAIN_TAB, PAGE1, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG31, MAIN_TAB, PAGE2, &_vgP2);
-    SetMenuBarAttribute(_vhgMenu, MENU_VERSION, ATTR_ITEM_NAME, kVersion);
+    ShellShowVersion(_vhgMenu, MENU_VERSION);
     ConfStartLanguage();
     _fn_Set_Tab_Position();
     // The panel's place and size as the panel file gives them.

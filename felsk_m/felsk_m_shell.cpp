@@ -17,7 +17,6 @@ int _vhgG02 = 0;
 int _vhgMenu = 0;
 
 namespace {
-const char kVersion[] = "Ver.2017-11-22.A";
 const char kTitle[] = "Orbel Configurator";
 
 void exitFromShell() { _fn_Exit_G02(); }
@@ -113,7 +112,7 @@ void _fn_init_G02() {
     GetPanelHandleFromTabPage(_vhgG02, MAIN_TAB, PAGE2, &_vgP2);
     // The calibration page is reachable only with an access level.
     ConfAccessLevel(_vhgG02, MAIN_TAB);
-    SetMenuBarAttribute(_vhgMenu, MENU_VERSION, ATTR_ITEM_NAME, kVersion);
+    ShellShowVersion(_vhgMenu, MENU_VERSION);
     ConfStartLanguage();
     const int width = ConfFitPanelToTab(_vhgG02, MAIN_TAB);
     SetActiveCtrl(_vgP1, P1_READ);

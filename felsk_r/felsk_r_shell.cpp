@@ -21,7 +21,6 @@ int _gr = 0;
 int _vgADpre = 0;
 
 namespace {
-const char kVersion[] = "Ver.2017-11-22.A";
 
 void exitFromShell() { _fn_Exit_G03(); }
 void loadTexts() { _fn_Language_G03(); }
@@ -108,7 +107,7 @@ int _fn_init() {
     ConfAccessLevel(_vhgG03, MAIN_TAB);
     GetPanelHandleFromTabPage(_vhgG03, MAIN_TAB, PAGE1, &_vgP1);
     GetPanelHandleFromTabPage(_vhgG03, MAIN_TAB, PAGE2, &_vgP2);
-    SetMenuBarAttribute(_vhgMenu, MENU_VERSION, ATTR_ITEM_NAME, kVersion);
+    ShellShowVersion(_vhgMenu, MENU_VERSION);
     ConfStartLanguage();
     const int width = ConfFitPanelToTab(_vhgG03, MAIN_TAB);
     SetCtrlAttribute(_vhgG03, MAIN_TAB, ATTR_1290, 0);

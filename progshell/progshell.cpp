@@ -44,6 +44,10 @@ int ShellHelp(int event, const char* topic) {
     return ShowHtmlHelp(path, HH_DISPLAY_TOC, nullptr);
 }
 
+void ShellShowVersion(int menuBar, int item) {
+    SetMenuBarAttribute(menuBar, item, ATTR_ITEM_NAME, "Ver.2017-11-22.A");
+}
+
 int ShellHelpContents() {
     if (!gShell || !gShell->language) return 0;
     int lang = *gShell->language;

@@ -75,6 +75,10 @@ int ShellEscEsc();
 int ShellT99(int panel, int control, int event);
 // File > Exit (_evM11): exitMenu when set, else exitProgram.
 void ShellExitMenu();
+// The version text every program of the suite shows on its menu bar's item
+// `item`.
+void ShellShowVersion(int menuBar, int item);
+
 // Help > Content: the contents page of the current language's help file.
 // Returns the ShowHtmlHelp result (0 when the language is outside 1..3).
 int ShellHelpContents();

@@ -142,7 +142,7 @@ int _main(int, char**) {
 }
 
 int _fn_init_G1() {
-    SetMenuBarAttribute(_vhgMenu1, MENU_VERSION, ATTR_ITEM_NAME, "Ver.2017-11-22.A");
+    ShellShowVersion(_vhgMenu1, MENU_VERSION);
     GetPanelHandleFromTabPage(_vhgG1, G1_TAB, 0, &_gvtpScan);
     GetPanelHandleFromTabPage(_vhgG1, G1_TAB, 1, &_gvtpSet);
     SetCtrlAttribute(_vhgG1, G1_TAB, ATTR_1290, 0);

@@ -167,10 +167,15 @@ INSTANTIATE_TEST_SUITE_P(Shell, ProgramShellStartFailure, ::testing::ValuesIn(kS
                              return std::string(kProgram) + "_" + info.param.name;
                          });
 
-// The start: the banner and the port's time-out in a log open from the
-// start; nothing written before a log hot key otherwise.
+// The start: the version text on the menu bar; the banner and the port's
+// time-out in a log open from the start, nothing written before a log hot
+// key otherwise.
 TEST_F(PROGRAM_FIXTURE(ShellTest), LogOfTheStart) {
     ASSERT_NO_FATAL_FAILURE(StartProgramRead(Module(), kCom));
+    // The suite's version on the menu bar.
+    char version[64] = "";
+    GetMenuBarAttribute(*kMenuBar, MENU_VERSION, ATTR_ITEM_NAME, version, sizeof version);
+    EXPECT_STREQ(version, "Ver.2017-11-22.A");
     const std::string log = ReadFile("log.txt");
     if (!kShell.logAtStart) {
         EXPECT_EQ(access("log.txt", F_OK), -1) << log;
