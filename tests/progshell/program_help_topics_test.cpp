@@ -251,6 +251,7 @@ const HelpTopicRow kHelpTopicRows[] = {
 #endif
 
 #undef HELP_ROW
+void PrintTo(const HelpTopicRow& row, std::ostream* os) { *os << row.name << " " << row.topic; }
 #undef HELP_ROW_AFTER
 
 bool HelpTopicEndsWith(const std::string& s, const std::string& tail) {
