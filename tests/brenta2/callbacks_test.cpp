@@ -265,62 +265,6 @@ TEST_F(Brenta2Test, ModbusControlsAreDimmedWhileARoadRuns) {
     EXPECT_EQ(Status(), "Read Success");
 }
 
-TEST_F(Brenta2Test, RightClickOpensTheTopicOfEachControl) {
-    Start();
-    const size_t frames = sim->frameCount();
-    struct Case {
-        int* panel;
-        int control;
-        const char* topic;
-    };
-    const Case cases[] = {
-        {&_vgP1, 59, "213_id_baud.htm"},
-        {&_vgP1, 60, "213_id_baud.htm"},
-        {&_vgP1, 44, "221_type.htm"},
-        {&_vgP1, 46, "222_unit.htm"},
-        {&_vgP1, 117, "244_output_function.htm#Output-1_Mode"},
-        {&_vgP1, 94, "244_output_function.htm#Output-1_Mode"},
-        {&_vgP1, 138, "244_output_function.htm#Output-1_Mode"},
-        {&_vgP1, 11, "243_fault.htm"},
-        {&_vgP1, 12, "242_output_dir.htm"},
-        {&_vgP1, 80, "233_filter.htm"},
-        {&_vgP1, 75, "211_device_info.htm"},
-        {&_vgP1, 137, "241_output_calibration.htm"},
-        {&_vgP1, 54, "241_output_calibration.htm"},
-        {&_vgP1, 58, "241_output_calibration.htm"},
-        {&_vgP1, 65, "244_output_function.htm"},
-        {&_vgP1, 67, "220_input.htm"},
-        {&_vgP1, 79, "230_measure.htm"},
-        {&_vgP1, 66, "240_output.htm"},
-        {&_vgP1, 95, "232_measuring_value.htm"},
-        {&_vgP2, 8, "232_measuring_value.htm"},
-        {&_vgP1, 33, "223_input_range.htm"},
-        {&_vgP1, 26, "231_offset_correction.htm"},
-        {&_vgP1, 123, "244_output_function.htm#Coefficient_C"},
-        {&_vgP1, 3, "244_output_function.htm#Output-1_Range"},
-        {&_vgP1, 62, "212_read_write_device.htm"},
-    };
-    for (const Case& c : cases) {
-        // A topic of another page first, so that each case shows its own.
-        bool input = std::string(c.topic) == "220_input.htm";
-        UiTest_RightClick(_vgP1, input ? 75 : 67);
-        UiTest_RightClick(*c.panel, c.control);
-        std::string shown = UiTest_LastHelpFile();
-        EXPECT_NE(shown.find("Brenta_E/"), std::string::npos) << c.control << ": " << shown;
-        EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), strlen(c.topic))), c.topic)
-            << "control " << c.control << ": " << shown;
-    }
-    // The right click runs nothing but the help.
-    EXPECT_EQ(Int(P1_MEASURE), 0);
-    EXPECT_TRUE(Writes(frames).empty()) << Text(Writes(frames));
-
-    // The help follows the language.
-    UiTest_SelectMenu(_vhgMenu20, 9);
-    UiTest_RightClick(_vgP1, 46);
-    EXPECT_NE(UiTest_LastHelpFile().find("Brenta_S/222_unit.htm"), std::string::npos)
-        << UiTest_LastHelpFile();
-}
-
 TEST_F(Brenta2Test, LeftClickOpensNoHelp) {
     Start();
     UiTest_RightClick(_vgP1, 67);

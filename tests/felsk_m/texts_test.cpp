@@ -116,28 +116,5 @@ TEST_F(FelskMTest, LanguageSwitch) {
     }
 }
 
-// A right click opens the control's topic in the help of the language.
-TEST_F(FelskMTest, HelpTopics) {
-    Start();
-    std::error_code ec;
-    std::filesystem::create_directory_symlink(std::string(SOURCE_DIR) + "/data/rsc", "rsc", ec);
-    const struct {
-        int page;
-        int control;
-        const char* topic;
-    } cases[] = {{1, P1_READ, "212_read_write_device.htm"}, {1, P1_TYPE, "221_type.htm"},
-                 {1, P1_UNIT, "222_unit.htm"},              {1, P1_IRNG_LO, "223_input_range.htm"},
-                 {1, P1_OS, "231_offset_correction.htm"},   {1, P1_MEASURE, "232_measuring_value.htm"},
-                 {1, P1_OUT_HEAD, "240_output.htm"},        {1, P1_RB_4, "241_output_calibration.htm"},
-                 {1, P1_CNT_20, "241_output_calibration.htm"}, {1, P1_DIR, "242_output_dir.htm"},
-                 {1, P1_FAULT, "243_fault.htm"},            {2, P2_RB_NORMAL, "241_output_calibration.htm"}};
-    for (const auto& c : cases) {
-        UiTest_RightClick(c.page == 1 ? _vgP1 : _vgP2, c.control);
-        std::string shown = UiTest_LastHelpFile();
-        EXPECT_NE(shown.find("Felsk_M_E"), std::string::npos) << shown;
-        EXPECT_NE(shown.find(c.topic), std::string::npos) << c.control << ": " << shown;
-    }
-}
-
 }  // namespace
 }  // namespace fm

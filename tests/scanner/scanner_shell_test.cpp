@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -13,6 +14,7 @@
 #include "../support/link_in_place.h"
 #include "../support/panel_widgets.h"
 #include "charset.h"
+#include "htmlhelp.h"
 #include "log.h"
 #include "mG1.h"
 #include "progshell.h"
@@ -551,28 +553,68 @@ TEST_P(SondrelLanguageTest, StatusTextsInTheLanguageOfLanguageTxt) {
     EXPECT_EQ(colour, 0x0000FF);
 }
 
-// A right click opens the topic in the help folder of the language: the
-// first and the last topic of the scanner's callbacks.
-TEST_P(SondrelLanguageTest, RightClickOpensTheHelpOfTheLanguage) {
-    const SondrelLanguage& l = GetParam();
-    WriteFile("language.txt", std::to_string(l.language));
-    StartScanner();
-    const struct {
-        int control;
-        const char* topic;
-    } topics[] = {{G1_START, "100_intro.htm"}, {G1_LIST, "201_available_com.htm"},
-                  {G1_PORT, "202_current_com.htm"}, {G1_BAUD, "203_current_baud.htm"}};
-    for (const auto& t : topics) {
-        UiTest_RightClick(_vhgG1, t.control);
-        const std::string shown = UiTest_LastHelpFile();
-        const std::string want = std::string("/rsc/") + l.helpFolder + "/" + t.topic;
-        EXPECT_TRUE(shown.size() >= want.size() && shown.compare(shown.size() - want.size(), want.size(), want) == 0)
-            << shown << " is not " << want;
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Languages, SondrelLanguageTest, ::testing::ValuesIn(kSondrelLanguages),
                          SondrelLanguageName);
+
+// Every control of the scanner whose callback opens help, in each language:
+// a right click opens the control's own topic in the help folder of the
+// language, and runs nothing else (the Start button scans on a click only);
+// the control taking the focus opens no help.
+struct SondrelHelpRow {
+    const char* name;
+    int control;
+    const char* topic;
+};
+const SondrelHelpRow kSondrelHelpRows[] = {
+    {"StartButton", G1_START, "100_intro.htm"},
+    {"PortList", G1_LIST, "201_available_com.htm"},
+    {"PortUnderTest", G1_PORT, "202_current_com.htm"},
+    {"BaudUnderTest", G1_BAUD, "203_current_baud.htm"},
+};
+void PrintTo(const SondrelHelpRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const SondrelLanguage& l, std::ostream* os) { *os << l.name; }
+
+class SondrelHelpTopicTest : public ShellTest,
+                             public ::testing::WithParamInterface<std::tuple<SondrelLanguage, SondrelHelpRow>> {};
+
+TEST_P(SondrelHelpTopicTest, RightClickOpensItsOwnTopicInTheLanguage) {
+    const auto& [l, row] = GetParam();
+    WriteFile("language.txt", std::to_string(l.language));
+    StartScanner();
+    ASSERT_EQ(DisplayPanel(_vhgG1), 0);  // as the start-up goes on to do
+    ASSERT_EQ(UiTest_WhyNotUsable(_vhgG1, row.control), "") << "control " << row.control;
+    // Another page of the help is shown first, so that what the right click
+    // opens is seen.
+    const std::string folder = std::string("/rsc/") + l.helpFolder + "/";
+    const std::string other = std::string("rsc\\") + l.helpFolder + ".chm::index.htm";
+    ASSERT_EQ(ShowHtmlHelp(other.c_str(), HH_DISPLAY_TOPIC, nullptr), 0);
+    auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    ASSERT_TRUE(endsWith(UiTest_LastHelpFile(), folder + "index.htm")) << UiTest_LastHelpFile();
+    const std::string status = Value(_vhgG1, G1_STATUS);
+    const std::string log = ReadFile("log.txt");
+    UiTest_ClearPopups();
+
+    UiTest_FireEvent(_vhgG1, row.control, EVENT_GOT_FOCUS);
+    EXPECT_TRUE(endsWith(UiTest_LastHelpFile(), folder + "index.htm")) << "the focus opened " << UiTest_LastHelpFile();
+    UiTest_RightClick(_vhgG1, row.control);
+    const std::string shown = UiTest_LastHelpFile();
+    EXPECT_TRUE(endsWith(shown, folder + row.topic)) << shown << " is not " << folder << row.topic;
+    // No scan: no port listed, the status and the log as they were.
+    EXPECT_FALSE(Exists("COM__Exist.txt"));
+    EXPECT_EQ(Value(_vhgG1, G1_STATUS), status);
+    EXPECT_EQ(ReadFile("log.txt"), log);
+    EXPECT_TRUE(UiTest_Popups().empty());
+    EXPECT_FALSE(UiTest_QuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, SondrelHelpTopicTest,
+    ::testing::Combine(::testing::ValuesIn(kSondrelLanguages), ::testing::ValuesIn(kSondrelHelpRows)),
+    [](const ::testing::TestParamInfo<std::tuple<SondrelLanguage, SondrelHelpRow>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 class SondrelNumberOutside : public SondrelLanguageTest {};
 
