@@ -19,8 +19,11 @@ TEST_F(AccessLevel, EachLevelAndGarbage) {
         {"level=0", 0},      {"level=1", 1},       {"level=2", 2},     {"level=3", 3},
         {"level=1\n", 1},    {"level=2\r\n", 2},   {"  level=3 \n", 3}, {"level=4", 0},
         {"level=-1", 0},     {"level=01", 0},      {"level=", 0},      {"level = 1", 0},
-        {"Level=1", 0},      {"level=1\nlevel=2", 0}, {"level=1x", 0}, {"3", 0},
+        {"level=1\nlevel=2", 0}, {"level=1x", 0}, {"3", 0},
         {"", 0},             {"\x00level=1", 0},   {"level=3\n\n", 3},
+        // Each character of the key alone, from the first to the '=':
+        {"Level=1", 0},      {"lEvel=1", 0},       {"leVel=1", 0},     {"levEl=1", 0},
+        {"leveL=1", 0},      {"level-1", 0},
     };
     for (const auto& c : cases) {
         writeFile(ACCESS_KEY_FILE, c.content);

@@ -263,7 +263,7 @@ TEST_F(LangDb, CopiedTextIsBoundedEvenWhenTheRecordIsNot) {
     char out[LANG_TEXT_SIZE + 8];
     std::memset(out, '#', sizeof out);
     EXPECT_EQ(_fn_Lang_File_1301_Query(f, 5, 1, out), 0);
-    EXPECT_EQ(std::strlen(out), 255u);
+    EXPECT_EQ(strnlen(out, sizeof out), 255u);  // bounded: a look-up that copied nothing leaves no zero
     EXPECT_EQ(out[256], '#');
     std::fclose(f);
 }

@@ -206,6 +206,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, Modbus102, ::testing::ValuesIn(kCases),
                              return NameOfModbus102Case(info.param.what);
                          });
 
+// A frame in the annotated layout of its function: the register and the
+// count or value of a request in brackets, the words of a read reply each in
+// its own, the CRC in braces.
+std::string Item102Annotated(const Bytes& f, bool readRequest, bool readReply) {
+    char cell[8];
+    auto hex = [&cell](unsigned char b) {
+        std::snprintf(cell, sizeof cell, "%02x", b);
+        return std::string(cell);
+    };
+    std::string s = hex(f[0]) + " " + hex(f[1]) + " ";
+    if (readReply) {
+        s += "( " + hex(f[2]) + " ) ";
+        for (std::size_t i = 3; i + 2 < f.size(); i += 2) s += "[" + hex(f[i]) + hex(f[i + 1]) + "] ";
+    } else {
+        s += "<" + hex(f[2]) + hex(f[3]) + "> ";
+        s += (readRequest ? "(" : "[") + hex(f[4]) + hex(f[5]) + (readRequest ? ") " : "] ");
+    }
+    return s + "{" + hex(f[f.size() - 2]) + hex(f[f.size() - 1]) + "}";
+}
+
+// A difference at each item of a reply, each alone (the items are those of
+// ../support/modbus_support.h): the echo of a write of function 6 and of
+// function 5, the reply of a read of four words, one try each.
+class Modbus102ReplyItem : public ::testing::TestWithParam<ReplyItem> {
+protected:
+    void SetUp() override {
+        UiTest_SetAutoAnswerPopups(true);
+        UiTest_ClearPopups();
+    }
+};
+
+TEST_P(Modbus102ReplyItem, IsTakenOrRefusedWithItsLogLine) {
+    const ReplyItem& item = GetParam();
+    const Bytes reply = ReplyItemReply(item);
+    const ReplyItemOutcome expected = ReplyItemExpected(item);
+    const bool read = item.function == 4;
+    ScriptedPort port(kPort);
+    port.answers = {Answer{reply}};
+    MemLog log;
+    short words[kReplyItemReadCount + 1] = {-7, -7, -7, -7, -7};
+
+    const int code =
+        read ? _fn_Modbus_R_103(log.stream, 1, kPort, 1, 4, kReplyItemReadRegister, kReplyItemReadCount, words)
+             : _fn_Modbus_W_103(log.stream, 1, kPort, 1, item.function, kReplyItemRegister, kReplyItemValue);
+
+    const Bytes request = read ? WithCrc({0x01, 0x04, 0x1f, 0x00, 0x00, 0x04})
+                               : WithCrc({0x01, item.function, 0x00, 0x14, 0x00, 0x02});
+    EXPECT_EQ(code, expected.success ? 0 : expected.crcHighByteOnly ? -3244 : -3245);
+    EXPECT_EQ(log.text(), "\tP5\tModbus.S\t" + Item102Annotated(request, read, false) + "\n\tP5\tModbus.R\t" +
+                              Item102Annotated(reply, false, read) + "\n\n" + expected.faultLine);
+    ASSERT_EQ(port.requests.size(), 1u);
+    EXPECT_EQ(port.requests[0], request);
+    EXPECT_TRUE(UiTest_Popups().empty());
+    const std::vector<short> taken(words, words + kReplyItemReadCount);
+    if (read && expected.success) {
+        EXPECT_EQ(taken, ReplyItemWords(item));
+    } else {
+        EXPECT_EQ(taken, std::vector<short>(kReplyItemReadCount, -7))
+            << "a reply that is not taken leaves the caller's words";
+    }
+    EXPECT_EQ(words[kReplyItemReadCount], -7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, Modbus102ReplyItem, ::testing::ValuesIn(ReplyItems()),
+                         [](const ::testing::TestParamInfo<ReplyItem>& info) { return std::string(info.param.name); });
+
 TEST(Modbus102Words, ReadDecodesSignedWordsAndRepeatsTheSameRequest) {
     ScriptedPort port(kPort);
     port.answers = {Answer::Silence(),

@@ -233,6 +233,55 @@ TEST_P(ExchangeFailure, GivesItsCodeAndLogLines) {
 INSTANTIATE_TEST_SUITE_P(Master, ExchangeFailure, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// A difference at each item of a reply, each alone (the items are those of
+// ../support/modbus_support.h): the echo of a write through both write
+// entries (function 6 through the one that drops the reply, function 5
+// through the one that hands it back), the reply of a read of four words.
+class ExchangeReplyItem : public ::testing::TestWithParam<ReplyItem> {};
+
+TEST_P(ExchangeReplyItem, IsTakenOrRefusedWithItsLogLine) {
+    const ReplyItem& item = GetParam();
+    const Bytes reply = ReplyItemReply(item);
+    const ReplyItemOutcome expected = ReplyItemExpected(item);
+    ScriptedPort port;
+    port.reply = reply;
+    MemLog log;
+    short words[kWordsRoom];
+    std::fill(std::begin(words), std::end(words), kSentinel);
+    unsigned char userReply[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+
+    int code = 0;
+    Bytes request;
+    if (item.function == 4) {
+        request = Request(4, kReplyItemReadCount, kReplyItemReadRegister);
+        code = _fn_Modbus_R(1, 4, kReplyItemReadRegister, kReplyItemReadCount, log.stream, words);
+    } else if (item.function == 6) {
+        request = Request(6, kReplyItemValue, kReplyItemRegister);
+        code = _fn_Modbus_W(1, 6, kReplyItemRegister, kReplyItemValue, log.stream);
+    } else {
+        request = Request(5, kReplyItemValue, kReplyItemRegister);
+        code = _fn_Modbus_w(1, 5, kReplyItemRegister, kReplyItemValue, log.stream, userReply);
+        EXPECT_TRUE(std::equal(reply.begin(), reply.end(), std::begin(userReply)))
+            << "the caller's buffer holds the reply as received";
+    }
+
+    EXPECT_EQ(code, expected.success ? 0 : expected.crcHighByteOnly ? -2756 : -2755);
+    EXPECT_EQ(log.text(),
+              HexLine("\tS ", request, "\n") + HexLine("\tR ", reply, "\n\n") + expected.faultLine);
+    EXPECT_EQ(port.written, request);
+    const std::vector<short> taken(std::begin(words), std::begin(words) + kReplyItemReadCount);
+    if (item.function == 4 && expected.success) {
+        EXPECT_EQ(taken, ReplyItemWords(item));
+    } else {
+        EXPECT_EQ(taken, std::vector<short>(kReplyItemReadCount, kSentinel))
+            << "a reply that is not taken leaves the caller's words";
+    }
+    EXPECT_EQ(words[kReplyItemReadCount], kSentinel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Master, ExchangeReplyItem, ::testing::ValuesIn(ReplyItems()),
+                         [](const ::testing::TestParamInfo<ReplyItem>& info) { return std::string(info.param.name); });
+
 TEST(Exchange, GoodReadDecodesWordsAndLogsBothFrames) {
     ScriptedPort port;
     const auto values = SomeWords(26);

@@ -25,6 +25,8 @@ TEST(PortName, ParsesComNumbers) {
         {"COM3", 3},   {"com3", 3},   {"Com256", 256}, {"COM1", 1},   {"COM99", 99}, {"COM257", 0},
         {"COM0", 0},   {"com300", 0}, {"COM", 0},      {"COM3x", 0},  {" COM3", 0},  {"COM3 ", 0},
         {"COM03", 0},  {"LPT1", 0},   {"", 0},         {"COM1000", 0}, {"COM-1", 0}, {"CO3", 0},
+        // Each letter of "COM" alone.
+        {"DOM3", 0},   {"CPM3", 0},   {"CON3", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(PortNumberFromName(c.name), c.number) << c.name;
 }
@@ -141,8 +143,35 @@ TEST_F(PortMapLookupTest, SetReplacesOrAppendsAndKeepsComments) {
     EXPECT_EQ(PortMapLookup("COM256"), "/dev/last");
     EXPECT_EQ(PortMapSet("", 2, "relative"), kComErrBadParameter);
     EXPECT_EQ(PortMapSet("", 2, "/dev/a\nCOM1 /dev/b"), kComErrBadParameter);
+    EXPECT_EQ(PortMapSet("", 2, "/dev/a\x7f"), kComErrBadParameter);  // a control character last
     EXPECT_EQ(PortMapSet(dir / "no-such-folder", 2, "/dev/x"), kComErrWrite);
 }
+
+// The entry of a number is replaced where it stands, in the first, a middle
+// or the last line of the map; every other line stays, and nothing is added.
+struct MapSetLine {
+    const char* name;
+    int number;
+    const char* map;  // after the entry is set to /dev/new
+};
+
+const MapSetLine kMapSetLines[] = {
+    {"FirstLine", 3, "COM3 /dev/new\n# bench\nCOM5 /dev/five\n# spare\nCOM7 /dev/seven\n"},
+    {"MiddleLine", 5, "COM3 /dev/three\n# bench\nCOM5 /dev/new\n# spare\nCOM7 /dev/seven\n"},
+    {"LastLine", 7, "COM3 /dev/three\n# bench\nCOM5 /dev/five\n# spare\nCOM7 /dev/new\n"},
+};
+
+class PortMapSetLine : public PortMapLookupTest, public ::testing::WithParamInterface<MapSetLine> {};
+
+TEST_P(PortMapSetLine, ReplacesTheEntryWhereItStands) {
+    writeFile("ports.map", "COM3 /dev/three\n# bench\nCOM5 /dev/five\n# spare\nCOM7 /dev/seven\n");
+    EXPECT_EQ(PortMapSet("", GetParam().number, "/dev/new"), 0);
+    EXPECT_EQ(readFile("ports.map"), GetParam().map);
+    EXPECT_EQ(PortMapLookup("COM" + std::to_string(GetParam().number)), "/dev/new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PortMapSetLine, ::testing::ValuesIn(kMapSetLines),
+                         [](const ::testing::TestParamInfo<MapSetLine>& info) { return std::string(info.param.name); });
 
 TEST_F(PortMapLookupTest, NewFileGetsAHeader) {
     EXPECT_EQ(PortMapSet("", 2, "/dev/ttyUSB0"), 0);

@@ -108,6 +108,19 @@ TEST_F(LaunchTest, ExplicitArgumentVector) {
     EXPECT_EQ(waitForArgs(dir / "args"), (std::vector<std::string>{"x y", "*", ""}));
 }
 
+// ".exe" is dropped in any case of its letters, and only when all four
+// characters match: a name that differs in one of them alone, from the dot
+// to the last letter, names no sibling program.
+TEST_F(LaunchTest, OnlyDotExeIsDropped) {
+    recorder(dir / "suite/Tool", dir / "args");
+    for (const char* line : {"Tool,exe", "Tool.fxe", "Tool.eye", "Tool.exf"})
+        EXPECT_NE(LaunchExecutable(line), 0) << line;
+    EXPECT_FALSE(exists(dir / "args.pid")) << "the sibling program was started";
+    ASSERT_EQ(LaunchExecutable("Tool.ExE"), 0);
+    const std::vector<std::string> args = waitForArgs(dir / "args");  // started, without arguments
+    EXPECT_TRUE(args.empty() || (args.size() == 1 && args[0].empty()));
+}
+
 TEST_F(LaunchTest, MissingOrUnusableProgramsFail) {
     writeFile(dir / "suite/NotExecutable", "#!/bin/sh\n");
     ASSERT_EQ(mkdir((dir / "suite/Folder").c_str(), 0755), 0);

@@ -37,6 +37,11 @@ TEST(FindComNumber, TableOfNames) {
         {"x(yCzOwM5)", 5},  // the letters only need to come in order
         {"(com3)", 0},      // the letters are capitals
         {"", 0},
+        // Each of the four characters of "(COM" missing alone.
+        {"Port COM5)", 0},
+        {"Port (OM5)", 0},
+        {"Port (CM5)", 0},
+        {"Port (CO5)", 0},
     };
     for (const ComNameCase& c : cases) EXPECT_EQ(_fn_find_COMx_3092(c.text), c.number) << c.text;
     EXPECT_EQ(_fn_find_COMx_3092(nullptr), 0);
@@ -52,6 +57,10 @@ TEST(FindProlific, PatternRestartsWithoutComparingAgain) {
         {"ProProlific", 0},  // the same at the fourth letter
         {"Pro Prolific", 1},
         {"", 0},
+        // A letter of "Prolific" different alone: the first, a middle one, the last.
+        {"rrolific", 0},
+        {"ProLific", 0},
+        {"Prolifix", 0},
     };
     for (const ComNameCase& c : cases) EXPECT_EQ(_fn_find_COMx_Prolific(c.text), c.number) << c.text;
 }
