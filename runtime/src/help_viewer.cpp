@@ -306,6 +306,15 @@ int ShowHtmlHelp(const char* helpPath, int command, void* data) {
         QString anchor = topic.contains(QLatin1Char('#')) ? topic.section(QLatin1Char('#'), 1) : QString();
         QString name = topic.section(QLatin1Char('#'), 0, 0);
         QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
+        // Topic names are looked up without regard to case, as in the help
+        // files the programs name them from ("211_Device_Info.htm" finds
+        // 211_device_info.htm).
+        if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !QFileInfo(path).exists())
+            for (const QString& entry : QDir(folder).entryList(QDir::Files))
+                if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                    path = folder + QLatin1Char('/') + entry;
+                    break;
+                }
         if (!name.isEmpty() && SafeTopic(name) && path.startsWith(folder + QLatin1Char('/')) && QFileInfo(path).isFile())
             ShowPage(path, anchor);
         else

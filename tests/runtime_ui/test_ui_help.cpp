@@ -85,6 +85,21 @@ TEST_F(HelpTest, TopicThenContentsKeepsTheTopicInView) {
     EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("Intro")));
 }
 
+// A topic is found whatever the case of its name, as the programs name some
+// in another case than their page has ("211_Device_Info.htm"); the anchor
+// stays.
+TEST_F(HelpTest, TopicInAnotherCaseShowsItsPage) {
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::201_X.HTM", HH_DISPLAY_TOPIC, nullptr), 0);
+    EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/Brenta_E/201_x.htm")) << UiTest_LastHelpFile();
+    EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("Device information page")));
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::244_Output_Function.htm#Output-1_Mode", HH_DISPLAY_TOPIC, nullptr), 0);
+    EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/Brenta_E/244_output_function.htm#Output-1_Mode"))
+        << UiTest_LastHelpFile();
+    // Still no way out of the folder.
+    ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::..\\SECRET.htm", HH_DISPLAY_TOPIC, nullptr), 0);
+    EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/Brenta_E/index.htm")) << UiTest_LastHelpFile();
+}
+
 TEST_F(HelpTest, AnchorIsKept) {
     ASSERT_EQ(ShowHtmlHelp("rsc\\Brenta_E.chm::244_output_function.htm#Output-1_Mode", HH_DISPLAY_TOPIC, nullptr), 0);
     EXPECT_TRUE(EndsWith(UiTest_LastHelpFile(), "/rsc/Brenta_E/244_output_function.htm#Output-1_Mode"));
