@@ -104,19 +104,13 @@ int _ev0303R(int panel, int control, int event, void*, int eventData1, int) {
 }
 
 // Captions and section heads that only open their help topic.
-#define HELP_ONLY(name, ...)                                   \
-    int name(int, int, int event, void*, int, int) {           \
-        for (const char* topic : {__VA_ARGS__}) _fn_Help(event, topic); \
-        return 0;                                              \
-    }
-HELP_ONLY(_ev0103S, "211_device_info.htm")
-HELP_ONLY(_evwtSQRT, "244_output_function.htm", "244_output_function.htm#Output-1_Mode")
-HELP_ONLY(_ev05_201TM, "241_output_calibration.htm")
-HELP_ONLY(_ev05_101TM, "244_output_function.htm")
-HELP_ONLY(_ev0401TM, "220_input.htm")
-HELP_ONLY(_ev0301TM, "230_measure.htm")
-HELP_ONLY(_ev0501TM, "240_output.htm")
-#undef HELP_ONLY
+SHELL_HELP_ONLY(_ev0103S, "211_device_info.htm")
+SHELL_HELP_ONLY(_evwtSQRT, "244_output_function.htm", "244_output_function.htm#Output-1_Mode")
+SHELL_HELP_ONLY(_ev05_201TM, "241_output_calibration.htm")
+SHELL_HELP_ONLY(_ev05_101TM, "244_output_function.htm")
+SHELL_HELP_ONLY(_ev0401TM, "220_input.htm")
+SHELL_HELP_ONLY(_ev0301TM, "230_measure.htm")
+SHELL_HELP_ONLY(_ev0501TM, "240_output.htm")
 
 // ---- the table --------------------------------------------------------------------------------
 namespace {

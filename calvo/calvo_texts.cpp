@@ -89,15 +89,13 @@ void _evM21(int, int, void*, int) { ShellSetLanguage(1); }
 void _evM22(int, int, void*, int) { ShellSetLanguage(2); }
 void _evM23(int, int, void*, int) { ShellSetLanguage(3); }
 
-int _ev101TM(int, int, int event, void*, int, int) { return helpOnly(event, "211_device_info.htm"); }
+SHELL_HELP_ONLY(_ev101TM, "211_device_info.htm")
 int _ev204R(int panel, int control, int event, void*, int, int) {
     return ringChosen(panel, control, event, "213_id_baud.htm");
 }
-int _ev301TM(int, int, int event, void*, int, int) { return helpOnly(event, "230_measure.htm"); }
+SHELL_HELP_ONLY(_ev301TM, "230_measure.htm")
 int _ev303R(int panel, int control, int event, void*, int, int) {
     return ringChosen(panel, control, event, "233_filter.htm");
 }
-int _ev431TM(int, int, int event, void*, int, int) {
-    return helpOnly(event, "241_output_calibration.htm");
-}
-int _ev601TM(int, int, int event, void*, int, int) { return helpOnly(event, "244_output_function.htm"); }
+SHELL_HELP_ONLY(_ev431TM, "241_output_calibration.htm")
+SHELL_HELP_ONLY(_ev601TM, "244_output_function.htm")

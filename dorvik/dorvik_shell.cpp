@@ -139,19 +139,17 @@ int _evT99(int panel, int control, int event, void* data, int e1, int e2) {
 }
 
 // ---- help topics of headings and fields ----------------------------------------------------------------
-int _ev101TM(int, int, int event, void*, int, int) { return helpOnly(event, "211_device_info.htm"); }
+SHELL_HELP_ONLY(_ev101TM, "211_device_info.htm")
 int _ev201TM(int, int control, int event, void*, int, int) {
     if (event == EVENT_COMMIT) DorvikFieldChosen(control);  // the baud ring
     return helpOnly(event, "213_id_baud.htm");
 }
-int _ev301TM(int, int, int event, void*, int, int) { return helpOnly(event, "230_measure.htm"); }
+SHELL_HELP_ONLY(_ev301TM, "230_measure.htm")
 int _ev303R(int, int control, int event, void*, int, int) {
     if (event == EVENT_COMMIT) DorvikFieldChosen(control);
     return helpOnly(event, "233_filter.htm");
 }
-int _ev431TM(int, int, int event, void*, int, int) {
-    return helpOnly(event, "241_output_calibration.htm");
-}
+SHELL_HELP_ONLY(_ev431TM, "241_output_calibration.htm")
 
 // ---- the table ------------------------------------------------------------------------------------------
 namespace {

@@ -309,12 +309,11 @@ int _ev02err(int panel, int control, int event, void*, int eventData1, int) {
 }
 
 // Captions and section heads that only open their help topic.
-int _evTB10(int, int, int event, void*, int, int) { return _fn_Help(event, "223_input_range.htm"), 0; }
-int _evTB40(int, int, int event, void*, int, int) {
-    return _fn_Help(event, "231_offset_correction.htm"), 0;
-}
-int _ev401TM(int, int, int event, void*, int, int) { return _fn_Help(event, "240_output.htm"), 0; }
-int _ev411TM(int, int, int event, void*, int, int) {
-    return _fn_Help(event, "241_output_calibration.htm"), 0;
-}
+SHELL_HELP_ONLY(_ev101TM, "211_Device_Info.htm")
+SHELL_HELP_ONLY(_ev201TM, "220_input.htm")
+SHELL_HELP_ONLY(_ev301TM, "230_measure.htm")
+SHELL_HELP_ONLY(_evTB10, "223_input_range.htm")
+SHELL_HELP_ONLY(_evTB40, "231_offset_correction.htm")
+SHELL_HELP_ONLY(_ev401TM, "240_output.htm")
+SHELL_HELP_ONLY(_ev411TM, "241_output_calibration.htm")
 int _evTAB(int, int, int, void*, int, int) { return 0; }

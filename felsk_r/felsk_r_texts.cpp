@@ -82,18 +82,12 @@ int _fn_Language_G03() {
 }
 
 // ---- help entries of P1 ---------------------------------------------------------------------------
-#define HELP_ENTRY(name, topic)                          \
-    int name(int, int, int event, void*, int, int) {     \
-        _fn_Help(event, topic);                          \
-        return 0;                                        \
-    }
-HELP_ENTRY(_ev101TM, "211_device_info.htm")
-HELP_ENTRY(_ev201TM, "220_input.htm")
-HELP_ENTRY(_ev203PIC, "221_type.htm")
-HELP_ENTRY(_evTB10, "222_input_range.htm")
-HELP_ENTRY(_ev301TM, "230_measure.htm")
-HELP_ENTRY(_evTB40, "231_offset_correction.htm")
-HELP_ENTRY(_ev401TM, "240_output.htm")
-HELP_ENTRY(_ev411TM, "241_output_calibration.htm")
-HELP_ENTRY(_ev501TM, "223_IC_general.htm")
-#undef HELP_ENTRY
+SHELL_HELP_ONLY(_ev101TM, "211_device_info.htm")
+SHELL_HELP_ONLY(_ev201TM, "220_input.htm")
+SHELL_HELP_ONLY(_ev203PIC, "221_type.htm")
+SHELL_HELP_ONLY(_evTB10, "222_input_range.htm")
+SHELL_HELP_ONLY(_ev301TM, "230_measure.htm")
+SHELL_HELP_ONLY(_evTB40, "231_offset_correction.htm")
+SHELL_HELP_ONLY(_ev401TM, "240_output.htm")
+SHELL_HELP_ONLY(_ev411TM, "241_output_calibration.htm")
+SHELL_HELP_ONLY(_ev501TM, "223_IC_general.htm")

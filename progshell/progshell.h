@@ -28,6 +28,7 @@
 // One program runs per process, so one shell is installed at a time. All
 // routines do nothing (and return 0) when no shell is installed.
 #pragma once
+#include <initializer_list>
 #include <vector>
 
 #include "userint.h"
@@ -61,6 +62,14 @@ const ProgShell* ShellInstalled();
 // it is not a right click, else the last ShowHtmlHelp result. A language
 // outside 1..3 shows nothing.
 int ShellHelp(int event, const char* topic);
+// A control callback that only opens its help topics, in turn, on a right
+// click (a caption or a section head), under the name its panel file binds:
+//   SHELL_HELP_ONLY(_ev101TM, "211_device_info.htm")
+#define SHELL_HELP_ONLY(name, ...)                                      \
+    int name(int, int, int event, void*, int, int) {                    \
+        for (const char* topic : {__VA_ARGS__}) ShellHelp(event, topic); \
+        return 0;                                                       \
+    }
 // _fn_click_menu_language (): writes the language number to language.txt
 // ("%d", no newline) and reloads the texts (or runs the program's own form).
 int ShellClickMenuLanguage();
