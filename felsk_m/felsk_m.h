@@ -62,7 +62,7 @@ int _fn_Write_Parameters_G02(const short* words, const bool* skip = nullptr);
 
 // ---- parameter page: type and unit, field helpers, range checks, marks, tab order, dimming ------
 CtrlCb _ev02Type, _ev02Unit, _ev02IRng, _ev02_1_OSu, _ev02dir, _ev02err, _TEST;
-CtrlCb _evTB10, _evTB40, _ev401TM, _ev411TM, _evTAB;
+CtrlCb _ev101TM, _ev201TM, _ev301TM, _evTB10, _evTB40, _ev401TM, _ev411TM, _evTAB;
 void _fn_Highlight_Active_Type();
 void _fn_Highlight_Active_Unit();
 void _fn_Highlight_Active_ERR();

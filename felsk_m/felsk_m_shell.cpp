@@ -186,6 +186,7 @@ void FelskMRegisterCallbacks() {
         {"_ev02_1_OSu", _ev02_1_OSu}, {"_ev02dir", _ev02dir},       {"_ev02err", _ev02err},
         {"_TEST", _TEST},             {"_evTB10", _evTB10},         {"_evTB40", _evTB40},
         {"_ev401TM", _ev401TM},       {"_ev411TM", _ev411TM},       {"_evTAB", _evTAB},
+        {"_ev101TM", _ev101TM},       {"_ev201TM", _ev201TM},       {"_ev301TM", _ev301TM},
         {"_ev02Measure", _ev02Measure}, {"_ev02_T1", _ev02_T1},     {"_ev02OC11RB", _ev02OC11RB},
         {"_ev02OC12RB", _ev02OC12RB}, {"_ev02OC13RB", _ev02OC13RB}, {"_ev02OC11NS", _ev02OC11NS},
         {"_ev02OC12NS", _ev02OC12NS}, {"_evT2", _evT2},             {"_evT3", _evT3},

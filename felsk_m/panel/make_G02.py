@@ -22,7 +22,7 @@ P = []  # parameter page
 # (610..870). A section head is 22 high; a field's label sits 17 above it.
 # ---- device information, buttons, status ------------------------------------------------------
 A = 10
-P += [head(48, 8, A, 280, "Device Information"),
+P += [head(48, 8, A, 280, "Device Information", "_ev101TM"),
       c(50, "string", 50, A, 120, 22, label="HW Model", indicator=True),
       c(47, "string", 50, A + 128, 72, 22, label="FW Version", indicator=True),
       c(45, "string", 50, A + 208, 72, 22, label="Serial No.", indicator=True),
@@ -35,7 +35,7 @@ P += [head(48, 8, A, 280, "Device Information"),
 # ---- measuring and offset -------------------------------------------------------------------------
 # The "Open" text lies on the value; the program brings the one that applies
 # to the front.
-P += [head(52, 216, A, 280, "Measurement", "_evTB40"),
+P += [head(52, 216, A, 280, "Measurement", "_ev301TM"),
       text(14, 254, A, 130, "Measured Value", 22),
       c(44, "toggle", 250, A + 140, 140, 26, label="Measuring", label_visible=False,
         on_text="Measuring", off_text="Measuring", callback="_ev02Measure"),
@@ -53,7 +53,7 @@ P += [head(52, 216, A, 280, "Measurement", "_evTB40"),
 # ---- input ------------------------------------------------------------------------------------------
 B = 300
 LIST_TOP = 50
-P += [head(69, 8, B, 290, "Input"),
+P += [head(69, 8, B, 290, "Input", "_ev201TM"),
       c(46, "listbox", LIST_TOP, B, 150, 13 * ROW + 24, label="Input Type", data_type="int",
         items=[{"label": t, "value": i} for i, t in enumerate(TYPES)], index=0,
         callback="_ev02Type")]

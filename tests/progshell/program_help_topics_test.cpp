@@ -217,14 +217,18 @@ const HelpTopicRow kHelpTopicRows[] = {
 };
 #elif defined(PROGRAM_felsk_m)
 // The Write button opens the read-and-write topic as the Read button does
-// (and as the Write button of every other program does).
+// (and as the Write button of every other program does). The device
+// information head asks for "211_Device_Info.htm": the help finds the page
+// whatever the case of its name.
 const HelpTopicRow kHelpTopicRows[] = {
+    HELP_ROW(0, P1_DEV_HEAD, kDevice),
     HELP_ROW(0, P1_READ, kReadWrite),
     HELP_ROW(0, P1_WRITE, kReadWrite),
-    HELP_ROW(0, P1_OS_HEAD, kOffset),
+    HELP_ROW(0, P1_OS_HEAD, kMeasure),
     HELP_ROW(0, P1_MEASURE, kMeasuring),
     HELP_ROW(0, P1_OS, kOffset),
     HELP_ROW(0, P1_OS_TEXT, kOffset),
+    HELP_ROW(0, P1_IN_HEAD, kInput),
     HELP_ROW(0, P1_TYPE, kType),
     HELP_ROW(0, P1_UNIT, kUnit),
     HELP_ROW(0, P1_IRNG_TEXT2, "223_input_range.htm"),
