@@ -153,7 +153,9 @@ TEST_F(ReadTest, ImpossibleRegisterValuesAreMarked) {
         WriteHwFor(m);
         ASSERT_EQ(Startup(), -1);
         ASSERT_NO_FATAL_FAILURE(StartupReadDone()) << c.reg;
-        if (c.reg == 20) EXPECT_FALSE(DorvikShowChoice(P1_BAUD, c.value, false));
+        if (c.reg == 20) {
+            EXPECT_FALSE(DorvikShowChoice(P1_BAUD, c.value, false));
+        }
         EXPECT_EQ(Bg(c.control), COLOR_RED) << c.reg;
         // A type one past either end of the table: no caption on that
         // channel; the other channel keeps its own caption and detail text.
