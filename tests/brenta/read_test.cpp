@@ -173,6 +173,46 @@ TEST_F(BrentaTest, OutOfRangeFieldsAreRed) {
     EXPECT_EQ(Bg(P1_ID), COLOR_RED);
 }
 
+// The range check over the fields of the block, each checked field alone out
+// of its range in a row of its own (first and last of each walk included):
+// only that field turns red and the check counts one failure. Type J (0),
+// rated -50 .. 1000 deg.C, offset limit 52.5, coefficients A and B within
+// -128 .. 127, C within -30000 .. 30000 and not 0, counts 0 .. 32767, the
+// address 1 .. 255.
+struct OorCase {
+    const char* name;
+    int reg, word;  // the one register out of range, its word (-1: the field
+                    // takes the word after the read: the module holds no address 0)
+    int field;      // the field that turns red
+};
+
+class OorFieldTest : public BrentaTest, public ::testing::WithParamInterface<OorCase> {};
+
+TEST_P(OorFieldTest, OnlyThatFieldIsRed) {
+    const OorCase& c = GetParam();
+    StartBrenta(Module(11));
+    // Every checked field inside its range, twins with values of their own.
+    SetBlock(*sim, {{0, 0}, {1, 0}, {2, -20}, {3, 900}, {6, 15}, {7, -20}, {10, 5461}, {11, 27301},
+                     {12, 5520}, {13, 27240}, {14, 1}, {15, 2}, {16, 3}, {17, 0}});
+    if (c.reg >= 0) sim->setHolding(static_cast<uint16_t>(c.reg), static_cast<uint16_t>(c.word));
+    PressRead();
+    ASSERT_EQ(Status(), "Read Success");
+    if (c.reg < 0) SetInt(c.field, c.word);
+    const int fields[] = {P1_IRNG_LO, P1_IRNG_HI, P1_PV1_OS, P1_PV2_OS, P1_A,  P1_B,
+                          P1_C,       P1_CNT1_4,  P1_CNT1_20, P1_CNT2_4, P1_CNT2_20, P1_ID};
+    EXPECT_EQ(_fn_OOR_All(), -1);
+    for (int f : fields) EXPECT_EQ(Bg(f), f == c.field ? COLOR_RED : COLOR_WHITE) << "field " << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brenta, OorFieldTest,
+    ::testing::Values(OorCase{"InputLow", 2, -51, P1_IRNG_LO}, OorCase{"InputHigh", 3, 1001, P1_IRNG_HI},
+                      OorCase{"PV1Offset", 6, 526, P1_PV1_OS}, OorCase{"PV2Offset", 7, -526, P1_PV2_OS},
+                      OorCase{"CoefficientA", 14, 128, P1_A}, OorCase{"CoefficientB", 15, -129, P1_B},
+                      OorCase{"CoefficientC", 16, 0, P1_C}, OorCase{"Output1Count4mA", 10, 40000, P1_CNT1_4},
+                      OorCase{"Output2Count20mA", 13, 40000, P1_CNT2_20}, OorCase{"Address", -1, 0, P1_ID}),
+    [](const ::testing::TestParamInfo<OorCase>& i) { return std::string(i.param.name); });
+
 TEST_F(BrentaTest, ValuesTheListsCannotShowAreMarked) {
     SimModule m = Module(5);  // firmware 5: mode items 2 and 3 are not offered
     StartBrenta(m);

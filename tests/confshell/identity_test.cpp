@@ -1,7 +1,8 @@
 // The device check before a read: the identity words the module gives
 // against HW.txt. A module is known by its Mcode (model and firmware byte);
 // another serial number of the same Mcode is read on and shown. A module that
-// does not answer.
+// does not answer. Each word differs alone in a row of its own: the model
+// byte and the firmware byte of word 0 count, words 1, 2 and 3 do not.
 #include "conf_fixture.h"
 #include "ctrlset.h"
 
@@ -38,6 +39,10 @@ TEST_F(ConfTest, DeviceCheckByMcode) {
          nullptr, "", "V11", "777"},
         {"other serial, high word", "8459 0 1 57920\n", nullptr, true, 0x210B, 2, 57920, 0, nullptr, "",
          "V11", "188992"},
+        {"other serial, low word", "8459 0 1 57920\n", nullptr, true, 0x210B, 1, 57921, 0, nullptr, "",
+         "V11", "123457"},
+        {"word 1 differs", "8459 7 1 57920\n", nullptr, true, 0x210B, 1, 57920, 0, nullptr, "", "V11",
+         "123456"},
         {"HW.txt differs above bit 15 only", "73995 0 1 57920\n", nullptr, true, 0x210B, 0, 555, 0, nullptr,
          "", "V11", "555"},
         {"other firmware", "8459 0 1 57920\n", nullptr, true, 0x210C, 1, 57920, -2, kChanged,

@@ -133,22 +133,29 @@ TEST_F(ReadTest, AnotherModuleIsNotRead) {
 }
 
 // A register value that indexes a table of the panel (type, unit, fault,
-// direction, filter) and that the table does not have: the field is
+// direction, filter, baud) and that the table does not have: the field is
 // marked red, the type caption names no type, and nothing is written until
-// the field is set.
+// the field is set. Each selector the write's check walks has a row, the
+// first (channel 1 type) and the last (baud) included.
 TEST_F(ReadTest, ImpossibleRegisterValuesAreMarked) {
     const struct {
         int reg, value, control;
-    } cases[] = {{0, 13, P1_TYPE1}, {23, -1, P1_TYPE2}, {1, 2, P1_UNIT1},
-                 {28, 3, P1_FAULT2}, {8, 2, P1_DIR1},   {29, 10, P1_FILTER}};
+    } cases[] = {{0, 13, P1_TYPE1},  {23, -1, P1_TYPE2}, {1, 2, P1_UNIT1},  {24, 2, P1_UNIT2},
+                 {9, 3, P1_FAULT1},  {28, 3, P1_FAULT2}, {8, 2, P1_DIR1},   {27, 2, P1_DIR2},
+                 {29, 10, P1_FILTER}, {20, 4, P1_BAUD}};
     for (const auto& c : cases) {
         SimModule m = Module();
         StartSim(m);
-        Hr(c.reg, c.value);
+        // The module answers at its baud code, so register 20 holds one the
+        // ring has: the read's own step takes the word the ring does not have.
+        if (c.reg != 20) Hr(c.reg, c.value);
         WriteCom("COM9\n2");
         WriteHwFor(m);
         ASSERT_EQ(Startup(), -1);
         ASSERT_NO_FATAL_FAILURE(StartupReadDone()) << c.reg;
+        if (c.reg == 20) {
+            EXPECT_FALSE(DorvikShowChoice(P1_BAUD, c.value, false));
+        }
         EXPECT_EQ(Bg(c.control), COLOR_RED) << c.reg;
         // A type one past either end of the table: no caption on that
         // channel; the other channel keeps its own caption and detail text.

@@ -178,16 +178,24 @@ TEST_F(WriteTest, ChangedFieldsReachTheModule) {
 }
 
 // One red field (a limit, an offset, a count or the ID out of range) refuses
-// the whole write: nothing is sent, the field stays red.
+// the whole write: nothing is sent, the field stays red. Each field the check
+// walks has a row of its own: both limits and the offset of each channel, the
+// four counts, the ID.
 TEST_F(WriteTest, OneRedFieldRefusesTheWholeWrite) {
     const struct {
         const char* name;
         int control;
         double value;
     } cases[] = {{"CH2 upper limit above PT-100 in deg.F", P1_CH2_HI, 1113},
+                 {"CH2 lower limit below PT-100 in deg.F", P1_CH2_LO, -329},
                  {"CH1 lower limit below K", P1_CH1_LO, -51},
+                 {"CH1 upper limit above K", P1_CH1_HI, 1371},
                  {"PV1 offset beyond 5 %", P1_PV1_OS, 71.1},
-                 {"count below 0", P1_CNT1_20, -1},
+                 {"PV2 offset beyond 5 %", P1_PV2_OS, -72.1},
+                 {"output 1 count at 0/4 mA below 0", P1_CNT1_4, -1},
+                 {"output 1 count at 20 mA below 0", P1_CNT1_20, -1},
+                 {"output 2 count at 0/4 mA below 0", P1_CNT2_4, -1},
+                 {"output 2 count at 20 mA below 0", P1_CNT2_20, -1},
                  {"ID 0", P1_ID, 0},
                  {"ID 256", P1_ID, 256}};
     StartDorvik(Module());

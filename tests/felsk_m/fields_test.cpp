@@ -2,6 +2,8 @@
 // type keys, the labels in front, the focus lists, the tab order, the
 // selection marks and the dimming.
 #include <functional>
+#include <set>
+#include <string>
 
 #include "../support/dimming.h"
 #include "felsk_m_fixture.h"
@@ -122,6 +124,28 @@ TEST_F(FelskMTest, UnitLabelInFront) {
 
 // Enter moves along each page's focus list; a control off the list keeps
 // the focus.
+// The three unit pictures in front of the range and the offset (9, 11, 8)
+// take the hidden source picture of the type and unit: mV (80) for type 9,
+// V (79) for 11, mA (81) for 12, the temperature picture of the unit (77 or
+// 78) for the others. Each of the three, the last one too, at every type and
+// unit.
+TEST_F(FelskMTest, UnitPicturesOfEveryTypeAndUnit) {
+    Start();
+    const int pictures[3] = {9, 11, 8};
+    const std::set<std::string> sources = {UiTest_PictureFile(_vgP1, 77), UiTest_PictureFile(_vgP1, 78),
+                                           UiTest_PictureFile(_vgP1, 79), UiTest_PictureFile(_vgP1, 80),
+                                           UiTest_PictureFile(_vgP1, 81)};
+    ASSERT_EQ(sources.size(), 5u) << "the five source pictures differ";
+    for (int type = 0; type <= 12; type++)
+        for (int unit : {0, 1}) {
+            SCOPED_TRACE("type " + std::to_string(type) + " unit " + std::to_string(unit));
+            const int source = type == 9 ? 80 : type == 11 ? 79 : type == 12 ? 81 : unit == 0 ? 77 : 78;
+            ChooseType(type);
+            ChooseUnit(unit);
+            for (int p : pictures) EXPECT_EQ(UiTest_PictureFile(_vgP1, p), UiTest_PictureFile(_vgP1, source)) << p;
+        }
+}
+
 TEST_F(FelskMTest, EnterMovesAlongTheFocusLists) {
     Start();
     const int p1[] = {46, 40, 4, 3, 27, 44, 20, 21, 30, 29, 26, 42, 41};

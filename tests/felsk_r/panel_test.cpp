@@ -1,7 +1,8 @@
-// Measuring and the user mask, the output trim, the settings report, the
-// texts and the keys of the main panel, and the dimming of the controls that
-// start Modbus traffic.
+// The looks of the calibration tables, measuring and the user mask, the
+// output trim, the settings report, the texts and the keys of the main
+// panel, and the dimming of the controls that start Modbus traffic.
 #include <functional>
+#include <string>
 
 #include "../support/dimming.h"
 #include "felsk_r_fixture.h"
@@ -10,6 +11,21 @@ using namespace fr;
 
 // Measured value by firmware: firmware 4 signed with 0x7FFF open; firmware 5
 // unsigned with bit 15 open.
+// The three calibration tables (52, 53, 54) each take their looks at start,
+// the last one too: frame and background transparent, the cell cursor
+// drawn, no grid; the progress table keeps its scroll bars (1522 = 3).
+TEST_F(FelskRTest, EachCalibrationTableTakesItsLooks) {
+    StartFelskR(Module(0x05, 5));
+    for (int table : {52, 53, 54}) {
+        SCOPED_TRACE("table " + std::to_string(table));
+        EXPECT_EQ(Attr(table, ATTR_550), COLOR_TRANSPARENT);
+        EXPECT_EQ(Attr(table, ATTR_1513), COLOR_TRANSPARENT);
+        EXPECT_EQ(Attr(table, ATTR_1919), 1);
+        EXPECT_EQ(Attr(table, ATTR_1524), 0);
+    }
+    EXPECT_EQ(Attr(52, ATTR_1522), 3);
+}
+
 TEST_F(FelskRTest, MeasuringRulesByFirmware) {
     const struct {
         int firmware;

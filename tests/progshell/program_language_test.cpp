@@ -2,7 +2,8 @@
 // the three languages: the program started in it and chosen from its
 // Language menu after another one. Its panels and menus are drawn in the
 // language's character set, the texts of the shared database (menus, tab
-// pages, the heads of its tables) read as the language's characters, the
+// pages, the heads of its tables, the last text of its text table) read as
+// the language's characters, the
 // status shows its state in the language, and a
 // right click opens the help folder of the language. Built once per
 // program (PROGRAM_<name>); the program runs in-process against the
@@ -34,6 +35,26 @@ struct ColumnHead {
 const std::vector<ColumnHead> kColumnHeads = {{P1_TB_PROGRESS, 1, 16803}, {P1_TB_PROGRESS, 2, 51702}};
 #else
 const std::vector<ColumnHead> kColumnHeads;
+#endif
+
+// The last row of the program's text table (the first ones are the menu and
+// the tab page checked below): a control of the calibration page, its text
+// id, and whether the text is the control's label or its value. Felsk_R's
+// last rows are its column heads above.
+struct LangLastText {
+    int control, id;
+    bool label;
+};
+#if defined(PROGRAM_brenta)
+const std::vector<LangLastText> kLangLastTexts = {{P2_OUT2_TITLE, 59102, false}};
+#elif defined(PROGRAM_calvo)
+const std::vector<LangLastText> kLangLastTexts = {{P2_ICAL_HEAD, 88901, false}};
+#elif defined(PROGRAM_dorvik)
+const std::vector<LangLastText> kLangLastTexts = {{P2_I_HI, 88907, true}};
+#elif defined(PROGRAM_felsk_m)
+const std::vector<LangLastText> kLangLastTexts = {{P2_OCAL_HEAD, 63304, false}};
+#else
+const std::vector<LangLastText> kLangLastTexts;
 #endif
 
 struct ProgramLanguage {
@@ -89,6 +110,13 @@ protected:
             const QTableWidgetItem* head = table->horizontalHeaderItem(h.column - 1);
             ASSERT_NE(head, nullptr) << "column " << h.column;
             EXPECT_EQ(head->text().toStdString(), SourceText(h.id, l.language)) << "column " << h.column;
+        }
+        // The last text of its table, on the calibration page.
+        for (const LangLastText& t : kLangLastTexts) {
+            char label[256] = "";
+            if (t.label) GetCtrlAttribute(_vgP2, t.control, ATTR_LABEL_TEXT, label);
+            const std::string seen = t.label ? std::string(label) : Text(t.control, _vgP2);
+            EXPECT_EQ(CharsetToUtf8(PanelSet(_vgP2), seen), SourceText(t.id, l.language)) << "control " << t.control;
         }
         EXPECT_EQ(CharsetToUtf8(PanelSet(_vgP1), Status()), status);
         EXPECT_EQ(TextColour(P1_STATUS), statusColour);
