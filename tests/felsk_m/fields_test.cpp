@@ -122,8 +122,6 @@ TEST_F(FelskMTest, UnitLabelInFront) {
     }
 }
 
-// Enter moves along each page's focus list; a control off the list keeps
-// the focus.
 // The three unit pictures in front of the range and the offset (9, 11, 8)
 // take the hidden source picture of the type and unit: mV (80) for type 9,
 // V (79) for 11, mA (81) for 12, the temperature picture of the unit (77 or
@@ -146,6 +144,8 @@ TEST_F(FelskMTest, UnitPicturesOfEveryTypeAndUnit) {
         }
 }
 
+// Enter moves along each page's focus list; a control off the list keeps
+// the focus.
 TEST_F(FelskMTest, EnterMovesAlongTheFocusLists) {
     Start();
     const int p1[] = {46, 40, 4, 3, 27, 44, 20, 21, 30, 29, 26, 42, 41};
