@@ -55,6 +55,9 @@ std::string UiTest_WhyMenuNotUsable(int menuBar, int menuItem);
 
 // Last help request shown: the file shown ("" when none).
 std::string UiTest_LastHelpFile();
+// Closes the help viewer as the user does and forgets what it showed: the
+// next request opens it afresh (for a test that starts as a program does).
+void UiTest_CloseHelp();
 // Whether QuitUserInterface was called, and its code.
 bool UiTest_QuitRequested(int* code = nullptr);
 void UiTest_ResetQuit();

@@ -327,6 +327,15 @@ int ShowHtmlHelp(const char* helpPath, int command, void* data) {
 
 std::string UiTest_LastHelpFile() { return H().last; }
 
+void UiTest_CloseHelp() {
+    Help& h = H();
+    if (h.window) h.window->hide();
+    if (h.list) h.list->clear();
+    h.folder.clear();
+    h.page.clear();
+    h.last.clear();
+}
+
 std::string UiTest_HelpPicture(bool withContents) {
     Help& h = H();
     if (!h.window || !h.window->isVisible()) return "help viewer: not open\n";

@@ -41,6 +41,8 @@ protected:
     // folder the help was found in.
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ProgramUnderTest::SetUp());
+        // No help viewer from an earlier test of the same process.
+        UiTest_CloseHelp();
         std::error_code ec;
         std::filesystem::remove("rsc", ec);
         std::filesystem::copy(SOURCE_DIR "/data/rsc", "rsc", std::filesystem::copy_options::recursive, ec);
@@ -48,6 +50,7 @@ protected:
     }
 
     void TearDown() override {
+        UiTest_CloseHelp();
         ProgramUnderTest::TearDown();
         if (!path_.empty()) setenv("PATH", path_.c_str(), 1);
         unsetenv("VISUAL");
