@@ -96,13 +96,14 @@ int UiTest_SaveScreenImage(int panel, const char* pngPath);
 // (from the run-time's blocking waits); nullptr removes it.
 void UiTest_SetDrawHook(std::function<void()> hook);
 // A text picture of a panel as drawn: its title, character set and menu bar
-// (a top-level panel), then a line a control in the file's order (timers and
-// decorations left out): id, name, kind, "hidden" (and nothing more) or
-// "dimmed", its Tab position (controls that take the focus), its label and
-// what its face shows, read off its widgets in UTF-8, and colours that differ
-// from the kind's own; rings list their items, lists and tables their rows,
-// tab controls their pages. The last line lists the controls in the order
-// the Tab key visits them.
+// (a top-level panel), then a line a control in the file's order (timers left
+// out, frames only when they show a label): id, name, kind, "hidden" (and
+// nothing more) or "dimmed", "indicator", its tab position (controls that
+// take the focus), its label and what its face shows, read off its widgets in
+// UTF-8, colours that differ from the kind's own, and the controls drawn over
+// it ("under 22"); rings list their items, lists and tables their rows, tab
+// controls their pages. The last line lists the controls in the order the Tab
+// key visits them.
 std::string UiTest_PanelPicture(int panel);
 // The Enter key's walk on a panel, read from the running program: each
 // control a user can be on (it takes the focus, is shown and usable) is made

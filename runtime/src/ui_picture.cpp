@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegion>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -102,6 +103,14 @@ const char* KindName(Kind k) {
     return "?";
 }
 
+// What of a widget is seen, in its parent's coordinates: its place, cut to
+// its mask when it has one.
+QRegion SeenRegionOf(const QWidget* w) {
+    QRegion r(w->geometry());
+    if (!w->mask().isEmpty()) r = r.intersected(w->mask().translated(w->pos()));
+    return r;
+}
+
 // Kinds whose field the user types or picks in: their colours are those of
 // an entry field, black on white unless the program says otherwise.
 bool FieldKind(Kind k) {
@@ -119,6 +128,11 @@ QString Colours(const Ctrl& c) {
     } else if (c.kind == Kind::TextMsg || c.kind == Kind::Command || c.kind == Kind::Radio ||
                c.kind == Kind::Binary) {
         if (fg != 0) out += QStringLiteral("  fg=") + Colour(c.textColor);
+        // A text drawn on a ground of its own.
+        if (c.kind == Kind::TextMsg && !(c.bgColor & COLOR_TRANSPARENT)) {
+            const Panel* p = FindPanel(c.panel);
+            if (!p || (c.bgColor & 0xFFFFFF) != (p->bgColor & 0xFFFFFF)) out += QStringLiteral("  bg=") + Colour(c.bgColor);
+        }
     }
     if (c.labelW && c.labelW->isVisibleTo(c.labelW->parentWidget()) && (c.labelColor & 0xFFFFFF) != 0)
         out += QStringLiteral("  label-fg=") + Colour(c.labelColor);
@@ -252,6 +266,25 @@ QString FaceOf(Ctrl& c, QWidget* w, QStringList* more) {
     return QString();
 }
 
+// The shown controls of the panel drawn over this one (in front of it, where
+// it lies), in the order they are drawn.
+QString Covering(const Panel& p, const Ctrl& c) {
+    if (!c.w || !c.w->parentWidget() || c.kind == Kind::Decoration) return QString();
+    const QObjectList& order = c.w->parentWidget()->children();
+    const qsizetype at = order.indexOf(c.w.data());
+    const QRegion seen = SeenRegionOf(c.w);
+    QStringList over;
+    for (const auto& other : p.ctrls) {
+        if (other.get() == &c || !other->w || other->w->isHidden() || other->kind == Kind::Decoration ||
+            other->w->parentWidget() != c.w->parentWidget())
+            continue;
+        if (order.indexOf(other->w.data()) <= at) continue;
+        if (!SeenRegionOf(other->w).intersects(seen)) continue;
+        over << QString::number(other->id);
+    }
+    return over.isEmpty() ? QString() : QStringLiteral("  under ") + over.join(QLatin1Char(' '));
+}
+
 // The control that owns a widget of the panel's canvas (0: none).
 int OwnerCtrl(QWidget* w, QWidget* canvas, int panel) {
     for (QWidget* x = w; x && x != canvas; x = x->parentWidget()) {
@@ -345,6 +378,7 @@ std::string UiTest_PanelPicture(int panel) {
             continue;
         }
         if (!w->isEnabled()) line += QStringLiteral(" dimmed");
+        if (c.indicator && (FieldKind(c.kind) || c.kind == Kind::Table)) line += QStringLiteral(" indicator");
         if (TakesFocus(w)) {
             const auto at = std::find(p->tabOrder.begin(), p->tabOrder.end(), c.id);
             if (at != p->tabOrder.end()) line += QStringLiteral(" tab %1").arg(at - p->tabOrder.begin());
@@ -354,13 +388,15 @@ std::string UiTest_PanelPicture(int panel) {
         const QString face = FaceOf(c, w, &more);
         if (!face.isEmpty()) line += QStringLiteral(" ") + face;
         line += Colours(c);
+        line += Covering(*p, c);
         out += line + QLatin1Char('\n');
         for (const QString& m : more) out += m + QLatin1Char('\n');
     }
     const QList<int> walk = TabWalk(*p);
     QStringList ids;
     for (int id : walk) ids << QString::number(id);
-    out += QStringLiteral("Tab: ") + ids.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    out += QStringLiteral("Tab: ") + (ids.isEmpty() ? QStringLiteral("none") : ids.join(QLatin1Char(' '))) +
+           QLatin1Char('\n');
     return out.toStdString();
 }
 

@@ -366,8 +366,25 @@ void ApplyFace(Ctrl& c, QWidget* w, const QColor& fg) {
     }
 }
 
+// An indicator is no stop of the Tab key: the user cannot change it. A click
+// still puts the focus on it (to select and copy its text). The others keep
+// their widget's own policy.
+void ApplyTabStop(const Ctrl& c, QWidget* w) {
+    if (c.kind != Kind::Numeric && c.kind != Kind::String && c.kind != Kind::TextBox && c.kind != Kind::Ring &&
+        c.kind != Kind::ListBox && c.kind != Kind::Table)
+        return;
+    QVariant own = w->property("kui_focus_policy");
+    if (!own.isValid()) {
+        own = static_cast<int>(w->focusPolicy());
+        w->setProperty("kui_focus_policy", own);
+    }
+    const auto want = c.indicator ? Qt::ClickFocus : static_cast<Qt::FocusPolicy>(own.toInt());
+    if (w->focusPolicy() != want) w->setFocusPolicy(want);
+}
+
 // Dimmed, shown, and the label beside the control.
 void ApplyState(Ctrl& c, QWidget* w) {
+    ApplyTabStop(c, w);
     if (w->testAttribute(Qt::WA_ForceDisabled) != c.dimmed) w->setEnabled(!c.dimmed);
     if (w->isHidden() == c.visible) w->setVisible(c.visible);
     if (c.labelW) {

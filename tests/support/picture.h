@@ -58,12 +58,12 @@ inline std::string PictureDifference(const std::string& kept, const std::string&
         if (i < n && j < m && a[i] == b[j]) {
             steps.push_back({' ', j + 1, &b[j]});
             i++, j++;
-        } else if (j < m && (i == n || l[i][j + 1] >= l[i + 1][j])) {
-            steps.push_back({'+', j + 1, &b[j]});
-            j++;
-        } else {
+        } else if (i < n && (j == m || l[i + 1][j] >= l[i][j + 1])) {
             steps.push_back({'-', i + 1, &a[i]});
             i++;
+        } else {
+            steps.push_back({'+', j + 1, &b[j]});
+            j++;
         }
     }
     std::string out;
