@@ -83,7 +83,7 @@ void _fn_is_Pellin() {
     for (int detail : {P1_DETAIL1_12, P1_DETAIL2_12}) ConfSetVal(_vgP1, detail, "0~24mA");
     ConfSetVal(_vgP2, P2_V_LO, "0.00");
     ConfSetVal(_vgP2, P2_V_HI, "300.00");
-    for (int picture : {P2_V_HI_PIC, P2_V_LO_PIC}) DisplayImageFile(_vgP2, picture, "rsc\\u04_mV.bmp");
+    for (int picture : {P2_V_LO_PIC, P2_V_HI_PIC}) DisplayImageFile(_vgP2, picture, "rsc\\u04_mV.bmp");
 }
 
 // ---- the saved address and baud rate ----------------------------------------------------------

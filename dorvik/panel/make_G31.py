@@ -224,8 +224,8 @@ name_controls(P, {2: "P1_CH2_RMAX", 3: "P1_CH2_RMIN", 5: "P1_CH2_HI", 6: "P1_CH2
     126: "P1_PV1_OS", 127: "P1_PV2_RAT", 128: "P1_PV1_RAT", 129: "P1_PV1_OS_TEXT",
     130: "P1_PV2_OS_TEXT", 138: "P1_PV2", 139: "P1_PV1", 140: "P1_PV2_OPEN",
     142: "P1_CH2_TEXT2", 143: "P1_CH1_TEXT2", 145: "P1_PV1_OPEN"})
-name_controls(C, {3: "P2_ZERO", 17: "P2_V_HI", 23: "P2_V_LO", 41: "P2_V_HI_PIC",
-    42: "P2_V_LO_PIC", 64: "P2_TIMER", 70: "P2_MEASURE", 88: "P2_PV2", 89: "P2_PV1",
+name_controls(C, {3: "P2_ZERO", 17: "P2_V_HI", 23: "P2_V_LO", 41: "P2_V_LO_PIC",
+    42: "P2_V_HI_PIC", 64: "P2_TIMER", 70: "P2_MEASURE", 88: "P2_PV2", 89: "P2_PV1",
     90: "P2_PV2_OPEN", 91: "P2_PV1_OPEN"})
 
 # The type details by channel and type code (P1_DETAIL1_0 ...), the unit
