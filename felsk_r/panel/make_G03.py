@@ -28,53 +28,55 @@ P += [head(31, 8, L, W, "Device Information", "_ev101TM"),
       c(63, "command", 126, L + 190, 180, 26, label="Last Report", callback="_evInfoThis"),
       text(37, 162, L, 370, "Configuration", 24),
       text(61, 190, L, W, "Reading the device, please wait ...", 22, text_color="#0000FF")]
+# The user range: its caption over the labels of its two limits.
+IN = 288
 P += [head(38, 222, L, W, "Input", "_ev201TM"),
-      c(40, "string", 264, L, 170, 22, label="Input Type", indicator=True,
+      c(40, "string", IN, L, 170, 22, label="Input Type", indicator=True,
         value="200 ~ 60K ( ohm )", callback="_ev203PIC"),
-      text(19, 242, L + 190, 170, "User Range", 18, callback="_evTB10"),
-      c(10, "numeric", 264, L + 190, 80, 22, label="Lower Limit", label_visible=False,
-        data_type="double", precision=0, min=-32768, max=32767, callback="_evIRng"),
-      text(44, 265, L + 272, 16, "~", 20),
-      c(9, "numeric", 264, L + 290, 80, 22, label="Upper Limit", label_visible=False,
-        data_type="double", precision=0, min=-32768, max=32767, callback="_evIRng"),
-      c(13, "numeric", 264, L + 390, 50, 22, data_type="double", precision=0, indicator=True,
+      text(19, 246, L + 190, 170, "User Range", 18, callback="_evTB10"),
+      c(10, "numeric", IN, L + 190, 80, 22, label="Lower Limit", data_type="double",
+        precision=0, min=-32768, max=32767, callback="_evIRng"),
+      text(44, IN + 1, L + 272, 16, "~", 20),
+      c(9, "numeric", IN, L + 290, 80, 22, label="Upper Limit", data_type="double",
+        precision=0, min=-32768, max=32767, callback="_evIRng"),
+      c(13, "numeric", IN, L + 390, 50, 22, data_type="double", precision=0, indicator=True,
         text_color="#606060"),
-      text(42, 265, L + 442, 16, "~", 20),
-      c(12, "numeric", 264, L + 460, 50, 22, data_type="double", precision=0, indicator=True,
+      text(42, IN + 1, L + 442, 16, "~", 20),
+      c(12, "numeric", IN, L + 460, 50, 22, data_type="double", precision=0, indicator=True,
         text_color="#606060")]
 # The "Open" text lies on the measured value; the program brings the one that
 # applies to the front.
-P += [head(45, 304, L, W, "Measurement", "_ev301TM"),
-      text(5, 334, L, 150, "Measured Value", 18),
-      text(2, 354, L, 110, "Open", 22, text_color="#FF0000", visible=False),
-      c(4, "numeric", 354, L, 110, 22, label="PV", label_visible=False, data_type="double",
+P += [head(45, 328, L, W, "Measurement", "_ev301TM"),
+      text(5, 358, L, 150, "Measured Value", 18),
+      text(2, 378, L, 110, "Open", 22, text_color="#FF0000", visible=False),
+      c(4, "numeric", 378, L, 110, 22, label="PV", label_visible=False, data_type="double",
         precision=0, indicator=True),
-      c(3, "toggle", 352, L + 120, 150, 26, label="Measuring", label_visible=False,
+      c(3, "toggle", 376, L + 120, 150, 26, label="Measuring", label_visible=False,
         on_text="Measuring", off_text="Measuring", data_type="int", callback="_ev02MS"),
-      c(6, "numeric", 354, L + 290, 80, 22, label="Offset", data_type="double", precision=0,
+      c(6, "numeric", 378, L + 290, 80, 22, label="Offset", data_type="double", precision=0,
         min=-32768, max=32767, callback="_ev03_1_OSu"),
-      c(8, "numeric", 354, L + 380, 60, 22, label="Limit", data_type="double", precision=0,
+      c(8, "numeric", 378, L + 380, 60, 22, label="Limit", data_type="double", precision=0,
         indicator=True),
-      text(7, 380, L + 290, 210, "- 0       ~   + 0", 18, callback="_evTB40")]
+      text(7, 404, L + 290, 210, "- 0       ~   + 0", 18, callback="_evTB40")]
 MARK = L + 200
-P += [head(41, 412, L, W, "Output", "_ev401TM"),
-      c(23, "ring", 454, L, 180, 22, label="Fault Signal on Sensor Break", data_type="int",
+P += [head(41, 436, L, W, "Output", "_ev401TM"),
+      c(23, "ring", 478, L, 180, 22, label="Fault Signal on Sensor Break", data_type="int",
         items=fault_items(), index=0, callback="_ev03err")]
 # Marks 34, 28, 27 belong to the fault-signal values 0, 1, 2.
-P += [text(cid, 456, MARK, 90, mark, 18, visible=False, text_color="#0000FF")
+P += [text(cid, 480, MARK, 90, mark, 18, visible=False, text_color="#0000FF")
       for cid, mark in zip((34, 28, 27), FAULT_MARKS)]
-P += [c(24, "binary", 506, L, 180, 24, label="Output Direction", data_type="int",
+P += [c(24, "binary", 530, L, 180, 24, label="Output Direction", data_type="int",
         off_text="Normal", on_text="Reverse", callback="_ev03dir"),
-      text(25, 509, MARK, 90, "< Normal", 18, visible=False, text_color="#0000FF"),
-      text(26, 509, MARK, 90, "< Reverse", 18, visible=False, text_color="#0000FF")]
-P += [head(20, 546, L, W, "Output Calibration", "_ev411TM"),
-      c(16, "radio", 584, L, 80, 20, label="0/4 mA", data_type="int", callback="_ev03OC11RB"),
-      c(18, "numeric", 582, L + 90, 80, 22, data_type="int", min=-32768, max=32767, dimmed=True,
+      text(25, 533, MARK, 90, "< Normal", 18, visible=False, text_color="#0000FF"),
+      text(26, 533, MARK, 90, "< Reverse", 18, visible=False, text_color="#0000FF")]
+P += [head(20, 570, L, W, "Output Calibration", "_ev411TM"),
+      c(16, "radio", 608, L, 80, 20, label="0/4 mA", data_type="int", callback="_ev03OC11RB"),
+      c(18, "numeric", 606, L + 90, 80, 22, data_type="int", min=-32768, max=32767, dimmed=True,
         callback="_ev03OC11NS"),
-      c(15, "radio", 616, L, 80, 20, label="20 mA", data_type="int", callback="_ev03OC12RB"),
-      c(17, "numeric", 614, L + 90, 80, 22, data_type="int", min=-32768, max=32767, dimmed=True,
+      c(15, "radio", 640, L, 80, 20, label="20 mA", data_type="int", callback="_ev03OC12RB"),
+      c(17, "numeric", 638, L + 90, 80, 22, data_type="int", min=-32768, max=32767, dimmed=True,
         callback="_ev03OC12NS"),
-      c(14, "radio", 648, L, 80, 20, label="Normal", data_type="int", callback="_ev03OC13RB")]
+      c(14, "radio", 672, L, 80, 20, label="Normal", data_type="int", callback="_ev03OC13RB")]
 # ---- right column: the calibration tables ---------------------------------------------------------
 # Table 52 (progress: point, a column of the panel's own, AD reading, state),
 # table 53 (set points) and table 54 (buttons) stand side by side, row by row,
