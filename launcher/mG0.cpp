@@ -44,9 +44,11 @@ int _fn_Welcome_G0() {
     return flag;
 }
 
+int _fn_Load_Welcome_Panel_G0() { return LoadPanel(0, "G0.uir", G0_WELCOME_PANEL); }
+
 // The welcome panel is loaded and discarded again; it is never shown.
 void _fn_Welcome_Panel_G0() {
-    int panel = LoadPanel(0, "G0.uir", G0_WELCOME_PANEL);
+    int panel = _fn_Load_Welcome_Panel_G0();
     if (panel > 0) DiscardPanel(panel);
 }
 

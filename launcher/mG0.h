@@ -29,6 +29,9 @@ int _main();
 int _fn_Enter_Suite_Folder_G0();
 int _fn_Welcome_G0();       // reads (or creates) the welcome flag; returns it
 void _fn_Welcome_Panel_G0();  // loads and discards the welcome panel
+// Loads the welcome panel (panel 1 of G0.uir) as a top-level panel, not
+// shown: its handle, or LoadPanel's negative error.
+int _fn_Load_Welcome_Panel_G0();
 void _fn_Empty_Dump_G0();     // empties dump_EEPROM.txt
 void _fn_Default_Com_Method_G0();  // "11" when no scan method is set
 int _fn_Log_Header_G0();      // 0, or -1 when log.txt cannot be created

@@ -16,10 +16,10 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 fi
 # The test targets that take pictures.
 targets=(test_runtime_ui brenta_shared_test calvo_shared_test dorvik_shared_test felsk_r_shared_test
-         felsk_m_shared_test)
+         felsk_m_shared_test scanner_picture_test launcher_picture_test)
 cmake --build "$BUILD" --target "${targets[@]}"
 (cd "$BUILD" && KELMORA_WRITE_PICTURES=1 QT_QPA_PLATFORM=offscreen \
-   ctest -R 'Pictures/|PictureReadsThePanelAsDrawn' --no-tests=error -j "$(nproc)" --output-on-failure)
+   ctest -R 'Pictures/|PictureReadsThePanelAsDrawn|WenloPictureTest\.' --no-tests=error -j "$(nproc)" --output-on-failure)
 echo "The pictures that changed (review them as code):"
 git status --short tests/pictures
 git diff --stat tests/pictures
