@@ -5,7 +5,8 @@
 // the module's saved address and speed at start opens the port again at the
 // saved speed, once more with 0.2 s; Write To Device opens it again at the
 // speed just written, with 0.2 s, where the family has a baud register, and
-// leaves the port alone where it has none. The fixture gives the port a
+// leaves the port alone where it has none; a module that missed the new
+// speed is looked for at the speed the port ran at before. The fixture gives the port a
 // longer time-out after the start and after each write, so that a slow
 // answer on a loaded machine stays an answer; the history is read before
 // that, and the fixture's own time-out is only a later entry. Built once per
@@ -33,15 +34,19 @@ struct PortCase {
     std::vector<long> startBauds;  // the speeds of the start's opens, in order
     int writeIndex;                // the speed index set in the baud field before the write; -1: as read
     std::vector<long> writeBauds;  // the speeds of the write's opens; none: the port is left as it is
+    bool baudFrameLost = false;    // the module misses the write of its speed and keeps its own
 };
 void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
 
 #if defined(PROGRAM_brenta)
 // From firmware 8 on the saved pair is restored at start; from firmware 5 on
-// the panel has the baud register; below that a write leaves the port.
+// the panel has the baud register; below that a write leaves the port. A
+// module that missed the new speed is looked for at the speed the port ran
+// at, which below firmware 8 is COM.txt's.
 const PortCase kPortCases[] = {
     {"Firmware11_SavedAt9600_Writes38400", "COM9", 2, 11, 1, {19200, 9600}, 3, {38400}},
     {"Firmware7_At4800_Writes9600", "COM4", 0, 7, -1, {4800}, 1, {9600}},
+    {"Firmware7_At4800_MissesTheWriteOf38400", "COM9", 0, 7, -1, {4800}, 3, {38400, 4800}, true},
     {"Firmware4_NoBaudRegister", "COM9", 3, 4, -1, {38400}, -1, {}},
 };
 constexpr int kPortBaudField = P1_BAUD;
@@ -91,6 +96,22 @@ protected:
         ProgramUnderTest::TearDown();
     }
 
+    // The module misses the write of the baud register, the last of the
+    // write: the writes before it (the lines before it in the list the write
+    // sends, as the panel gives it now) are answered as usual.
+    void LoseTheBaudFrame() {
+#if defined(PROGRAM_brenta)
+        ASSERT_EQ(_fn_Collect_Data_2(), 0);
+        const std::string list = testsupport::ReadFile("Para_W_tmp.txt");
+        const size_t baud = list.find("0014\t");
+        ASSERT_NE(baud, std::string::npos) << list;
+        int before = 0;
+        for (size_t i = 0; i < baud; i++) before += list[i] == '\n';
+        sim->injectFault(SimFault{SimFaultKind::Silent, 1, 0, before});
+#else
+        FAIL() << "no case of this program loses the baud frame";
+#endif
+    }
     // The calls on port 1 from `from` on.
     static std::vector<ComCall> CallsFrom(size_t from) {
         const std::vector<ComCall> all = ComTest_Calls(1);
@@ -159,6 +180,9 @@ TEST_P(ProgramPortTest, OpensAtTheSpeedOfCom_txtAndOfEachWriteWithItsOwnTimeOut)
 
     // Write To Device, with the baud field at the speed to write.
     if (kPortBaudField != 0 && c.writeIndex >= 0) SetInt(kPortBaudField, c.writeIndex);
+    if (c.baudFrameLost) {
+        ASSERT_NO_FATAL_FAILURE(LoseTheBaudFrame());
+    }
     const size_t before = ComTest_Calls(1).size();
     UiTest_Commit(_vgP1, P1_WRITE);
     const std::vector<ComCall> write = CallsFrom(before);
@@ -173,14 +197,20 @@ TEST_P(ProgramPortTest, OpensAtTheSpeedOfCom_txtAndOfEachWriteWithItsOwnTimeOut)
     // follows it once. On a loaded machine the read that confirms the new
     // speed may come too late: then the port tries the old speed and comes
     // back ("Write Fail"), each open again with the program's own time-out.
-    if (status == "Write Success") {
+    // A module that missed its new speed is found at the old one.
+    if (c.baudFrameLost) {
+        EXPECT_EQ(status, "Write Fail");
+    }
+    if (!c.baudFrameLost && status == "Write Success") {
         ExpectOpensWithTimeOut(write, sim->devicePath(), c.writeBauds);
         return;
     }
-    ASSERT_GE(write.size(), 2u) << PortCallsText(write);
-    ASSERT_NO_FATAL_FAILURE(ExpectOpen(write, 0, sim->devicePath(), c.writeBauds.front()));
-    ASSERT_NO_FATAL_FAILURE(ExpectProgramTimeOut(write, 1));
-    for (size_t i = 2; i < write.size(); i++) {
+    ASSERT_GE(write.size(), 2 * c.writeBauds.size()) << PortCallsText(write);
+    for (size_t i = 0; i < c.writeBauds.size(); i++) {
+        ASSERT_NO_FATAL_FAILURE(ExpectOpen(write, 2 * i, sim->devicePath(), c.writeBauds[i]));
+        ASSERT_NO_FATAL_FAILURE(ExpectProgramTimeOut(write, 2 * i + 1));
+    }
+    for (size_t i = 2 * c.writeBauds.size(); i < write.size(); i++) {
         if (write[i].kind == ComCall::Open) {
             ASSERT_NO_FATAL_FAILURE(ExpectProgramTimeOut(write, i + 1));
         }
