@@ -48,12 +48,29 @@ trap 'kill -- -"$background" 2>/dev/null || true; rm -f "$fuzz_log" "$fuzz_done"
 
 phase "tests"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Every test process ends with the leak check. The leaks it must let pass
+# (the font cache, tests/lsan.supp) are known by their library alone, but
+# naming the functions of their stacks would load the debug information of
+# every library, about 0.6 s of processor time in each of the suite's test
+# processes. So the run names no functions (symbolize=0); a test that fails
+# runs once more with them, so that its report reads with function, file and
+# line. The run fails on the first failure all the same.
+SYMBOLS=${SYMBOLIZE:-0}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:symbolize=$SYMBOLS}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:symbolize=$SYMBOLS}
 if [ -f "$ROOT/tests/lsan.supp" ]; then
-  export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
+  export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0:symbolize=$SYMBOLS"
 fi
-(cd "$BUILD" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 600)
+if ! (cd "$BUILD" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 600); then
+  if [ "$SYMBOLS" = 0 ]; then
+    echo "== the failed tests once more, their reports with function names"
+    (cd "$BUILD" && ASAN_OPTIONS=${ASAN_OPTIONS//symbolize=0/symbolize=1} \
+       UBSAN_OPTIONS=${UBSAN_OPTIONS//symbolize=0/symbolize=1} LSAN_OPTIONS=${LSAN_OPTIONS//symbolize=0/symbolize=1} \
+       ctest --rerun-failed --output-on-failure -j "$TEST_JOBS" --timeout 600) || true
+  fi
+  echo "tests failed"
+  exit 1
+fi
 
 phase "fuzz build"
 while [ ! -s "$fuzz_done" ]; do

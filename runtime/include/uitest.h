@@ -11,6 +11,8 @@
 struct PopupRecord {
     std::string title;  // bytes as the program gave them
     std::string text;
+    std::string seenTitle;  // as the box shows them: UTF-8, from the character set it is drawn in
+    std::string seenText;
 };
 
 // When on, MessagePopup records the popup and returns at once (default: on
@@ -53,6 +55,9 @@ std::string UiTest_WhyMenuNotUsable(int menuBar, int menuItem);
 
 // Last help request shown: the file shown ("" when none).
 std::string UiTest_LastHelpFile();
+// Closes the help viewer as the user does and forgets what it showed: the
+// next request opens it afresh (for a test that starts as a program does).
+void UiTest_CloseHelp();
 // Whether QuitUserInterface was called, and its code.
 bool UiTest_QuitRequested(int* code = nullptr);
 void UiTest_ResetQuit();
@@ -90,5 +95,26 @@ int UiTest_SaveScreenImage(int panel, const char* pngPath);
 // Called each time the layer has drawn the panels while a callback works
 // (from the run-time's blocking waits); nullptr removes it.
 void UiTest_SetDrawHook(std::function<void()> hook);
+// A text picture of a panel as drawn: its title, character set and menu bar
+// (a top-level panel), then a line a control in the file's order (timers and
+// decorations left out): id, name, kind, "hidden" (and nothing more) or
+// "dimmed", its Tab position (controls that take the focus), its label and
+// what its face shows, read off its widgets in UTF-8, and colours that differ
+// from the kind's own; rings list their items, lists and tables their rows,
+// tab controls their pages. The last line lists the controls in the order
+// the Tab key visits them.
+std::string UiTest_PanelPicture(int panel);
+// The Enter key's walk on a panel, read from the running program: each
+// control a user can be on (it takes the focus, is shown and usable) is made
+// the active control and gets the Enter key, as the program's callbacks see
+// it; where the program moves the focus is a step. The steps as chains, one a
+// line ("Enter: 44 > 46 > 33 ...", from the controls in the Tab key's order),
+// then the controls on which Enter keeps the focus. The active control is
+// put back at the end.
+std::string UiTest_EnterWalk(int panel);
+// A text picture of the help viewer: its title, the contents list (the
+// selected entry marked; without `withContents` the marked entry only) and
+// the page shown; "help viewer: not open" when it is not shown.
+std::string UiTest_HelpPicture(bool withContents = true);
 // How many times the program sounded the bell (CVI_Beep).
 int UiTest_Beeps();

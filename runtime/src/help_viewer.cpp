@@ -326,3 +326,37 @@ int ShowHtmlHelp(const char* helpPath, int command, void* data) {
 }
 
 std::string UiTest_LastHelpFile() { return H().last; }
+
+void UiTest_CloseHelp() {
+    Help& h = H();
+    if (h.window) h.window->hide();
+    if (h.list) h.list->clear();
+    h.folder.clear();
+    h.page.clear();
+    h.last.clear();
+}
+
+std::string UiTest_HelpPicture(bool withContents) {
+    Help& h = H();
+    if (!h.window || !h.window->isVisible()) return "help viewer: not open\n";
+    QString out = QStringLiteral("help viewer \"%1\"\n").arg(h.window->windowTitle());
+    out += withContents ? QStringLiteral("contents:\n") : QStringLiteral("contents, the marked entry:\n");
+    if (h.list)
+        for (int i = 0; i < h.list->count(); ++i) {
+            QListWidgetItem* it = h.list->item(i);
+            const bool marked = it->isSelected() || i == h.list->currentRow();
+            if (!withContents && !marked) continue;
+            out += QStringLiteral("  %1 \"%2\" %3\n")
+                       .arg(marked ? QStringLiteral(">") : QStringLiteral(" "), it->text(),
+                            QFileInfo(it->data(Qt::UserRole).toString()).fileName());
+        }
+    if (h.page.isEmpty()) {
+        out += QStringLiteral("page: the contents\n");
+    } else {
+        const QString anchor = QString::fromStdString(h.last).section(QLatin1Char('#'), 1);
+        out += QStringLiteral("page: %1%2 \"%3\"\n")
+                   .arg(QFileInfo(h.page).fileName(), anchor.isEmpty() ? QString() : QLatin1Char('#') + anchor,
+                        h.browser ? h.browser->documentTitle() : QString());
+    }
+    return out.toStdString();
+}

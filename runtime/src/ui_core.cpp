@@ -636,13 +636,15 @@ int MessagePopup(const char* title, const char* message) {
     PopupRecord rec;
     rec.title = title ? std::string(title, strnlen(title, 1u << 20)) : std::string();
     rec.text = message ? std::string(message, strnlen(message, 1u << 20)) : std::string();
+    const int cs = PopupCharset();
+    rec.seenTitle = Dec(cs, rec.title.c_str()).toStdString();
+    rec.seenText = Dec(cs, rec.text.c_str()).toStdString();
     auto& popups = Popups();
     if (popups.size() >= 10000) popups.erase(popups.begin());
     popups.push_back(rec);
     AutomationNotePopup(rec.title, rec.text);
 
     QWidget* parent = QApplication::activeWindow();
-    const int cs = PopupCharset();
     if (!S().popupPicture.empty()) {
         const std::string path = std::exchange(S().popupPicture, std::string());
         AutomationPopupPictured(path, SavePopupPicture(Dec(cs, title), Dec(cs, message), parent, path));

@@ -341,6 +341,13 @@ void PumpPanels();
 bool DeferIfPumping(State::Deferred::Kind kind, int panel, int control, int event = 0, int d1 = 0, int d2 = 0);
 
 // Widgets
+// Whether the user can put the keyboard focus on the widget: itself, or the
+// part of it that takes the focus in its place (a switch's lever).
+inline bool TakesFocus(const QWidget* w) {
+    if (!w) return false;
+    const QWidget* f = w->focusProxy() ? w->focusProxy() : w;
+    return f->focusPolicy() != Qt::NoFocus;
+}
 void BuildPanelWidgets(Panel& p, QWidget* parentCanvas);
 void BuildMenuBarWidgets(MenuBar& bar);
 void ApplyCtrl(Panel& p, Ctrl& c);

@@ -164,7 +164,7 @@ int LoadPanel(int parentPanel, const char* fileName, int panelResourceId) {
     // The first control in the tab order that takes the focus is active.
     for (int id : p->tabOrder) {
         Ctrl* c = p->find(id);
-        if (c && c->w && c->w->focusPolicy() != Qt::NoFocus) {
+        if (c && TakesFocus(c->w)) {
             p->activeCtrl = id;
             break;
         }
@@ -250,7 +250,7 @@ int DisplayPanel(int panel) {
         if (c->kind == Kind::Tab && c->activePage >= 0 && c->activePage < static_cast<int>(c->pages.size()))
             if (Panel* page = FindPanel(c->pages[static_cast<std::size_t>(c->activePage)].panel))
                 if (page->activeChosen && !p->activeChosen) focusPanel = page;
-    if (Ctrl* c = focusPanel->find(focusPanel->activeCtrl); c && c->w && c->w->focusPolicy() != Qt::NoFocus) {
+    if (Ctrl* c = focusPanel->find(focusPanel->activeCtrl); c && TakesFocus(c->w)) {
         S().programmaticFocus = true;
         c->w->setFocus(Qt::OtherFocusReason);
         S().programmaticFocus = false;

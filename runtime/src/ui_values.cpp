@@ -642,7 +642,7 @@ int SetActiveCtrl(int panel, int control) {
     State& s = S();
     s.focusPanel = panel;
     s.focusCtrl = control;
-    if (c->w && c->w->focusPolicy() != Qt::NoFocus) {
+    if (TakesFocus(c->w)) {
         s.programmaticFocus = true;
         c->w->setFocus(Qt::OtherFocusReason);
         s.programmaticFocus = false;

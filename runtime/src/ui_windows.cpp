@@ -61,9 +61,11 @@ void ApplyTabOrder(Panel& p) {
     QWidget* prev = nullptr;
     for (int id : p.tabOrder) {
         Ctrl* c = p.find(id);
-        if (!c || !c->w || c->w->focusPolicy() == Qt::NoFocus) continue;
-        if (prev) QWidget::setTabOrder(prev, c->w);
-        prev = c->w;
+        if (!c || !TakesFocus(c->w)) continue;
+        // A switch's lever takes the focus for it: the lever takes its place.
+        QWidget* w = c->w->focusProxy() ? c->w->focusProxy() : c->w.data();
+        if (prev) QWidget::setTabOrder(prev, w);
+        prev = w;
     }
 }
 

@@ -6,10 +6,12 @@
 // their callbacks, the topics those callbacks open. Built once per program
 // (PROGRAM_<name>); the program runs in-process against the simulator with
 // the suite's help pages, at access level 1 so that the calibration page can
-// be shown.
+// be shown: once for all the controls usable at its start, and once for each
+// control that is usable only after a choice.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "htmlhelp.h"
 #include "program_under_test.h"
@@ -262,51 +264,86 @@ bool HelpTopicEndsWith(const std::string& s, const std::string& tail) {
     return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-class ProgramHelpTopicTest : public ProgramUnderTest, public ::testing::WithParamInterface<HelpTopicRow> {
+// The rows whose control is usable as the program starts (all read what
+// the program shows), and those whose control the technician makes usable
+// first (each changes what the page offers).
+std::vector<HelpTopicRow> HelpTopicRows(bool afterAChoice) {
+    std::vector<HelpTopicRow> rows;
+    for (const HelpTopicRow& row : kHelpTopicRows)
+        if ((row.firstControl != 0) == afterAChoice) rows.push_back(row);
+    return rows;
+}
+
+class ProgramHelpTopicTest : public ProgramUnderTest {
 protected:
     ProgramHelpTopicTest() : ProgramUnderTest("help_topics_test") {}
+
+    void Start() {
+        WriteFile("access.key", "level=1\n");
+        ASSERT_NO_FATAL_FAILURE(StartProgramRead(Module(), kCom));
+    }
+
+    // A right click on the row's control opens its topic and nothing else.
+    void RightClickOpensItsTopic(const HelpTopicRow& row) {
+        SCOPED_TRACE(std::string(row.name) + " " + row.topic);
+        // The technician brings the control's page into view.
+        const int panel = row.page == 0 ? _vgP1 : _vgP2;
+        ASSERT_EQ(UiTest_ClickTab(*kMainPanel, MAIN_TAB, row.page), 0) << "page " << row.page << " cannot be shown";
+        if (row.firstControl != 0) {
+            ASSERT_EQ(UiTest_WhyNotUsable(panel, row.firstControl), "") << "control " << row.firstControl;
+            Click(panel, row.firstControl, row.firstValue);
+        }
+        ASSERT_EQ(UiTest_WhyNotUsable(panel, row.control), "") << "control " << row.control;
+
+        // Another page of the help is shown first, so that what the right
+        // click opens is seen, whatever the control opened before.
+        const std::string folder = std::string("/rsc/") + kProgram + "_E/";
+        const std::string contents = std::string("rsc\\") + kProgram + "_E.chm::index.htm";
+        ASSERT_EQ(ShowHtmlHelp(contents.c_str(), HH_DISPLAY_TOPIC, nullptr), 0);
+        ASSERT_TRUE(HelpTopicEndsWith(UiTest_LastHelpFile(), folder + "index.htm")) << UiTest_LastHelpFile();
+
+        const size_t frames = sim->frameCount();
+        const std::string status = Status();
+        UiTest_ClearPopups();
+        // Only a right click opens help: the control taking the focus opens none.
+        UiTest_FireEvent(panel, row.control, EVENT_GOT_FOCUS);
+        EXPECT_TRUE(HelpTopicEndsWith(UiTest_LastHelpFile(), folder + "index.htm"))
+            << "the focus opened " << UiTest_LastHelpFile();
+
+        UiTest_RightClick(panel, row.control);
+        const std::string shown = UiTest_LastHelpFile();
+        EXPECT_TRUE(HelpTopicEndsWith(shown, folder + row.topic)) << shown << " is not " << folder << row.topic;
+        // The right click runs nothing but the help: nothing goes to the module.
+        EXPECT_EQ(sim->frameCount(), frames) << sim->dumpFrames();
+        EXPECT_EQ(Status(), status);
+        EXPECT_TRUE(UiTest_Popups().empty()) << UiTest_Popups().front().text;
+        EXPECT_FALSE(UiTest_QuitRequested());
+    }
 };
 
-TEST_P(ProgramHelpTopicTest, RightClickOpensItsOwnTopic) {
-    const HelpTopicRow& row = GetParam();
-    WriteFile("access.key", "level=1\n");
-    ASSERT_NO_FATAL_FAILURE(StartProgramRead(Module(), kCom));
-    // The technician brings the control's page into view.
-    const int panel = row.page == 0 ? _vgP1 : _vgP2;
-    ASSERT_EQ(UiTest_ClickTab(*kMainPanel, MAIN_TAB, row.page), 0) << "page " << row.page << " cannot be shown";
-    if (row.firstControl != 0) {
-        ASSERT_EQ(UiTest_WhyNotUsable(panel, row.firstControl), "") << "control " << row.firstControl;
-        Click(panel, row.firstControl, row.firstValue);
-    }
-    ASSERT_EQ(UiTest_WhyNotUsable(panel, row.control), "") << "control " << row.control;
+// Every control usable at the start, one after the other in one run of the
+// program: a right click only reads what the program shows. Named by the
+// program (BrentaHelpTopicTest ...): the five targets' tests differ in name.
+class PROGRAM_FIXTURE(HelpTopicTest) : public ProgramHelpTopicTest {};
 
-    // Another page of the help is shown first, so that what the right click
-    // opens is seen, whatever the control opened before.
-    const std::string folder = std::string("/rsc/") + kProgram + "_E/";
-    const std::string contents = std::string("rsc\\") + kProgram + "_E.chm::index.htm";
-    ASSERT_EQ(ShowHtmlHelp(contents.c_str(), HH_DISPLAY_TOPIC, nullptr), 0);
-    ASSERT_TRUE(HelpTopicEndsWith(UiTest_LastHelpFile(), folder + "index.htm")) << UiTest_LastHelpFile();
+TEST_F(PROGRAM_FIXTURE(HelpTopicTest), RightClickOpensEachControlsOwnTopic) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::vector<HelpTopicRow> rows = HelpTopicRows(false);
+    ASSERT_GT(rows.size(), 20u);
+    for (const HelpTopicRow& row : rows) RightClickOpensItsTopic(row);
+}
 
-    const size_t frames = sim->frameCount();
-    const std::string status = Status();
-    UiTest_ClearPopups();
-    // Only a right click opens help: the control taking the focus opens none.
-    UiTest_FireEvent(panel, row.control, EVENT_GOT_FOCUS);
-    EXPECT_TRUE(HelpTopicEndsWith(UiTest_LastHelpFile(), folder + "index.htm"))
-        << "the focus opened " << UiTest_LastHelpFile();
+// A control the technician makes usable first, each in a program of its own.
+class ProgramHelpTopicAfterAChoice : public ProgramHelpTopicTest,
+                                     public ::testing::WithParamInterface<HelpTopicRow> {};
 
-    UiTest_RightClick(panel, row.control);
-    const std::string shown = UiTest_LastHelpFile();
-    EXPECT_TRUE(HelpTopicEndsWith(shown, folder + row.topic)) << shown << " is not " << folder << row.topic;
-    // The right click runs nothing but the help: nothing goes to the module.
-    EXPECT_EQ(sim->frameCount(), frames) << sim->dumpFrames();
-    EXPECT_EQ(Status(), status);
-    EXPECT_TRUE(UiTest_Popups().empty()) << UiTest_Popups().front().text;
-    EXPECT_FALSE(UiTest_QuitRequested());
+TEST_P(ProgramHelpTopicAfterAChoice, RightClickOpensItsOwnTopic) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    RightClickOpensItsTopic(GetParam());
 }
 
 // Named by the program and the control: the five targets' tests differ in name.
-INSTANTIATE_TEST_SUITE_P(Controls, ProgramHelpTopicTest, ::testing::ValuesIn(kHelpTopicRows),
+INSTANTIATE_TEST_SUITE_P(Controls, ProgramHelpTopicAfterAChoice, ::testing::ValuesIn(HelpTopicRows(true)),
                          [](const ::testing::TestParamInfo<HelpTopicRow>& info) {
                              return std::string(kProgram) + "_" + info.param.name;
                          });

@@ -42,6 +42,7 @@ inline int* const kMainPanel = &_vhgG20;
 inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n2";
 inline const int kModel = 0x21, kFirmware = 11, kSerial = 123456;
+inline const int kReportThis = 115, kReportFolder = 114;  // Last Report, Report Folder
 #elif defined(PROGRAM_calvo)
 #define PROGRAM_TOKEN Calvo
 inline const char kProgram[] = "Calvo";
@@ -51,6 +52,7 @@ inline int* const kMainPanel = &_vhgG32;
 inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n2";
 inline const int kModel = 0x32, kFirmware = 3, kSerial = 123456;
+inline const int kReportThis = 166, kReportFolder = 165;  // Last Report, Report Folder
 #elif defined(PROGRAM_dorvik)
 #define PROGRAM_TOKEN Dorvik
 inline const char kProgram[] = "Dorvik";
@@ -60,6 +62,7 @@ inline int* const kMainPanel = &_vhgG31;
 inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n2";
 inline const int kModel = 0x31, kFirmware = 3, kSerial = 123456;
+inline const int kReportThis = 147, kReportFolder = 146;  // Last Report, Report Folder
 #elif defined(PROGRAM_felsk_r)
 #define PROGRAM_TOKEN Felsk_R
 inline const char kProgram[] = "Felsk_R";
@@ -69,6 +72,7 @@ inline int* const kMainPanel = &_vhgG03;
 inline void (*const kStartup)() = FelskRStartup;
 inline const char kCom[] = "COM9\n0";
 inline const int kModel = 0x05, kFirmware = 5, kSerial = 40123;
+inline const int kReportThis = 63, kReportFolder = 62;  // Last Report, Report Folder
 #elif defined(PROGRAM_felsk_m)
 #define PROGRAM_TOKEN Felsk_M
 inline const char kProgram[] = "Felsk_M";
@@ -78,6 +82,7 @@ inline int* const kMainPanel = &_vhgG02;
 inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n0";
 inline const int kModel = 0x02, kFirmware = 4, kSerial = 65538;
+inline const int kReportThis = 85, kReportFolder = 84;  // Last Report, Report Folder
 #endif
 
 // A test fixture's name with the program's in front (BrentaShellTest ...):
