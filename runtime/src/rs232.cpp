@@ -11,6 +11,7 @@
 #include "rs232.h"
 
 #include "busy.h"
+#include "comtest.h"
 
 #include "portmap.h"
 
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <limits.h>
@@ -53,6 +55,10 @@ Port g_ports[kMaxPort + 1];
 
 // The text ComErrorText gives for kComErrPermission after a refused open.
 std::string g_permissionText;
+
+// The test interface's history (comtest.h): off unless a test turns it on.
+bool g_recording = false;
+std::vector<ComCall> g_calls[kMaxPort + 1];
 
 bool validPort(int port) { return port >= 1 && port <= kMaxPort; }
 
@@ -285,10 +291,8 @@ void reportPermission(int port, const std::string& device) {
     if (reported.insert(device).second) std::fprintf(stderr, "%s\n", text);
 }
 
-}  // namespace
-
-int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
-                  int stopBits, int /*inputQueueSize*/, int /*outputQueueSize*/) {
+// OpenComConfig without the test interface's record.
+int openConfigured(int port, const char* deviceName, long baudRate, int parity, int dataBits, int stopBits) {
     if (!validPort(port)) return kComErrPortNumber;
     Port& p = g_ports[port];
     speed_t speed = 0;
@@ -369,6 +373,27 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     p.detail.clear();
     return 0;
 }
+}  // namespace
+
+int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int outputQueueSize) {
+    const int r = openConfigured(port, deviceName, baudRate, parity, dataBits, stopBits);
+    if (g_recording && validPort(port)) {
+        ComCall c;
+        c.kind = ComCall::Open;
+        c.name = deviceName != nullptr ? deviceName : "";
+        c.device = g_ports[port].device;
+        c.baud = baudRate;
+        c.parity = parity;
+        c.dataBits = dataBits;
+        c.stopBits = stopBits;
+        c.inputQueue = inputQueueSize;
+        c.outputQueue = outputQueueSize;
+        c.result = r;
+        g_calls[port].push_back(c);
+    }
+    return r;
+}
 
 int OpenCom(int port, const char* deviceName) {
     return OpenComConfig(port, deviceName, 9600, 0, 8, 1, 512, 512);
@@ -380,13 +405,29 @@ int CloseCom(int port) {
     return 0;
 }
 
-int SetComTime(int port, double timeoutSeconds) {
-    if (!validPort(port)) return kComErrPortNumber;
-    Port& p = g_ports[port];
+namespace {
+// SetComTime on a valid port number, without the test interface's record.
+int setPortTimeout(Port& p, double timeoutSeconds) {
     if (p.backend == nullptr && p.fd < 0) return kComErrNotOpen;
     if (!(timeoutSeconds >= 0.0) || !std::isfinite(timeoutSeconds)) return kComErrBadParameter;
     p.timeout = timeoutSeconds;
     return 0;
+}
+}  // namespace
+
+int SetComTime(int port, double timeoutSeconds) {
+    if (!validPort(port)) return kComErrPortNumber;
+    const int r = setPortTimeout(g_ports[port], timeoutSeconds);
+    if (g_recording) {
+        ComCall c;
+        c.kind = ComCall::TimeOut;
+        c.name = g_ports[port].device;
+        c.device = g_ports[port].device;
+        c.seconds = timeoutSeconds;
+        c.result = r;
+        g_calls[port].push_back(c);
+    }
+    return r;
 }
 
 int FlushInQ(int port) {
@@ -540,4 +581,18 @@ void ComInstallBackend(int port, ComBackend* backend) {
     p.timeout = kDefaultTimeout;
     p.detail.clear();
     if (backend == nullptr) p.device.clear();
+}
+
+void ComTest_Record(bool on) {
+    g_recording = on;
+    ComTest_ClearCalls();
+}
+
+std::vector<ComCall> ComTest_Calls(int port) {
+    if (!validPort(port)) return {};
+    return g_calls[port];
+}
+
+void ComTest_ClearCalls() {
+    for (std::vector<ComCall>& calls : g_calls) calls.clear();
 }

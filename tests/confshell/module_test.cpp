@@ -1,8 +1,14 @@
 // The pieces that talk to a module, on the test program against a simulated
-// module: the port after a baud write (taken, lost, silent) and the
+// module: the port after a baud write (taken, lost, silent), each open
+// with the program's own time-out as it reaches the port, and the
 // input-calibration toggle of a point that is on while a road dims the
 // Modbus controls.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Modbus.h"
+#include "comtest.h"
 #include "conf_fixture.h"
 
 using namespace ct;
@@ -111,6 +117,78 @@ TEST_F(ConfTest, ReopenTakesThePortOpenedAtStart) {
     EXPECT_EQ(ConfFollowBaud(kFollow, false), 0);
     EXPECT_EQ(ReadOne(), 0);
 }
+
+// Every road of the port after a baud write opens the port with the
+// program's own time-out of 0.2 s right after each open that succeeds,
+// whichever speeds it tries; a speed the port cannot take is no open, and
+// the port goes back to the speed it ran at. Seen as the calls reached the
+// port, before the test's own time-out.
+struct BaudRoad {
+    const char* name;
+    int ring;           // the speed index the module was told
+    bool send;          // the baud frame was sent (the road judges the module's answer)
+    int silentBefore;   // frames the module misses from the baud frame on
+    int silentAfter;    // frames the module misses after it
+    int result;         // what ConfFollowBaud returns
+    std::vector<std::pair<long, int>> opens;  // the opens' speeds and results, in order
+};
+void PrintTo(const BaudRoad& r, std::ostream* os) { *os << r.name; }
+const BaudRoad kBaudRoads[] = {
+    {"Unchanged", 2, false, 0, 0, 0, {{19200, 0}}},
+    {"ChangedAndTaken", 3, true, 0, 0, 0, {{38400, 0}}},
+    {"LostBaudFrame", 1, true, 1, 0, CONF_BAUD_KEPT, {{9600, 0}, {19200, 0}}},
+    {"SilentAtBothSpeeds", 3, true, 0, 100, -6, {{38400, 0}, {19200, 0}, {38400, 0}}},
+    {"SpeedThePortCannotTake", 4, false, 0, 0, -5, {{76800, kComErrBadParameter}, {19200, 0}}},
+};
+
+class BaudRoadTest : public ConfTest, public ::testing::WithParamInterface<BaudRoad> {
+protected:
+    void TearDown() override {
+        ComTest_Record(false);
+        ConfTest::TearDown();
+    }
+};
+
+TEST_P(BaudRoadTest, EachOpenHasTheProgramsOwnTimeOut) {
+    const BaudRoad& r = GetParam();
+    StartModule();
+    SetCtrlVal(_vgP1, BAUD, r.ring);
+    if (r.silentBefore > 0) sim->injectFault(SimFault{SimFaultKind::Silent, r.silentBefore, 0});
+    if (r.send) SendBaud(r.ring);
+    if (r.silentAfter > 0) sim->injectFault(SimFault{SimFaultKind::Silent, r.silentAfter, 0});
+    UiTest_ClearPopups();
+    ComTest_Record(true);
+    EXPECT_EQ(ConfFollowBaud(kFollow, r.send), r.result);
+    const std::vector<ComCall> calls = ComTest_Calls(1);
+    std::string text;
+    for (const ComCall& c : calls)
+        text += c.kind == ComCall::Open ? "  open " + std::to_string(c.baud) + " -> " + std::to_string(c.result) + "\n"
+                                        : "  time-out " + std::to_string(c.seconds) + "\n";
+    SCOPED_TRACE(text);
+    size_t at = 0;
+    for (const auto& [baud, result] : r.opens) {
+        ASSERT_LT(at, calls.size()) << "no open at " << baud;
+        EXPECT_EQ(calls[at].kind, ComCall::Open);
+        EXPECT_EQ(calls[at].baud, baud);
+        EXPECT_EQ(calls[at].result, result);
+        EXPECT_EQ(calls[at].device, sim->devicePath());
+        EXPECT_EQ(calls[at].parity, 0);
+        EXPECT_EQ(calls[at].dataBits, 8);
+        EXPECT_EQ(calls[at].stopBits, 1);
+        EXPECT_EQ(calls[at].inputQueue, 512);
+        EXPECT_EQ(calls[at].outputQueue, 512);
+        at++;
+        if (result != 0) continue;
+        ASSERT_LT(at, calls.size()) << "no time-out after the open at " << baud;
+        EXPECT_EQ(calls[at].kind, ComCall::TimeOut);
+        EXPECT_DOUBLE_EQ(calls[at].seconds, 0.2);
+        at++;
+    }
+    EXPECT_EQ(at, calls.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BaudRoadTest, ::testing::ValuesIn(kBaudRoads),
+                         [](const ::testing::TestParamInfo<BaudRoad>& info) { return std::string(info.param.name); });
 
 namespace {
 // Two points of channel 1 on the calibration page: LO (set point 100, store

@@ -1,6 +1,7 @@
 // Serial ports on pseudo-terminals: the test is the module on the master side.
 #include "rs232.h"
 
+#include "comtest.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -482,6 +483,72 @@ TEST_F(SerialTest, InstalledBackendServesThePort) {
     EXPECT_EQ(fake.written, (std::vector<unsigned char>{0xAA, 0xBB, 0xAA, 0xBB}));
     ComInstallBackend(3, nullptr);
     EXPECT_EQ(ComRd(3, buf, 8), kComErrNotOpen);
+}
+
+// The test interface's history: each open and time-out of a port as it was
+// asked for, in order, failures with their error; another port's calls
+// apart; nothing while recording is off; turning it on starts afresh.
+TEST_F(SerialTest, HistoryRecordsEachOpenAndTimeOutInOrder) {
+    ScopedEnv ports("KELMORA_PORTS", ("COM12=" + pty.slaveName).c_str());
+    ASSERT_EQ(OpenComConfig(1, "COM12", 9600, 0, 8, 1, 512, 512), 0);  // before recording
+    ComTest_Record(true);
+    EXPECT_TRUE(ComTest_Calls(1).empty());
+    ASSERT_EQ(SetComTime(1, 0.2), 0);
+    ASSERT_EQ(OpenComConfig(1, "COM12", 38400, 2, 7, 2, 256, 128), 0);
+    ASSERT_EQ(SetComTime(1, 1.5), 0);
+    ASSERT_EQ(OpenComConfig(2, pty2.slaveName.c_str(), 4800, 1, 8, 1, 0, 0), 0);
+    EXPECT_EQ(OpenComConfig(1, "COM13", 19200, 0, 8, 1, 512, 512), kComErrUnknownName);
+    EXPECT_EQ(SetComTime(1, 0.4), kComErrNotOpen);
+
+    const std::vector<ComCall> one = ComTest_Calls(1);
+    ASSERT_EQ(one.size(), 5u);
+    EXPECT_EQ(one[0].kind, ComCall::TimeOut);
+    EXPECT_DOUBLE_EQ(one[0].seconds, 0.2);
+    EXPECT_EQ(one[0].result, 0);
+    EXPECT_EQ(one[1].kind, ComCall::Open);
+    EXPECT_EQ(one[1].name, "COM12");
+    EXPECT_EQ(one[1].device, pty.slaveName);
+    EXPECT_EQ(one[1].baud, 38400);
+    EXPECT_EQ(one[1].parity, 2);
+    EXPECT_EQ(one[1].dataBits, 7);
+    EXPECT_EQ(one[1].stopBits, 2);
+    EXPECT_EQ(one[1].inputQueue, 256);
+    EXPECT_EQ(one[1].outputQueue, 128);
+    EXPECT_EQ(one[1].result, 0);
+    EXPECT_EQ(one[2].kind, ComCall::TimeOut);
+    EXPECT_DOUBLE_EQ(one[2].seconds, 1.5);
+    EXPECT_EQ(one[3].kind, ComCall::Open);
+    EXPECT_EQ(one[3].name, "COM13");
+    EXPECT_EQ(one[3].baud, 19200);
+    EXPECT_EQ(one[3].result, kComErrUnknownName);
+    EXPECT_EQ(one[4].kind, ComCall::TimeOut);
+    EXPECT_DOUBLE_EQ(one[4].seconds, 0.4);
+    EXPECT_EQ(one[4].result, kComErrNotOpen);
+
+    const std::vector<ComCall> two = ComTest_Calls(2);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0].name, pty2.slaveName);
+    EXPECT_EQ(two[0].baud, 4800);
+    EXPECT_EQ(two[0].parity, 1);
+    EXPECT_EQ(two[0].inputQueue, 0);
+    EXPECT_EQ(two[0].outputQueue, 0);
+    EXPECT_TRUE(ComTest_Calls(3).empty());
+    EXPECT_TRUE(ComTest_Calls(0).empty());
+
+    ComTest_ClearCalls();
+    EXPECT_TRUE(ComTest_Calls(1).empty());
+    EXPECT_EQ(OpenCom(1, "COM12"), 0);  // OpenCom is an open like any other
+    ASSERT_EQ(ComTest_Calls(1).size(), 1u);
+    EXPECT_EQ(ComTest_Calls(1)[0].baud, 9600);
+    EXPECT_EQ(ComTest_Calls(1)[0].inputQueue, 512);
+
+    ComTest_Record(false);
+    EXPECT_TRUE(ComTest_Calls(1).empty());
+    ASSERT_EQ(SetComTime(1, 0.3), 0);
+    EXPECT_TRUE(ComTest_Calls(1).empty());
+    ComTest_Record(true);
+    EXPECT_TRUE(ComTest_Calls(1).empty());
+    ComTest_Record(false);
 }
 
 }  // namespace

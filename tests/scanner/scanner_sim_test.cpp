@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "comtest.h"
 #include "mG1.h"
 #include "portmap.h"
 #include "rs232.h"
@@ -584,5 +585,84 @@ TEST_F(SimScanTest, StartScanIsDrawnWhileItRuns) {
     EXPECT_GT(scanningShown, 0) << "\"Scanning\" never reached the screen during the scan";
     EXPECT_GT(portShown, 0) << "the port under test never reached the screen";
 }
+
+// The scanner's own port settings as they reach the port layer: the Start
+// button opens port 1 with 8 data bits, no parity, 1 stop bit, 512-byte
+// queues and a time-out of 0.2 s; the scan page with queues of 0 and a
+// time-out of 0.4 s. Each open comes right before its time-out, at each
+// speed in the order of the search: 4800 for solution 235 (T235), then for
+// solution 802 (T802) each speed from 4800 up with the read at 19200 after
+// it, up to the speed the module hears.
+struct ScanPortCase {
+    const char* name;
+    SimFamily family;
+    int baudCode;          // the module's speed
+    bool page;             // the scan page's timers; else the Start button
+    std::vector<long> bauds;  // the opens' speeds, in order
+};
+void PrintTo(const ScanPortCase& c, std::ostream* out) { *out << c.name; }
+const ScanPortCase kScanPortCases[] = {
+    {"Start_FelskAt4800", SimFamily::FelskM, 0, false, {4800}},
+    {"Start_BrentaAt9600", SimFamily::Brenta, 1, false, {4800, 4800, 19200, 9600, 19200}},
+    {"Page_FelskAt4800", SimFamily::FelskM, 0, true, {4800}},
+    {"Page_BrentaAt9600", SimFamily::Brenta, 1, true, {4800, 4800, 19200, 9600, 19200}},
+};
+
+class ScanPortSettings : public SimScanTest, public ::testing::WithParamInterface<ScanPortCase> {
+protected:
+    void TearDown() override {
+        ComTest_Record(false);
+        SimScanTest::TearDown();
+    }
+};
+
+TEST_P(ScanPortSettings, EachOpenWithTheScansOwnQueuesAndTimeOut) {
+    const ScanPortCase& c = GetParam();
+    SimModule m = SimModule::Make(c.family);
+    m.baudCode = c.baudCode;
+    if (c.family == SimFamily::Brenta) m.address = 7;
+    SimServer& sim = AddSim(m);
+    Start("COM3=" + sim.devicePath());
+    ComTest_Record(true);
+    if (c.page) {
+        UiTest_Commit(_gvtpScan, SCAN_AUTO);
+        RunTimerScan();
+    } else {
+        UiTest_Commit(_vhgG1, G1_START);
+    }
+    ASSERT_EQ(ReadFile("COM.txt"), c.baudCode == 0 ? "COM3\n0" : "COM3\n2") << "the module was not found";
+    const int queue = c.page ? 0 : 512;
+    const double timeout = c.page ? 0.4 : 0.2;
+    const std::vector<ComCall> calls = ComTest_Calls(1);
+    std::string text;
+    for (const ComCall& k : calls)
+        text += k.kind == ComCall::Open ? "  open " + k.name + " " + std::to_string(k.baud) + " queues " +
+                                              std::to_string(k.inputQueue) + "/" + std::to_string(k.outputQueue) + "\n"
+                                        : "  time-out " + std::to_string(k.seconds) + "\n";
+    SCOPED_TRACE(text);
+    ASSERT_EQ(calls.size(), 2 * c.bauds.size());
+    for (size_t i = 0; i < c.bauds.size(); i++) {
+        const ComCall& open = calls[2 * i];
+        const ComCall& time = calls[2 * i + 1];
+        EXPECT_EQ(open.kind, ComCall::Open) << i;
+        EXPECT_EQ(open.name, "COM3") << i;
+        EXPECT_EQ(open.device, sim.devicePath()) << i;
+        EXPECT_EQ(open.baud, c.bauds[i]) << i;
+        EXPECT_EQ(open.parity, 0) << i;
+        EXPECT_EQ(open.dataBits, 8) << i;
+        EXPECT_EQ(open.stopBits, 1) << i;
+        EXPECT_EQ(open.inputQueue, queue) << i;
+        EXPECT_EQ(open.outputQueue, queue) << i;
+        EXPECT_EQ(open.result, 0) << i;
+        EXPECT_EQ(time.kind, ComCall::TimeOut) << i;
+        EXPECT_DOUBLE_EQ(time.seconds, timeout) << i;
+        EXPECT_EQ(time.result, 0) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, ScanPortSettings, ::testing::ValuesIn(kScanPortCases),
+                         [](const ::testing::TestParamInfo<ScanPortCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

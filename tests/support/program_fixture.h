@@ -190,7 +190,9 @@ protected:
     // read showed goes, its late reply is taken off the line, and the module
     // is read once more. From here on the port has a generous time-out, so a
     // slow reply stays a reply (a test of the time-out itself sets its own).
-    // What a start-up read that succeeded showed stays.
+    // What a start-up read that succeeded showed stays. The program's own
+    // time-outs are seen where they reach the port, before this one
+    // (tests/progshell/program_port_test.cpp).
     void StartupReadDone(double timeout = 1.0) {
         timeout_ = timeout;
         SetComTime(1, timeout);
