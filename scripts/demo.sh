@@ -383,10 +383,13 @@ if [ "$HEADLESS" = 1 ]; then
     echo "The programs showed no popup."
   fi
   # A failed step: "<program> FAIL line N: <why> (<step>)" in the transcript;
-  # the status controls the script waits on are named as such.
+  # the status controls the script waits on are named as such. The line is
+  # in UTF-8 before sed reads it: in a UTF-8 locale "." matches no byte of a
+  # Big5 or GB2312 text (the status the step saw).
   if grep -aq "	FAIL	" "$TRANSCRIPT" 2>/dev/null; then
-    { grep -a "	FAIL	" "$TRANSCRIPT" || true; } | sed 's/^\([^\t]*\)\tFAIL\t\(.*\)$/The scripted run stopped early: FAIL in \1, \2/; s/\t/ /g' |
-      sed "s|waiting for control 6 of G1:1 |waiting for Sondrel's status (control 6 of G1:1) |; s|waiting for control $STATUS of $PANEL:1/2:0 |waiting for $PROGRAM's status (control $STATUS of $PANEL:1/2:0) |" | readable
+    { grep -a "	FAIL	" "$TRANSCRIPT" || true; } | readable |
+      sed 's/^\([^\t]*\)\tFAIL\t\(.*\)$/The scripted run stopped early: FAIL in \1, \2/; s/\t/ /g' |
+      sed "s|waiting for control 6 of G1:1 |waiting for Sondrel's status (control 6 of G1:1) |; s|waiting for control $STATUS of $PANEL:1/2:0 |waiting for $PROGRAM's status (control $STATUS of $PANEL:1/2:0) |"
     echo "(the script: $SCRIPT)"
     UNDONE+=("the scripted run stopped early")
   fi
