@@ -303,7 +303,10 @@ QList<int> TabWalk(Panel& p) {
     QWidget* w = start->nextInFocusChain();
     for (int guard = 0; w && w != start && guard < 100000; ++guard, w = w->nextInFocusChain()) {
         if (!p.canvas->isAncestorOf(w)) continue;
-        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(p.canvas)) continue;
+        // As Qt's Tab key does: a widget that hands its focus to another
+        // is passed over (the other one comes in its own place).
+        if (w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(p.canvas))
+            continue;
         const int id = OwnerCtrl(w, p.canvas, p.handle);
         if (id == 0 || walk.contains(id)) continue;
         walk << id;
