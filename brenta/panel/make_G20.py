@@ -149,10 +149,60 @@ P += [head(65, 306, 370, 610, "Output Function", "_ev05_101TM"),
       c(6, "numeric", 502, 820, 100, 22, data_type="double", precision=1, indicator=True)]
 
 C = []  # calibration page
-# The measuring button and the toggles of the points show their names as their
+# The page is written in the order in which Tab visits its controls, the
+# order of the page's Enter list: the point toggles of channel 1, then of
+# channel 2, each with its readings, then the measuring button and the
+# output calibration, so that the start-up, which gives the first point tab
+# position 0, does not take it out of its place in the walk. Frames and
+# captions come first, so that they lie under the toggles.
+#
+# Input calibration: a row per sensor group with its caption on the left, a
+# frame round its low points and one round its high points (labelled by the
+# program, 88906 / 88907), a row of 28 per point, channel 1 above channel 2.
+# Points: (toggle label, readings of channel 1, readings of channel 2)
+POINTS = [("RTD LO", (56, 55), (51, 39)), ("RTD HI", (53, 52), (48, 50)),
+          ("T/C 0 mV", (49,), (28,)), ("T/C LO", (46, 45), (36,)), ("T/C HI", (41, 40), (33,)),
+          ("V LO", (43,), (27,)), ("V HI", (37,), (23,)), ("I LO", (34,), (22,)),
+          ("I HI", (31,), (21,))]
+# Groups: (caption id, caption, low frame, high frame, low points, high points)
+GROUPS = [(86, "RTD (PT-100)", 57, 54, (0,), (1,)),
+          (87, "Thermocouple (T/C)", 47, 42, (2, 3), (4,)),
+          (88, "Voltage (V)", 44, 38, (5,), (6,)),
+          (107, "Current (mA)", 35, 32, (7,), (8,))]
+PITCH = 28
+FRAME_LEFT = {0: 160, 1: 575}  # low points, high points
+C += [text(72, 196, 10, 300, "Input Calibration", 22, text_color="#00007F"),
+      text(71, 220, 10, 300, "Input Type")]
+ROW_TOP = {}  # (point, channel): top of its toggle
+y = 244
+for gid, gname, low, high, lows, highs in GROUPS:
+    rows = 2 * max(len(lows), len(highs))
+    frame_top = y + 18
+    frame_h = rows * PITCH + 10
+    C.append(text(gid, y, 10, 140, gname, 20, text_color="#00007F"))
+    for side, (fid, label, points) in enumerate(((low, "Low Point", lows),
+                                                 (high, "High Point", highs))):
+        C.append(c(fid, "decoration", frame_top, FRAME_LEFT[side], 405, frame_h, label=label))
+        for r, p in enumerate(points):
+            for ch in (0, 1):
+                ROW_TOP[(p, ch)] = (side, frame_top + 6 + (2 * r + ch) * PITCH)
+    y = frame_top + frame_h + 6
+for ch in (0, 1):
+    for p, (name, r1, r2) in enumerate(POINTS):
+        side, top = ROW_TOP[(p, ch)]
+        left = FRAME_LEFT[side] + 8
+        code = (ch + 1) * 10 + p + 1
+        C.append(c(89 + p + ch * 9, "toggle", top, left, 110, 24, label="CH%d %s" % (ch + 1, name),
+                   label_visible=False, on_text="CH%d %s" % (ch + 1, name),
+                   off_text="CH%d %s" % (ch + 1, name), callback="_evTG%d" % code))
+        for k, rid in enumerate(r2 if ch else r1):
+            C.append(c(rid, "numeric", top + 1, left + 122 + k * 100, 90, 22, data_type="int",
+                       min=-32768, max=32767, indicator=True, label_visible=False))
+C += [timer(85, 0.5, "_evT3")]
+# Measuring and the measured values, then the output calibration. The
+# measuring button and the toggles of the points show their names as their
 # captions, so their labels stay hidden.
-C += [text(71, 30, 10, 200, "Input Type"),
-      c(8, "toggle", 28, 220, 160, 26, label="Measuring", label_visible=False,
+C += [c(8, "toggle", 28, 10, 160, 26, label="Measuring", label_visible=False,
         on_text="Measuring", off_text="Measuring", callback="_ev324TG")]
 for i, (val, opn, name) in enumerate([(5, 7, "PV1"), (3, 6, "PV2"), (2, 4, "PV3")]):
     left = 400 + i * 120
@@ -167,43 +217,6 @@ for col, (tid, title, radios, counts, cbs, ncbs) in enumerate([
     left = 10 + col * 200
     C.append(text(tid, 72, left, 180, title))
     C += ocal_radios(97, left, zip(radios, cbs), zip(counts, ncbs), count_dx=75)
-C += [text(72, 200, 10, 300, "Input Calibration", 22, text_color="#00007F"),
-      timer(85, 0.5, "_evT3")]
-# Points: (toggle label, readings of channel 1, readings of channel 2)
-POINTS = [("RTD LO", (56, 55), (51, 39)), ("RTD HI", (53, 52), (48, 50)),
-          ("T/C 0 mV", (49,), (28,)), ("T/C LO", (46, 45), (36,)), ("T/C HI", (41, 40), (33,)),
-          ("V LO", (43,), (27,)), ("V HI", (37,), (23,)), ("I LO", (34,), (22,)),
-          ("I HI", (31,), (21,))]
-GROUPS = [(86, "RTD (PT-100)", 0, 2), (87, "Thermocouple (T/C)", 2, 5), (88, "Voltage (V)", 5, 7),
-          (107, "Current (mA)", 7, 9)]
-LOWS, HIGHS = [57, 47, 44, 35], [54, 42, 38, 32]
-# Each group: its caption, then a frame round the points of channel 1 (left)
-# and one round those of channel 2 (right), a row of 30 per point.
-PITCH, PAD = 30, 4
-y = 230
-for g, (gid, gname, a, b) in enumerate(GROUPS):
-    C.append(text(gid, y, 10, 300, gname, 20, text_color="#00007F"))
-    frame_top = y + 22
-    frame_h = (b - a) * PITCH + 2 * PAD
-    C.append(c(LOWS[g], "decoration", frame_top, 10, 480, frame_h, label="Low Point",
-               label_visible=False))
-    C.append(c(HIGHS[g], "decoration", frame_top, 500, 480, frame_h, label="High Point",
-               label_visible=False))
-    row = frame_top + PAD + 3
-    for p in range(a, b):
-        name, r1, r2 = POINTS[p]
-        for ch, readings in ((0, r1), (1, r2)):
-            left = 18 + ch * 490
-            tid = 89 + p + ch * 9
-            code = (ch + 1) * 10 + p + 1
-            C.append(c(tid, "toggle", row - 1, left, 110, 24, label="CH%d %s" % (ch + 1, name),
-                       label_visible=False, on_text="CH%d %s" % (ch + 1, name),
-                       off_text="CH%d %s" % (ch + 1, name), callback="_evTG%d" % code))
-            for k, rid in enumerate(readings):
-                C.append(c(rid, "numeric", row, left + 125 + k * 100, 90, 22, data_type="int",
-                           min=-32768, max=32767, indicator=True, label_visible=False))
-        row += PITCH
-    y = frame_top + frame_h + 8
 
 # The calibration page by name: the measuring button, the point toggles by
 # channel and point (P2_CAL11 ... P2_CAL29) and their readings (P2_RAW11_1,
@@ -235,7 +248,7 @@ name_controls(P, {75: "P1_DEV_HEAD", 77: "P1_ID_HEAD", 79: "P1_PV_HEAD", 23: "P1
     67: "P1_IN_HEAD", 66: "P1_OUT_HEAD", 65: "P1_FUNC_HEAD", 48: "P1_FORMULA_FRAME",
     64: "P1_OUT1_TITLE", 63: "P1_OUT2_TITLE"})
 name_controls(C, {71: "P2_TYPE_HEAD", 72: "P2_IC_HEAD", 17: "P2_OUT1_TITLE", 10: "P2_OUT2_TITLE"})
-for (gid, gname, a, b), low, high, key in zip(GROUPS, LOWS, HIGHS, ("RTD", "TC", "V", "I")):
+for (gid, gname, low, high, lows, highs), key in zip(GROUPS, ("RTD", "TC", "V", "I")):
     name_controls(C, {gid: "P2_GROUP_" + key, low: "P2_FRAME_%s_LO" % key,
                       high: "P2_FRAME_%s_HI" % key})
 
