@@ -8,151 +8,211 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", 
 from panelgen import (c, text, head, timer, main_panel, config_menubar, ocal_radios,
                       write_panel_file, name_controls, fault_items, FAULT_MARKS)
 
-P = []  # configuration page
-# Four columns: device and measuring (10..350), input (370..660), output (680..990),
-# and the output-1 function under the input and output columns.  A section head
-# is 22 high; a field's label sits 17 above the field.
+# The configuration page, in sections. Four columns: device and measuring
+# (10..350), input (370..660), output (680..990), and the output-1 function
+# under the input and output columns.  A section head is 22 high; a field's
+# label sits 17 above the field.
 # ---- device information ------------------------------------------------------------------
-P += [head(75, 8, 10, 340, "Device Information", "_ev0103S"),
-      c(45, "string", 50, 10, 140, 22, label="Model", indicator=True),
-      c(43, "string", 50, 160, 70, 22, label="FW", indicator=True),
-      c(42, "string", 50, 240, 110, 22, label="Serial No.", indicator=True)]
+DEV = [head(75, 8, 10, 340, "Device Information", "_ev0103S"),
+       c(45, "string", 50, 10, 140, 22, label="Model", indicator=True),
+       c(43, "string", 50, 160, 70, 22, label="FW", indicator=True),
+       c(42, "string", 50, 240, 110, 22, label="Serial No.", indicator=True)]
 # ---- address and baud rate -------------------------------------------------------------------
-P += [head(77, 84, 10, 340, "Address and Baud Rate", "_ev0103S"),
-      c(59, "numeric", 126, 10, 90, 22, label="Slave ID", data_type="int", value=1,
-        visible=False, callback="_ev0203N"),
-      c(60, "ring", 126, 110, 100, 22, label="Baud Rate", data_type="int", visible=False,
-        items=[{"label": "4800", "value": 0}, {"label": "9600", "value": 1},
-               {"label": "19200", "value": 2}, {"label": "38400", "value": 3}],
-        index=2, callback="_ev0204R")]
+ADDR = [head(77, 84, 10, 340, "Address and Baud Rate", "_ev0103S"),
+        c(59, "numeric", 126, 10, 90, 22, label="Slave ID", data_type="int", value=1,
+          visible=False, callback="_ev0203N"),
+        c(60, "ring", 126, 110, 100, 22, label="Baud Rate", data_type="int", visible=False,
+          items=[{"label": "4800", "value": 0}, {"label": "9600", "value": 1},
+                 {"label": "19200", "value": 2}, {"label": "38400", "value": 3}],
+          index=2, callback="_ev0204R")]
 # ---- device buttons, status, notice --------------------------------------------------------------
-P += [c(62, "command", 166, 10, 165, 30, label="Read From Device", callback="_ev20Read"),
-      c(61, "command", 166, 185, 165, 30, label="Write To Device", callback="_ev20Write"),
-      c(114, "command", 204, 10, 165, 26, label="Report Folder", callback="_evInfo"),
-      c(115, "command", 204, 185, 165, 26, label="Last Report", callback="_evInfoThis"),
-      text(74, 240, 10, 340, "Configuration", 24),
-      text(112, 270, 10, 340, "Reading the device, please wait ...", 22, text_color="#0000FF")]
+BUTTONS = [
+    c(62, "command", 166, 10, 165, 30, label="Read From Device", callback="_ev20Read"),
+    c(61, "command", 166, 185, 165, 30, label="Write To Device", callback="_ev20Write"),
+    c(114, "command", 204, 10, 165, 26, label="Report Folder", callback="_evInfo"),
+    c(115, "command", 204, 185, 165, 26, label="Last Report", callback="_evInfoThis"),
+    text(74, 240, 10, 340, "Configuration", 24),
+    text(112, 270, 10, 340, "Reading the device, please wait ...", 22, text_color="#0000FF")]
 # ---- measured values, offsets, filter ---------------------------------------------------------------
 # The measuring button shows its name as its caption; the "Open" texts lie on
 # their values and the program brings the one that applies to the front.
-P += [head(79, 306, 10, 340, "Measured Value", "_ev0301TM"),
-      text(23, 340, 10, 160, "Measured Value", 22),
-      c(95, "toggle", 338, 185, 165, 26, label="Measuring", label_visible=False,
-        on_text="Measuring", off_text="Measuring", callback="_ev324TG")]
+MEAS = [head(79, 306, 10, 340, "Measured Value", "_ev0301TM"),
+        text(23, 340, 10, 160, "Measured Value", 22)]
+MEAS += [c(26, "numeric", 392, 125, 90, 22, label="PV1 Offset", data_type="double", precision=1,
+           callback="_ev20_1_OSu"),
+         c(30, "picture", 393, 217, 36, 20),
+         c(25, "numeric", 438, 125, 90, 22, label="PV2 Offset", data_type="double", precision=1,
+           callback="_ev20_2_OSu"),
+         c(31, "picture", 439, 217, 36, 20),
+         c(118, "numeric", 484, 125, 90, 22, label="Offset Limit", data_type="double", precision=1,
+           indicator=True),
+         text(27, 510, 125, 135, "- 0.0   ~   + 0.0"),
+         c(80, "ring", 484, 270, 80, 22, label="Filter", data_type="int", visible=False,
+           items=[str(i) for i in range(10)], index=0, callback="_ev0303R"),
+         c(95, "toggle", 338, 185, 165, 26, label="Measuring", label_visible=False,
+           on_text="Measuring", off_text="Measuring", callback="_ev324TG"),
+         timer(85, 0.5, "_ev20_T1"),
+         timer(86, 0.2, "_evT2")]
 for i, (val, opn, name) in enumerate([(20, 22, "PV1"), (10, 21, "PV2"), (8, 19, "PV3")]):
     top = 392 + i * 46
-    P += [text(opn, top + 2, 12, 96, "Open", 18, text_color="#FF0000", bg_color="#FFFFFF"),
-          c(val, "numeric", top, 10, 100, 22, label=name, data_type="double", precision=1,
-            indicator=True)]
-P += [c(26, "numeric", 392, 125, 90, 22, label="PV1 Offset", data_type="double", precision=1,
-        callback="_ev20_1_OSu"),
-      c(30, "picture", 393, 217, 36, 20),
-      c(25, "numeric", 438, 125, 90, 22, label="PV2 Offset", data_type="double", precision=1,
-        callback="_ev20_2_OSu"),
-      c(31, "picture", 439, 217, 36, 20),
-      c(118, "numeric", 484, 125, 90, 22, label="Offset Limit", data_type="double", precision=1,
-        indicator=True),
-      text(27, 510, 125, 135, "- 0.0   ~   + 0.0"),
-      c(80, "ring", 484, 270, 80, 22, label="Filter", data_type="int", visible=False,
-        items=[str(i) for i in range(10)], index=0, callback="_ev0303R"),
-      timer(85, 0.5, "_ev20_T1"),
-      timer(86, 0.2, "_evT2")]
+    MEAS += [text(opn, top + 2, 12, 96, "Open", 18, text_color="#FF0000", bg_color="#FFFFFF"),
+             c(val, "numeric", top, 10, 100, 22, label=name, data_type="double", precision=1,
+               indicator=True)]
 # ---- input -----------------------------------------------------------------------------------
 TYPES = ["Thermocouple J", "Thermocouple K", "Thermocouple T", "Thermocouple E",
-         "Thermocouple B", "Thermocouple R", "Thermocouple S", "Thermocouple N",
-         "Thermocouple C", "Voltage(mV)", "PT-100", "Voltage(V)", "Current(mA)"]
+            "Thermocouple B", "Thermocouple R", "Thermocouple S", "Thermocouple N",
+            "Thermocouple C", "Voltage(mV)", "PT-100", "Voltage(V)", "Current(mA)"]
 # The mark of the selected type lies on its row of the list: ROW is the list's
 # row height; the list keeps room below its last row, so that it never scrolls.
 ROW = 14
 LIST_TOP = 50
-P += [head(67, 8, 370, 290, "Input", "_ev0401TM"),
-      c(44, "listbox", LIST_TOP, 370, 150, 13 * ROW + 24, label="Input Type", data_type="int",
-        items=[{"label": t, "value": i} for i, t in enumerate(TYPES)], index=0,
-        callback="_ev20Type")]
+INPUT = [head(67, 8, 370, 290, "Input", "_ev0401TM"),
+         c(44, "listbox", LIST_TOP, 370, 150, 13 * ROW + 24, label="Input Type", data_type="int",
+           items=[{"label": t, "value": i} for i, t in enumerate(TYPES)], index=0,
+           callback="_ev20Type")]
 for i, t in enumerate(TYPES):
-    P.append(text(97 + i, LIST_TOP + 2 + i * ROW, 372, 146, t, ROW, visible=False,
-                  text_color="#000000", bg_color="#C8DCFF"))
-P += [text(110, 264, 370, 150, "Thermocouple J", 22, text_color="#0000FF"),
-      c(46, "ring", 50, 540, 80, 22, label="Unit", data_type="int",
-        items=[{"label": "deg.C", "value": 0}, {"label": "deg.F", "value": 1}], index=0,
-        callback="_ev20Unit"),
-      c(84, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_com_minus.png"),
-      c(83, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_com_plus.png"),
-      c(82, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_degF.png"),
-      c(81, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_degC.png"),
-      text(130, 88, 540, 120, "User Range"),
-      c(33, "numeric", 130, 540, 80, 22, label="Lower Limit", data_type="double", precision=0,
-        callback="_evIRng"),
-      c(37, "picture", 131, 624, 36, 20),
-      c(32, "numeric", 176, 540, 80, 22, label="Upper Limit", data_type="double", precision=0,
-        callback="_evIRng"),
-      c(39, "picture", 177, 624, 36, 20),
-      text(35, 214, 540, 120, "Rated Range"),
-      c(38, "numeric", 246, 540, 56, 22, data_type="double", precision=0, indicator=True),
-      c(36, "numeric", 246, 604, 56, 22, data_type="double", precision=0, indicator=True)]
+    INPUT.append(text(97 + i, LIST_TOP + 2 + i * ROW, 372, 146, t, ROW, visible=False,
+                      text_color="#000000", bg_color="#C8DCFF"))
+INPUT += [text(110, 264, 370, 150, "Thermocouple J", 22, text_color="#0000FF"),
+          c(46, "ring", 50, 540, 80, 22, label="Unit", data_type="int",
+            items=[{"label": "deg.C", "value": 0}, {"label": "deg.F", "value": 1}], index=0,
+            callback="_ev20Unit"),
+          c(84, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_com_minus.png"),
+          c(83, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_com_plus.png"),
+          c(82, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_degF.png"),
+          c(81, "picture", 52, 542, 56, 18, bg_color="#FFFFFF", image="pictures/brenta_degC.png"),
+          text(130, 88, 540, 120, "User Range"),
+          c(33, "numeric", 130, 540, 80, 22, label="Lower Limit", data_type="double", precision=0,
+            callback="_evIRng"),
+          c(37, "picture", 131, 624, 36, 20),
+          c(32, "numeric", 176, 540, 80, 22, label="Upper Limit", data_type="double", precision=0,
+            callback="_evIRng"),
+          c(39, "picture", 177, 624, 36, 20),
+          text(35, 214, 540, 120, "Rated Range"),
+          c(38, "numeric", 246, 540, 56, 22, data_type="double", precision=0, indicator=True),
+          c(36, "numeric", 246, 604, 56, 22, data_type="double", precision=0, indicator=True)]
 # unit-symbol sources (hidden), under the unit symbol beside the unit ring
 for cid, img in [(88, "brenta_degC.png"), (89, "brenta_degF.png"), (91, "brenta_unit_mV.png"),
                  (90, "brenta_unit_V.png"), (92, "brenta_unit_mA.png")]:
-    P.append(c(cid, "picture", 51, 624, 36, 20, image="pictures/" + img, visible=False))
+    INPUT.append(c(cid, "picture", 51, 624, 36, 20, image="pictures/" + img, visible=False))
 # ---- output -------------------------------------------------------------------------------------
 # The marks "< Down" ... "< Reverse" stand right of the ring and the switch;
 # the ring is as wide as its label. Marks 17, 16, 15 belong to the
 # fault-signal values 0, 1, 2.
 MARK = 862
-P += [head(66, 8, 680, 300, "Output", "_ev0501TM"),
-      c(11, "ring", 50, 680, 175, 22, label="Fault Signal on Sensor Break", data_type="int",
-        items=fault_items(), index=0, callback="_ev0503RS")]
-P += [text(cid, 52, MARK, 80, mark, 18, visible=False, text_color="#0000FF")
-      for cid, mark in zip((17, 16, 15), FAULT_MARKS)]
-P += [c(12, "binary", 106, 680, 140, 24, label="Output Direction", data_type="int",
-        off_text="Normal", on_text="Reverse", callback="_ev0504SW"),
-      text(13, 109, MARK, 80, "< Normal", 18, visible=False, text_color="#0000FF"),
-      text(14, 109, MARK, 80, "< Reverse", 18, visible=False, text_color="#0000FF"),
-      head(137, 146, 680, 300, "Output Calibration", "_ev05_201TM")]
+OUTPUT = [head(66, 8, 680, 300, "Output", "_ev0501TM"),
+          c(11, "ring", 50, 680, 175, 22, label="Fault Signal on Sensor Break", data_type="int",
+            items=fault_items(), index=0, callback="_ev0503RS")]
+OUTPUT += [text(cid, 52, MARK, 80, mark, 18, visible=False, text_color="#0000FF")
+           for cid, mark in zip((17, 16, 15), FAULT_MARKS)]
+OUTPUT += [c(12, "binary", 106, 680, 140, 24, label="Output Direction", data_type="int",
+             off_text="Normal", on_text="Reverse", callback="_ev0504SW"),
+           text(13, 109, MARK, 80, "< Normal", 18, visible=False, text_color="#0000FF"),
+           text(14, 109, MARK, 80, "< Reverse", 18, visible=False, text_color="#0000FF"),
+           head(137, 146, 680, 300, "Output Calibration", "_ev05_201TM")]
 for col, (title_id, title, radios, counts, cbs, ncbs) in enumerate([
         (64, "Output 1", (54, 53, 52), (58, 57),
          ("_ev05_203RB", "_ev05_204RB", "_ev05_205RB"), ("_ev05_206NS", "_ev05_207NS")),
         (63, "Output 2", (51, 50, 49), (56, 55),
          ("_ev05_303RB", "_ev05_304RB", "_ev05_305RB"), ("_ev05_306NS", "_ev05_307NS"))]):
     left = 680 + col * 155
-    P.append(text(title_id, 172, left, 145, title))
-    P += ocal_radios(197, left, zip(radios, cbs), zip(counts, ncbs), count_dx=75, count_width=70)
+    OUTPUT.append(text(title_id, 172, left, 145, title))
+    OUTPUT += ocal_radios(197, left, zip(radios, cbs), zip(counts, ncbs), count_dx=75,
+                          count_width=70)
 # ---- output-1 function ------------------------------------------------------------------------------
 # The formula frame holds the formula and its coefficients; the output range
 # stands beside it.  The two formula sources lie hidden under the formula.
-P += [head(65, 306, 370, 610, "Output Function", "_ev05_101TM"),
-      c(117, "ring", 350, 370, 150, 22, label="Output-1 Mode", data_type="int",
-        items=[{"label": "PV1", "value": 0}, {"label": "Function", "value": 1},
-               {"label": "PV2", "value": 2}, {"label": "Average", "value": 3}], index=0,
-        callback="_ev05_103R"),
-      text(138, 332, 540, 120, "Square Root", 17, callback="_evwtSQRT"),
-      c(94, "binary", 349, 540, 100, 24, data_type="int", off_text="OFF", on_text="ON",
-        label_visible=False, callback="_evSQRT"),
-      c(48, "decoration", 390, 370, 310, 100, label="Formula"),
-      c(134, "picture", 398, 375, 300, 28, image="pictures/brenta_formula.png"),
-      c(136, "picture", 398, 375, 300, 28, image="pictures/brenta_formula.png", visible=False),
-      c(135, "picture", 398, 375, 300, 28, image="pictures/brenta_formula_sqrt.png",
-        visible=False),
-      c(123, "numeric", 446, 380, 80, 22, label="A", data_type="int", min=-32768, max=32767,
-        value=1, callback="_evCoeff"),
-      c(122, "numeric", 446, 480, 80, 22, label="B", data_type="int", min=-32768, max=32767,
-        callback="_evCoeff"),
-      c(121, "numeric", 446, 580, 80, 22, label="C", data_type="int", min=-32768, max=32767,
-        value=1, callback="_evCoeff"),
-      text(132, 390, 700, 120, "User Range"),
-      c(3, "numeric", 432, 700, 100, 22, label="Lower Limit", data_type="double", precision=1,
-        callback="_evORng"),
-      c(2, "numeric", 432, 820, 100, 22, label="Upper Limit", data_type="double", precision=1,
-        callback="_evORng"),
-      text(5, 470, 700, 120, "Rated Range"),
-      c(7, "numeric", 502, 700, 100, 22, data_type="double", precision=1, indicator=True),
-      c(6, "numeric", 502, 820, 100, 22, data_type="double", precision=1, indicator=True)]
+FUNC = [head(65, 306, 370, 610, "Output Function", "_ev05_101TM"),
+        c(117, "ring", 350, 370, 150, 22, label="Output-1 Mode", data_type="int",
+          items=[{"label": "PV1", "value": 0}, {"label": "Function", "value": 1},
+                 {"label": "PV2", "value": 2}, {"label": "Average", "value": 3}], index=0,
+          callback="_ev05_103R"),
+        text(138, 332, 540, 120, "Square Root", 17, callback="_evwtSQRT"),
+        c(94, "binary", 349, 540, 100, 24, data_type="int", off_text="OFF", on_text="ON",
+          label_visible=False, callback="_evSQRT"),
+        c(48, "decoration", 390, 370, 310, 100, label="Formula"),
+        c(134, "picture", 398, 375, 300, 28, image="pictures/brenta_formula.png"),
+        c(136, "picture", 398, 375, 300, 28, image="pictures/brenta_formula.png", visible=False),
+        c(135, "picture", 398, 375, 300, 28, image="pictures/brenta_formula_sqrt.png",
+          visible=False),
+        c(123, "numeric", 446, 380, 80, 22, label="A", data_type="int", min=-32768, max=32767,
+          value=1, callback="_evCoeff"),
+        c(122, "numeric", 446, 480, 80, 22, label="B", data_type="int", min=-32768, max=32767,
+          callback="_evCoeff"),
+        c(121, "numeric", 446, 580, 80, 22, label="C", data_type="int", min=-32768, max=32767,
+          value=1, callback="_evCoeff"),
+        text(132, 390, 700, 120, "User Range"),
+        c(3, "numeric", 432, 700, 100, 22, label="Lower Limit", data_type="double", precision=1,
+          callback="_evORng"),
+        c(2, "numeric", 432, 820, 100, 22, label="Upper Limit", data_type="double", precision=1,
+          callback="_evORng"),
+        text(5, 470, 700, 120, "Rated Range"),
+        c(7, "numeric", 502, 700, 100, 22, data_type="double", precision=1, indicator=True),
+        c(6, "numeric", 502, 820, 100, 22, data_type="double", precision=1, indicator=True)]
+
+# The page is written in the order in which Tab visits its controls, the
+# order of the page's Enter list: input, measured value, output-1 function,
+# output with its calibration, the device buttons, address and baud rate,
+# then the device information the user reads only; so that the start-up,
+# which gives the type list tab position 0, does not take it out of its place
+# in the walk.
+P = INPUT + MEAS + FUNC + OUTPUT + BUTTONS + ADDR + DEV
 
 C = []  # calibration page
-# The measuring button and the toggles of the points show their names as their
+# The page is written in the order in which Tab visits its controls, the
+# order of the page's Enter list: the point toggles of channel 1, then of
+# channel 2, each with its readings, then the measuring button and the
+# output calibration, so that the start-up, which gives the first point tab
+# position 0, does not take it out of its place in the walk. Frames and
+# captions come first, so that they lie under the toggles.
+#
+# Input calibration: a row per sensor group with its caption on the left, a
+# frame round its low points and one round its high points (labelled by the
+# program, 88906 / 88907), a row of 28 per point, channel 1 above channel 2.
+# Points: (toggle label, readings of channel 1, readings of channel 2)
+POINTS = [("RTD LO", (56, 55), (51, 39)), ("RTD HI", (53, 52), (48, 50)),
+              ("T/C 0 mV", (49,), (28,)), ("T/C LO", (46, 45), (36,)), ("T/C HI", (41, 40), (33,)),
+              ("V LO", (43,), (27,)), ("V HI", (37,), (23,)), ("I LO", (34,), (22,)),
+              ("I HI", (31,), (21,))]
+# Groups: (caption id, caption, low frame, high frame, low points, high points)
+GROUPS = [(86, "RTD (PT-100)", 57, 54, (0,), (1,)),
+              (87, "Thermocouple (T/C)", 47, 42, (2, 3), (4,)),
+              (88, "Voltage (V)", 44, 38, (5,), (6,)),
+              (107, "Current (mA)", 35, 32, (7,), (8,))]
+PITCH = 28
+FRAME_LEFT = {0: 160, 1: 575}  # low points, high points
+C += [text(72, 196, 10, 300, "Input Calibration", 22, text_color="#00007F"),
+      text(71, 220, 10, 300, "Input Type")]
+ROW_TOP = {}  # (point, channel): top of its toggle
+y = 244
+for gid, gname, low, high, lows, highs in GROUPS:
+    rows = 2 * max(len(lows), len(highs))
+    frame_top = y + 18
+    frame_h = rows * PITCH + 10
+    C.append(text(gid, y, 10, 140, gname, 20, text_color="#00007F"))
+    for side, (fid, label, points) in enumerate(((low, "Low Point", lows),
+                                                 (high, "High Point", highs))):
+        C.append(c(fid, "decoration", frame_top, FRAME_LEFT[side], 405, frame_h, label=label))
+        for r, p in enumerate(points):
+            for ch in (0, 1):
+                ROW_TOP[(p, ch)] = (side, frame_top + 6 + (2 * r + ch) * PITCH)
+    y = frame_top + frame_h + 6
+for ch in (0, 1):
+    for p, (name, r1, r2) in enumerate(POINTS):
+        side, top = ROW_TOP[(p, ch)]
+        left = FRAME_LEFT[side] + 8
+        code = (ch + 1) * 10 + p + 1
+        C.append(c(89 + p + ch * 9, "toggle", top, left, 110, 24, label="CH%d %s" % (ch + 1, name),
+                   label_visible=False, on_text="CH%d %s" % (ch + 1, name),
+                   off_text="CH%d %s" % (ch + 1, name), callback="_evTG%d" % code))
+        for k, rid in enumerate(r2 if ch else r1):
+            C.append(c(rid, "numeric", top + 1, left + 122 + k * 100, 90, 22, data_type="int",
+                       min=-32768, max=32767, indicator=True, label_visible=False))
+C += [timer(85, 0.5, "_evT3")]
+# Measuring and the measured values, then the output calibration. The
+# measuring button and the toggles of the points show their names as their
 # captions, so their labels stay hidden.
-C += [text(71, 30, 10, 200, "Input Type"),
-      c(8, "toggle", 28, 220, 160, 26, label="Measuring", label_visible=False,
+C += [c(8, "toggle", 28, 10, 160, 26, label="Measuring", label_visible=False,
         on_text="Measuring", off_text="Measuring", callback="_ev324TG")]
 for i, (val, opn, name) in enumerate([(5, 7, "PV1"), (3, 6, "PV2"), (2, 4, "PV3")]):
     left = 400 + i * 120
@@ -167,43 +227,6 @@ for col, (tid, title, radios, counts, cbs, ncbs) in enumerate([
     left = 10 + col * 200
     C.append(text(tid, 72, left, 180, title))
     C += ocal_radios(97, left, zip(radios, cbs), zip(counts, ncbs), count_dx=75)
-C += [text(72, 200, 10, 300, "Input Calibration", 22, text_color="#00007F"),
-      timer(85, 0.5, "_evT3")]
-# Points: (toggle label, readings of channel 1, readings of channel 2)
-POINTS = [("RTD LO", (56, 55), (51, 39)), ("RTD HI", (53, 52), (48, 50)),
-          ("T/C 0 mV", (49,), (28,)), ("T/C LO", (46, 45), (36,)), ("T/C HI", (41, 40), (33,)),
-          ("V LO", (43,), (27,)), ("V HI", (37,), (23,)), ("I LO", (34,), (22,)),
-          ("I HI", (31,), (21,))]
-GROUPS = [(86, "RTD (PT-100)", 0, 2), (87, "Thermocouple (T/C)", 2, 5), (88, "Voltage (V)", 5, 7),
-          (107, "Current (mA)", 7, 9)]
-LOWS, HIGHS = [57, 47, 44, 35], [54, 42, 38, 32]
-# Each group: its caption, then a frame round the points of channel 1 (left)
-# and one round those of channel 2 (right), a row of 30 per point.
-PITCH, PAD = 30, 4
-y = 230
-for g, (gid, gname, a, b) in enumerate(GROUPS):
-    C.append(text(gid, y, 10, 300, gname, 20, text_color="#00007F"))
-    frame_top = y + 22
-    frame_h = (b - a) * PITCH + 2 * PAD
-    C.append(c(LOWS[g], "decoration", frame_top, 10, 480, frame_h, label="Low Point",
-               label_visible=False))
-    C.append(c(HIGHS[g], "decoration", frame_top, 500, 480, frame_h, label="High Point",
-               label_visible=False))
-    row = frame_top + PAD + 3
-    for p in range(a, b):
-        name, r1, r2 = POINTS[p]
-        for ch, readings in ((0, r1), (1, r2)):
-            left = 18 + ch * 490
-            tid = 89 + p + ch * 9
-            code = (ch + 1) * 10 + p + 1
-            C.append(c(tid, "toggle", row - 1, left, 110, 24, label="CH%d %s" % (ch + 1, name),
-                       label_visible=False, on_text="CH%d %s" % (ch + 1, name),
-                       off_text="CH%d %s" % (ch + 1, name), callback="_evTG%d" % code))
-            for k, rid in enumerate(readings):
-                C.append(c(rid, "numeric", row, left + 125 + k * 100, 90, 22, data_type="int",
-                           min=-32768, max=32767, indicator=True, label_visible=False))
-        row += PITCH
-    y = frame_top + frame_h + 8
 
 # The calibration page by name: the measuring button, the point toggles by
 # channel and point (P2_CAL11 ... P2_CAL29) and their readings (P2_RAW11_1,
@@ -235,12 +258,12 @@ name_controls(P, {75: "P1_DEV_HEAD", 77: "P1_ID_HEAD", 79: "P1_PV_HEAD", 23: "P1
     67: "P1_IN_HEAD", 66: "P1_OUT_HEAD", 65: "P1_FUNC_HEAD", 48: "P1_FORMULA_FRAME",
     64: "P1_OUT1_TITLE", 63: "P1_OUT2_TITLE"})
 name_controls(C, {71: "P2_TYPE_HEAD", 72: "P2_IC_HEAD", 17: "P2_OUT1_TITLE", 10: "P2_OUT2_TITLE"})
-for (gid, gname, a, b), low, high, key in zip(GROUPS, LOWS, HIGHS, ("RTD", "TC", "V", "I")):
+for (gid, gname, low, high, lows, highs), key in zip(GROUPS, ("RTD", "TC", "V", "I")):
     name_controls(C, {gid: "P2_GROUP_" + key, low: "P2_FRAME_%s_LO" % key,
                       high: "P2_FRAME_%s_HI" % key})
 
 L = [c(5, "binary", 30, 10, 120, 24, label="Log", data_type="int", off_text="Off",
-       on_text="On", callback="_evLogTG")]
+      on_text="On", callback="_evLogTG")]
 
 # The names the program's code gives the controls (the build writes them into
 # its header of ids, tools/panelids).
