@@ -213,10 +213,14 @@ QString FaceOf(Ctrl& c, QWidget* w, QStringList* more) {
         QString t;
         if (labels.size() >= 2)
             t = QStringLiteral("off ") + Quoted(labels[0]->text()) + QStringLiteral(" / on ") + Quoted(labels[1]->text());
-        return t + (lever && lever->value() ? QStringLiteral(" = on") : QStringLiteral(" = off"));
+        const bool on = lever && lever->value();
+        // The lever's fill: the colour of the state it is in.
+        return t + (on ? QStringLiteral(" = on") : QStringLiteral(" = off")) + QStringLiteral(" fill=") +
+               Colour(on ? c.onColor : c.offColor);
     }
     case Kind::Led:
-        return c.value.i ? QStringLiteral("on") : QStringLiteral("off");
+        return (c.value.i ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(" colour=") +
+               Colour(c.value.i ? c.onColor : c.offColor);
     case Kind::Radio: {
         auto* rb = static_cast<QAbstractButton*>(w);
         return Quoted(Face(rb->text())) + (rb->isChecked() ? QStringLiteral(" on") : QStringLiteral(" off"));
