@@ -1,6 +1,7 @@
 // What the technician reads, page by page, in each language: the program
-// started in the language at access level 1 against the simulator, its
-// start-up read done, then each page pictured as drawn (tests/support/
+// started in the language at access level 1 against the simulator (a module
+// of the program's family; Dorvik's Pellin variant in Simplified Chinese),
+// its start-up read done, then each page pictured as drawn (tests/support/
 // picture.h) with the Enter key's walk read from the running program, and the
 // windows it opens: the help viewer from a right click and from Help >
 // Content, the two report viewers, and the popups of a read the module does
@@ -91,7 +92,7 @@ TEST_P(PictureTest, EveryPageAndWindow) {
     const PictureLanguage& l = GetParam();
     WriteFile("access.key", "level=1\n");
     WriteFile("language.txt", std::to_string(l.language));
-    ASSERT_NO_FATAL_FAILURE(StartProgramRead(Module(), kCom, 2.0));
+    ASSERT_NO_FATAL_FAILURE(StartProgramRead(Module(kPictureModels[l.language - 1]), kCom, 2.0));
 
     // The configuration page as the program shows it after its start.
     EXPECT_TRUE(MatchesPicture(Name("configuration"), UiTest_PanelPicture(*kMainPanel) + Page(_vgP1)));

@@ -42,6 +42,7 @@ inline int* const kMainPanel = &_vhgG20;
 inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n2";
 inline const int kModel = 0x21, kFirmware = 11, kSerial = 123456;
+inline const int kPictureModels[3] = {kModel, kModel, kModel};  // the module of each language's pictures
 inline const int kReportThis = 115, kReportFolder = 114;  // Last Report, Report Folder
 #elif defined(PROGRAM_calvo)
 #define PROGRAM_TOKEN Calvo
@@ -52,6 +53,7 @@ inline int* const kMainPanel = &_vhgG32;
 inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n2";
 inline const int kModel = 0x32, kFirmware = 3, kSerial = 123456;
+inline const int kPictureModels[3] = {kModel, kModel, kModel};  // the module of each language's pictures
 inline const int kReportThis = 166, kReportFolder = 165;  // Last Report, Report Folder
 #elif defined(PROGRAM_dorvik)
 #define PROGRAM_TOKEN Dorvik
@@ -62,6 +64,9 @@ inline int* const kMainPanel = &_vhgG31;
 inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n2";
 inline const int kModel = 0x31, kFirmware = 3, kSerial = 123456;
+// The module of each language's pictures (English, Traditional, Simplified):
+// the Pellin variant in Simplified Chinese.
+inline const int kPictureModels[3] = {0x31, 0x31, 0x3F};
 inline const int kReportThis = 147, kReportFolder = 146;  // Last Report, Report Folder
 #elif defined(PROGRAM_felsk_r)
 #define PROGRAM_TOKEN Felsk_R
@@ -72,6 +77,7 @@ inline int* const kMainPanel = &_vhgG03;
 inline void (*const kStartup)() = FelskRStartup;
 inline const char kCom[] = "COM9\n0";
 inline const int kModel = 0x05, kFirmware = 5, kSerial = 40123;
+inline const int kPictureModels[3] = {kModel, kModel, kModel};  // the module of each language's pictures
 inline const int kReportThis = 63, kReportFolder = 62;  // Last Report, Report Folder
 #elif defined(PROGRAM_felsk_m)
 #define PROGRAM_TOKEN Felsk_M
@@ -82,6 +88,7 @@ inline int* const kMainPanel = &_vhgG02;
 inline void (*const kStartup)() = _fn_Startup;
 inline const char kCom[] = "COM9\n0";
 inline const int kModel = 0x02, kFirmware = 4, kSerial = 65538;
+inline const int kPictureModels[3] = {kModel, kModel, kModel};  // the module of each language's pictures
 inline const int kReportThis = 85, kReportFolder = 84;  // Last Report, Report Folder
 #endif
 
@@ -93,8 +100,8 @@ inline const int kReportThis = 85, kReportFolder = 84;  // Last Report, Report F
 
 // The program's module at address 1 and 19200 bit/s (4800 for the Felsk
 // family), with the family's default registers, answering without jitter.
-inline SimModule Module() {
-    SimModule m = SimModule::ForModel(kModel, kFirmware);
+inline SimModule Module(int model = kModel) {
+    SimModule m = SimModule::ForModel(model, kFirmware);
     m.serial = kSerial;
     m.resetRegisters();
     m.jitter = 0;
