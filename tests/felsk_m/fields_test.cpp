@@ -3,7 +3,9 @@
 // selection marks and the dimming.
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "../support/dimming.h"
 #include "felsk_m_fixture.h"
@@ -188,6 +190,30 @@ TEST_F(FelskMTest, TabOrderOfBothPages) {
     ASSERT_EQ(stat("tmp33.txt", &st), 0) << "tmp33.txt is created";
     EXPECT_EQ(st.st_size, 0);
     EXPECT_TRUE(UiTest_Popups().empty());
+}
+
+// The order the Tab key visits a page's controls, as its picture reads it
+// from the running panel (the "Tab:" line).
+std::vector<int> TabKeyWalk(int panel) {
+    const std::string picture = UiTest_PanelPicture(panel);
+    const size_t at = picture.rfind("\nTab: ");
+    std::vector<int> walk;
+    if (at == std::string::npos) return walk;
+    std::istringstream in(picture.substr(at + 6, picture.find('\n', at + 1) - at - 6));
+    for (int id; in >> id;) walk.push_back(id);
+    return walk;
+}
+
+// After the start, the Tab key walks each page in the order of its tab
+// positions, from the type list and from the first calibration point, which
+// the start-up puts first: on the parameter page the measuring switch after
+// the output trim; then only the report buttons, which are on no list.
+TEST_F(FelskMTest, TabKeyWalksEachPageByItsTabPositions) {
+    Start();
+    const std::vector<int> p1 = {46, 40, 4, 3, 27, 20, 21, 30, 29, 26, 44, 42, 41, 84, 85};
+    const std::vector<int> p2 = {53, 55, 57, 59, 61, 63, 65, 67, 69, 2, 4, 3, 11};
+    EXPECT_EQ(TabKeyWalk(_vgP1), p1);
+    EXPECT_EQ(TabKeyWalk(_vgP2), p2);
 }
 
 TEST_F(FelskMTest, SelectionMarksOfFaultAndDirection) {
