@@ -334,7 +334,7 @@ TEST_F(CalvoTest, ACalibrationFileThatIsAFifoIsNeitherWaitedOnNorTaken) {
         testsupport::FifoInPlace fifo(c.file, c.reader);
         ASSERT_TRUE(fifo.made());
         {
-            testsupport::OpenWatchdog watchdog(20);
+            testsupport::OpenWatchdog watchdog(testsupport::kStartUpWatchdogSeconds);
             StartCalvo(Module());
         }
         const std::string log = Log();

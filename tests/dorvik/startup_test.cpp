@@ -420,7 +420,7 @@ TEST_F(StartupTest, ACalibrationFileThatIsAFifoIsNeitherWaitedOnNorTaken) {
         testsupport::FifoInPlace fifo(c.file, c.reader);
         ASSERT_TRUE(fifo.made());
         {
-            testsupport::OpenWatchdog watchdog(20);
+            testsupport::OpenWatchdog watchdog(testsupport::kStartUpWatchdogSeconds);
             StartDorvik(Module());
         }
         const std::string log = Log();
