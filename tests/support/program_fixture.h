@@ -55,12 +55,6 @@ inline bool WaitForContent(const std::string& path, const std::function<bool(con
 // A whole line written: the file ends with a newline.
 inline bool LineWritten(const std::string& text) { return !text.empty() && text.back() == '\n'; }
 
-// The bound of a watchdog (fifo.h) around a whole start-up, with its read of
-// the module: on a busy machine that read alone takes tens of seconds, while
-// a program that waits on a FIFO never returns, so a generous bound tells the
-// two apart all the same.
-inline constexpr unsigned kStartUpWatchdogSeconds = 120;
-
 // One text of a test's own language database, in English, Big5 and GB2312 bytes.
 struct LangEntry {
     int id;
