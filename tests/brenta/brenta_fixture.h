@@ -16,7 +16,6 @@ namespace bt {
 using testsupport::ProcessEnded;
 using testsupport::ReadFile;
 using testsupport::ThrowEnd;
-using testsupport::WaitForFile;
 using testsupport::WriteFile;
 
 // The language texts the tests rely on, in English, Big5 and GB2312 bytes.

@@ -188,7 +188,7 @@ TEST_F(ReportTest, UnitTextsAndTwoModules) {
     EXPECT_NE(r.find("Unit                           : com-\n"), std::string::npos);
     EXPECT_NE(r.find("Type                           : Voltage(V)\n"), std::string::npos);
     EXPECT_EQ(ReadFile("info/this.txt"), "654321");
-    EXPECT_TRUE(WaitForFile("info/123456.txt", 10));
+    EXPECT_TRUE(std::filesystem::exists("info/123456.txt")) << "the first module's report stays";
 }
 
 TEST_F(ReportTest, WorkingFolderNeverMoves) {

@@ -22,7 +22,7 @@ TEST_F(BrentaTest, StartShowsIdentityAndReadsOnce) {
     for (auto& r : req)
         if (r == SimRequest(_vgID, 3, 0, 26)) blockReads++;
     EXPECT_EQ(blockReads, 1);
-    EXPECT_FALSE(WaitForFile(marker, 50));
+    EXPECT_FALSE(ScannerStarted(200));
 }
 
 // The model names by model byte, at both ends of the Brenta bytes 0x20 ..
@@ -199,7 +199,7 @@ TEST_P(StartFailureTest, ReturnsToTheScanner) {
     else if (c.hw) WriteFile("HW.txt", c.hw);
     EXPECT_EQ(Startup(), 0);
     EXPECT_TRUE(PopupShown(c.text, c.title)) << c.name;
-    EXPECT_TRUE(WaitForFile(marker)) << "Sondrel was not started";
+    EXPECT_TRUE(ScannerStarted()) << "Sondrel was not started";
     EXPECT_EQ(_vhgG20, 0) << "the panel is discarded";
 }
 
@@ -239,7 +239,7 @@ TEST_F(BrentaTest, SilentModuleDuringRecoveryReturnsToTheScanner) {
     EXPECT_TRUE(PopupShown("Modbus has fail for 3 times, Program will try 3 more times",
                            "Read ID_b, BAUD_b"));
     EXPECT_TRUE(PopupShown("Modbus has read fail for 6 times. \nProgram will return to scan device.", ""));
-    EXPECT_TRUE(WaitForFile(marker));
+    EXPECT_TRUE(ScannerStarted());
 }
 
 TEST_F(BrentaTest, DoubleEscWithinTheIntervalEnds) {
@@ -261,7 +261,7 @@ TEST_F(BrentaTest, DoubleEscWithinTheIntervalEnds) {
         ended = e.code == 0;
     }
     EXPECT_TRUE(ended);
-    EXPECT_FALSE(WaitForFile(marker, 50)) << "the exit does not start the scanner";
+    EXPECT_FALSE(ScannerStarted(200)) << "the exit does not start the scanner";
 }
 
 // The focus key walks each page's list from its first control to its last
@@ -341,7 +341,7 @@ TEST_F(BrentaTest, CloseEventEndsWithoutTheScanner) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(_vhgG20, 0);
     EXPECT_TRUE(UiTest_QuitRequested());
-    EXPECT_FALSE(WaitForFile(marker, 50));
+    EXPECT_FALSE(ScannerStarted(200));
 }
 
 TEST_F(BrentaTest, HandOverFilesAreReadBounded) {

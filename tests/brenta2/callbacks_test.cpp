@@ -284,7 +284,7 @@ TEST_F(Brenta2Test, ScanStartContentAndVersionItemsDoNothing) {
     const size_t frames = sim->frameCount();
     for (int item : {11, 13, 14}) UiTest_SelectMenu(_vhgMenu20, item);
     EXPECT_FALSE(UiTest_QuitRequested());
-    EXPECT_FALSE(std::filesystem::exists(marker));  // no return to the scanner
+    EXPECT_FALSE(ScannerStarted(200));  // no return to the scanner
     EXPECT_TRUE(UiTest_Popups().empty());
     EXPECT_EQ(sim->frameCount(), frames);
     EXPECT_GT(_vhgG20, 0);

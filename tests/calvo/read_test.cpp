@@ -458,7 +458,7 @@ TEST_F(CalvoTest, ChangedModuleIsNotRead) {
     EXPECT_DOUBLE_EQ(Num(P1_IRNG1_LO), 0.0);
     EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
     EXPECT_NE(Log().find("Determine if device replaced. \n\n"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(ScannerStarted(200));
 }
 
 TEST_F(CalvoTest, SilentModuleMakesTheReadFail) {

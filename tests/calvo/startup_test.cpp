@@ -88,7 +88,7 @@ TEST_F(CalvoTest, SilentBaudWriteStillReopensAtTheSavedSpeed) {
     EXPECT_EQ(at9600, 6) << "the try read at 9600 bit/s, six times";
     EXPECT_NE(Log().find("Baud = 9600 bps \n\n"), std::string::npos);
     EXPECT_TRUE(PopupShown("Modbus has write fail for 6 times. \nProgram will return to scan device.", ""));
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); }));
+    EXPECT_TRUE(ScannerStarted());
 }
 
 // Only the low byte of each saved word counts: a high byte in the words
@@ -286,14 +286,14 @@ TEST_F(CalvoTest, StartFailuresReturnToTheScanner) {
         if (c.hw) WriteHwFor(m);
         EXPECT_EQ(Startup(), 0);
         EXPECT_TRUE(PopupShown(c.text, c.title)) << Log();
-        EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); })) << "the scanner was not started";
+        EXPECT_TRUE(ScannerStarted()) << "the scanner was not started";
     }
 }
 
 TEST_F(CalvoTest, ScanStartReturnsToTheScanner) {
     StartCalvo(Module());
     EXPECT_EQ(Ends([] { _evM31(_vhgMenu, 11, nullptr, _vhgG32); }), 0);
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); }));
+    EXPECT_TRUE(ScannerStarted());
     EXPECT_NE(Log().find(MARK_ACTION " user click menu Scan \\ Start \nmG32.c :: evM31 () \n\n"), std::string::npos);
 }
 
@@ -309,7 +309,7 @@ TEST_F(CalvoTest, DoubleEscWithinTheIntervalEnds) {
     EXPECT_EQ(bg, 0xECE9D8);
     EXPECT_EQ(Ends([] { UiTest_PressKey(_vhgG32, 0, 0x300); }), -1);
     EXPECT_EQ(Ends([] { UiTest_PressKey(_vhgG32, 0, 0x300); }), 0);
-    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(ScannerStarted(200));
 }
 
 // A FIFO in place of a calibration log, with a reader (a plain open would
@@ -334,7 +334,7 @@ TEST_F(CalvoTest, ACalibrationFileThatIsAFifoIsNeitherWaitedOnNorTaken) {
         testsupport::FifoInPlace fifo(c.file, c.reader);
         ASSERT_TRUE(fifo.made());
         {
-            testsupport::OpenWatchdog watchdog(20);
+            testsupport::OpenWatchdog watchdog(testsupport::kStartUpWatchdogSeconds);
             StartCalvo(Module());
         }
         const std::string log = Log();

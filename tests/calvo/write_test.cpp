@@ -275,7 +275,7 @@ TEST_F(CalvoTest, ChangedSpeedNotTakenKeepsTheOldSpeed) {
     EXPECT_EQ(sim->baudRate(), 19200);
     EXPECT_EQ(sim->lineBaud(), 19200);
     EXPECT_EQ(Attr(P1_READ, ATTR_DIMMED), 0);
-    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(ScannerStarted(200));
     PressRead();
     EXPECT_EQ(Status(), "Read Success");
 }
@@ -408,5 +408,5 @@ TEST_F(CalvoTest, FailedReopenAfterTheWriteReturnsToTheScanner) {
     EXPECT_EQ(std::sscanf(log.c_str() + at + lines.size(), "%d%2c", &code, tail), 2) << log;
     EXPECT_LT(code, 0);
     EXPECT_STREQ(tail, "\n\n");
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); }));
+    EXPECT_TRUE(ScannerStarted());
 }

@@ -22,11 +22,6 @@ using testsupport::ThrowEnd;
 using testsupport::Write;
 using testsupport::WriteFile;
 
-// Waits until the file exists (a program started by the one under test writes it).
-inline bool WaitForFile(const std::string& path, int timeoutMs = 30000) {
-    return testsupport::WaitForFile(path, timeoutMs);
-}
-
 inline const testsupport::ProgramLiterals kDorvik = {
     "dorvik_test", "parameter_Dorvik.dat", nullptr, true, _fn_Startup,
     &_vhgG31,      &_vhgMenu,              P1_STATUS, P1_READ, P1_WRITE,

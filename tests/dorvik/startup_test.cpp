@@ -251,7 +251,7 @@ TEST_F(StartupTest, FailuresReturnToTheScanner) {
         if (c.fault == 0) Silence(1000);
         EXPECT_EQ(Startup(), 0) << c.name;
         EXPECT_TRUE(PopupShown(c.popup)) << c.name;
-        EXPECT_TRUE(WaitForFile(marker)) << c.name << ": the scanner was not started";
+        EXPECT_TRUE(ScannerStarted()) << c.name << ": the scanner was not started";
         TearDown();
         SetUp();
     }
@@ -270,7 +270,7 @@ TEST_F(StartupTest, SilentAfterTheReopenReturnsToTheScanner) {
     sim->injectFault(SimFault{SimFaultKind::Silent, 1000, 0});
     EXPECT_EQ(Startup(), 0);
     EXPECT_TRUE(PopupShown("Modbus has write fail for 6 times. \nProgram will return to scan device."));
-    EXPECT_TRUE(WaitForFile(marker));
+    EXPECT_TRUE(ScannerStarted());
     for (const SimFrame& f : sim->frames()) EXPECT_NE(f.bytes, SimRequest(1, 3, 0, 32));
 }
 
@@ -349,7 +349,7 @@ TEST_F(StartupTest, TabOrderAndLanguageMenu) {
 TEST_F(StartupTest, ScanStartAndExits) {
     StartDorvik(Module());
     EXPECT_EQ(Ends([] { UiTest_SelectMenu(_vhgMenu, 11); }), 0);
-    EXPECT_TRUE(WaitForFile(marker));
+    EXPECT_TRUE(ScannerStarted());
     TearDown();
     SetUp();
     StartDorvik(Module());
@@ -420,7 +420,7 @@ TEST_F(StartupTest, ACalibrationFileThatIsAFifoIsNeitherWaitedOnNorTaken) {
         testsupport::FifoInPlace fifo(c.file, c.reader);
         ASSERT_TRUE(fifo.made());
         {
-            testsupport::OpenWatchdog watchdog(20);
+            testsupport::OpenWatchdog watchdog(testsupport::kStartUpWatchdogSeconds);
             StartDorvik(Module());
         }
         const std::string log = Log();

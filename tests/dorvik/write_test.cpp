@@ -333,5 +333,5 @@ TEST_F(WriteTest, AFailedReopenKeepsTheModbusControlsDimmed) {
     EXPECT_EQ(Dimmed(P1_READ), 1);
     EXPECT_EQ(Dimmed(P1_WRITE), 1);
     EXPECT_EQ(UiTest_WhyMenuNotUsable(_vhgMenu, MENU_SCAN_START), "");
-    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(ScannerStarted(200));
 }

@@ -58,8 +58,6 @@ protected:
     void Start(const SimModule& m) { StartProgramRead(m, "COM9\n0", 2.0); }
     void Start(int firmware = 4) { Start(Module(firmware)); }
 
-    // The stand-in scanner runs on its own: wait for its marker, with a bound.
-    bool ScannerStarted(int timeoutMs = 20000) { return testsupport::WaitForFile(marker, timeoutMs); }
     std::string Txt(int control, int panel = 0) { return Text(control, panel); }
     // Text of the panels as the technician reads it: the bytes in the
     // character set the main panel draws with, as UTF-8.

@@ -126,7 +126,7 @@ TEST_F(FelskMTest, ScanStartExitAndDoubleEsc) {
 
     // Scan > Start: back to the scanner.
     Start();
-    EXPECT_NE(access(marker.c_str(), F_OK), 0);
+    EXPECT_FALSE(ScannerStarted(200)) << "the double Esc started the scanner";
     try {
         UiTest_SelectMenu(_vhgMenu, 11);
         ADD_FAILURE() << "Scan > Start did not end the program";

@@ -197,7 +197,7 @@ TEST_F(FelskRTest, ACalibrationFileThatIsAFifoIsNeitherWaitedOnNorTaken) {
         testsupport::FifoInPlace fifo(c.file, c.reader);
         ASSERT_TRUE(fifo.made());
         {
-            testsupport::OpenWatchdog watchdog(20);
+            testsupport::OpenWatchdog watchdog(testsupport::kStartUpWatchdogSeconds);
             StartFelskR(Module(0x05, 5));
         }
         const std::string log = Log();

@@ -63,11 +63,12 @@ protected:
     }
     // A run that went back to the scanner started the stand-in Sondrel, which
     // writes its marker into this test's folder in its own time: the folder
-    // goes only once it has, or the marker would come after the folder was
-    // removed and leave it behind. The wait is bounded.
+    // goes only once the marker is in place (the stand-in's last step), or
+    // the marker would come after the folder was removed and leave it
+    // behind. The wait is bounded.
     void TearDown() override {
         if (ScannerLaunched()) {
-            EXPECT_TRUE(testsupport::WaitForFile(marker)) << "the stand-in Sondrel never wrote its marker";
+            EXPECT_TRUE(ScannerStarted()) << "the stand-in Sondrel never wrote its marker";
         }
         gFelskREnded = false;
         ProgramTest::TearDown();

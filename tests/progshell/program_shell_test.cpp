@@ -111,9 +111,6 @@ class ProgramShellTest : public ProgramUnderTest {
 protected:
     ProgramShellTest() : ProgramUnderTest("shell_test") {}
 
-    bool ScannerStarted() {
-        return testsupport::WaitFor([&] { return access(marker.c_str(), F_OK) == 0; });
-    }
     int PanelColour() {
         int colour = 0;
         GetPanelAttribute(*kMainPanel, ATTR_BACKCOLOR, &colour);
@@ -226,7 +223,7 @@ TEST_P(ProgramShellWayOut, EndsWithTheProgramsCode) {
     if (std::string(w.name) != "FileExit" || kShell.exitMenuReleases) {
         EXPECT_EQ(*kMainPanel, 0) << "the main panel is discarded";
     }
-    EXPECT_NE(access(marker.c_str(), F_OK), 0) << "the scanner was started";
+    EXPECT_FALSE(ScannerStarted(200)) << "the scanner was started";
     // What the way out logged.
     const std::string log = ReadFile("log.txt").substr(before.size());
     const char* lines = w.closeBox ? kShell.closeLine : std::string(w.name) == "FileExit" ? kShell.exitLines : nullptr;
@@ -272,7 +269,7 @@ TEST_F(PROGRAM_FIXTURE(ShellTest), ScanStart) {
         EXPECT_GT(*kMainPanel, 0);
         EXPECT_EQ(sim->frameCount(), frames);
         EXPECT_EQ(ReadFile("log.txt"), "");
-        EXPECT_FALSE(testsupport::WaitFor([&] { return access(marker.c_str(), F_OK) == 0; }, 200));
+        EXPECT_FALSE(ScannerStarted(200));
         return;
     }
     EXPECT_EQ(end, 0);
@@ -303,7 +300,8 @@ TEST_F(PROGRAM_FIXTURE(ShellTest), LogHotKeys) {
     const std::string afterRead = ReadFile(logFile);
     EXPECT_NE(afterRead, "") << "the read logs into the emptied log";
     UiTest_PressKey(*kMainPanel, 0, 0x5004F);  // Ctrl+Shift+O
-    EXPECT_TRUE(testsupport::WaitForFile(edited)) << "the editor was not started";
+    // The editor writes its line in its own time, after the file is there.
+    EXPECT_TRUE(testsupport::WaitForContent(edited, testsupport::LineWritten)) << "the editor was not started";
     EXPECT_EQ(ReadFile(edited), logFile + "\n");
     ASSERT_EQ(PressRead(), 0);
     std::fflush(nullptr);

@@ -15,10 +15,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +69,18 @@ void EndInAPopup(int signal) {
     std::_Exit(0);
 }
 
+// Set by the reader right before its read.
+std::atomic<bool> g_endSignalReadBegins{false};
+
+// Whether the thread sleeps (state S in /proc): it waits in a call.
+bool EndSignalThreadSleeps(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
 // The signal comes while a read waits for a reply that never comes: the read
 // keeps the panels drawn meanwhile, which must not end the program in the
 // middle of the exchange.
@@ -82,12 +96,19 @@ void EndAfterASerialRead(int signal) {
     ProcessSystemEvents();  // the application, whose loop the read keeps turning
     if (OpenComConfig(1, name, 9600, 0, 8, 1, 512, 512) != 0 || SetComTime(1, 0.5) != 0) std::_Exit(4);
     const pthread_t reader = pthread_self();
-    std::thread([reader, signal] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const pid_t readerTid = gettid();
+    // The signal comes once the reader has begun its read and waits in it,
+    // however late that is on a busy machine (the wait is bounded).
+    std::thread([reader, readerTid, signal] {
+        for (int i = 0; i < 10000; ++i) {
+            if (g_endSignalReadBegins.load() && EndSignalThreadSleeps(readerTid)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         pthread_kill(reader, signal);
     }).detach();
     unsigned char reply[8];
     const auto start = std::chrono::steady_clock::now();
+    g_endSignalReadBegins = true;
     const int got = ComRd(1, reply, 8);
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "read %d after %s\n", got, waited >= 0.45 ? "the time-out" : "less");

@@ -18,6 +18,11 @@ struct OpenWatchdog {
     OpenWatchdog(const OpenWatchdog&) = delete;
     OpenWatchdog& operator=(const OpenWatchdog&) = delete;
 };
+// The bound of a watchdog around a whole start-up, with its read of the
+// module: on a busy machine that read alone takes tens of seconds, while a
+// program that waits on a FIFO never returns, so a generous bound tells the
+// two apart all the same.
+inline constexpr unsigned kStartUpWatchdogSeconds = 120;
 
 // A FIFO under a file's name. With a reader already there a plain open for
 // writing takes the FIFO at once; without one it waits for ever.

@@ -44,14 +44,16 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
     return done();
 }
 
-// Waits until the file exists (a program started by the one under test writes it).
-inline bool WaitForFile(const std::string& path, int timeoutMs = 20000) {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (access(path.c_str(), F_OK) == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+// Waits (with a bound) until the file holds what ready() looks for; false
+// when the bound ran out. A file that another process writes is there before
+// what the process writes into it (`echo x > file` creates it, then writes):
+// wait for the content the test reads, never only for the file.
+inline bool WaitForContent(const std::string& path, const std::function<bool(const std::string&)>& ready,
+                           int timeoutMs = 20000) {
+    return WaitFor([&] { return ready(ReadFile(path)); }, timeoutMs);
 }
+// A whole line written: the file ends with a newline.
+inline bool LineWritten(const std::string& text) { return !text.empty() && text.back() == '\n'; }
 
 // One text of a test's own language database, in English, Big5 and GB2312 bytes.
 struct LangEntry {
@@ -112,8 +114,12 @@ protected:
         dir = folder.dir;
         // Stand-in scanner in a suite folder of its own.
         mkdir("suite", 0755);
+        // The marker comes in one step (written beside it, then renamed): once
+        // it is there it holds "started", and the stand-in has done its work
+        // in this folder.
         marker = dir + "/sondrel_started";
-        WriteFile("suite/Sondrel", "#!/bin/sh\necho started > '" + marker + "'\n");
+        WriteFile("suite/Sondrel",
+                  "#!/bin/sh\necho started > '" + marker + ".tmp' && mv '" + marker + ".tmp' '" + marker + "'\n");
         chmod("suite/Sondrel", 0755);
         setenv("KELMORA_SUITE_DIR", (dir + "/suite").c_str(), 1);
         setenv("KELMORA_PANEL_DIR", SOURCE_DIR "/data/panels", 1);
@@ -160,6 +166,12 @@ protected:
     }
 
     const ProgramLiterals& Literals() const { return lit_; }
+    // The stand-in scanner was started: its marker holds what it writes. The
+    // stand-in runs on its own, so the wait is bounded; a short bound tells
+    // that it was not started.
+    bool ScannerStarted(int timeoutMs = 30000) {
+        return WaitForContent(marker, [](const std::string& text) { return text == "started\n"; }, timeoutMs);
+    }
     void StartSim(const SimModule& m, const char* name = "COM9") { StartSimOn(sim, m, name); }
     void WriteCom(const std::string& text) { WriteFile("COM.txt", text); }
     void WriteHwFor(const SimModule& m) { testsupport::WriteHwFor(m); }
