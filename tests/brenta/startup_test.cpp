@@ -166,8 +166,13 @@ TEST_F(BrentaTest, ComIndexGivesTheSpeed) {
         WriteCom("COM9\n" + std::to_string(c.index));
         WriteHwFor(m);
         ASSERT_EQ(Startup(), -1);
-        ASSERT_EQ(sim->frames().size(), 1u);
+        // The start-up read reached the module at the speed of COM.txt (on
+        // a loaded machine its reply may come after the program's own time-
+        // out: then the module is read once more).
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !sim->frames().empty(); })) << "nothing reached the module";
+        ASSERT_EQ(sim->frames().size(), 1u) << sim->dumpFrames();
         EXPECT_EQ(sim->frames()[0].lineBaud, c.baud);
+        ASSERT_NO_FATAL_FAILURE(StartupReadDone());
         EXPECT_EQ(Status(), "Read Success");
         // The speed register read back names the same speed, on the panel
         // and in the report.

@@ -14,23 +14,16 @@
 #include <string>
 #include <thread>
 
+#include "../support/work_folder.h"
 #include "uitest.h"
 
 namespace launchertest {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
+// Whole files read and written.
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // A small text form: two entries and the closing one, each text in its
 // language's set: 讀取裝置 / 读取装置 and 寫入裝置 / 写入装置. The GB2312

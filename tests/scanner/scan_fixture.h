@@ -16,21 +16,14 @@
 #include <thread>
 
 #include "mG1.h"
+#include "../support/work_folder.h"
 #include "uitest.h"
 
 namespace scantest {
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
+// Whole files read and written.
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
