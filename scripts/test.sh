@@ -13,8 +13,10 @@ BUILD=${BUILD_DIR:-$ROOT/build-test}
 FUZZ=${FUZZ_DIR:-$ROOT/build-fuzz}
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 # Many tests spend most of their time waiting on serial timing (the simulator
-# keeps the line's pace), so more of them run at once than there are cores.
-TEST_JOBS=${TEST_JOBS:-$((JOBS * 2))}
+# keeps the line's pace), so more of them run at once than there are cores:
+# four a core keeps two cores busy (two a core left a third of their time
+# idle), up to 24 on a larger machine.
+TEST_JOBS=${TEST_JOBS:-$((JOBS * 4 < 24 ? JOBS * 4 : 24))}
 
 phase() { echo "== $1 ($(date +%T), ${SECONDS}s since start)"; }
 
