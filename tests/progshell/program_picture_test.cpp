@@ -124,7 +124,7 @@ TEST_P(PictureTest, EveryPageAndWindow) {
     windows += "Read From Device, the module silent: the popups\n";
     for (const PopupRecord& p : UiTest_Popups()) windows += "  \"" + p.seenTitle + "\" \"" + p.seenText + "\"\n";
     if (end >= 0) windows += "then the program ends (code " + std::to_string(end) + ") and starts the scanner: " +
-                             (testsupport::WaitFor([&] { return ReadFile(marker) == "started\n"; }) ? "yes" : "no") + "\n";
+                             (ScannerStarted() ? "yes" : "no") + "\n";
     EXPECT_TRUE(MatchesPicture(Name("windows"), windows));
 }
 
