@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,11 +31,18 @@ namespace layout {
 
 namespace {
 
-using testsupport::CtrlWidget;
-using testsupport::LabelWidget;
 using testsupport::SeenRegion;
 
-int Advance(const QWidget* w, const QString& text) { return QFontMetrics(w->font()).horizontalAdvance(text); }
+// Shaping a text is the costly part of a check (the same texts come back in
+// each of the hundreds of states sampled), so each advance is measured once
+// per font.
+int Advance(const QWidget* w, const QString& text) {
+    static QHash<QString, QHash<QString, int>> measured;
+    QHash<QString, int>& ofFont = measured[w->font().key()];
+    auto it = ofFont.constFind(text);
+    if (it == ofFont.constEnd()) it = ofFont.insert(text, QFontMetrics(w->font()).horizontalAdvance(text));
+    return *it;
+}
 
 // A caption as drawn: "__R" marks an access letter, "&" in Qt's own text.
 QString Plain(QString t) {
@@ -180,6 +188,7 @@ Checker::Checker(const std::string& file, int mainPanel, int tab) : file_(file),
 
 void Checker::Sample(const std::string& state) {
     ProcessSystemEvents();
+    const testsupport::WidgetIndex widgets;
     for (const Page& page : pages_) {
         std::map<int, std::string> kinds;
         for (const Ctrl& c : page.ctrls) kinds[c.id] = c.kind;
@@ -193,7 +202,7 @@ void Checker::Sample(const std::string& state) {
         };
         for (const Ctrl& c : page.ctrls) {
             if (c.kind == "timer" || c.kind == "tab") continue;
-            QWidget* w = CtrlWidget(page.handle, c.id);
+            QWidget* w = widgets.Ctrl(page.handle, c.id);
             if (!w || w->isHidden()) continue;
             // Texts and switches grow with their texts: the room is what the file gives.
             const int declared = c.width;
@@ -203,7 +212,7 @@ void Checker::Sample(const std::string& state) {
                 it.inner = w->geometry();
             }
             if (!it.region.isEmpty()) items.push_back(it);
-            if (QWidget* lb = LabelWidget(page.handle, c.id); lb && !lb->isHidden()) {
+            if (QWidget* lb = widgets.Label(page.handle, c.id); lb && !lb->isHidden()) {
                 items.push_back({-c.id, QRegion(lb->geometry()), false, QRect(), lb, "label"});
                 const QString t = static_cast<QLabel*>(lb)->text();
                 // A label reaches no further right than its control.
@@ -286,6 +295,7 @@ void Checker::Sample(const std::string& state) {
                 const Item& a = items[i];
                 const Item& b = items[j];
                 if (std::abs(a.id) == std::abs(b.id)) continue;
+                if (!a.region.boundingRect().intersects(b.region.boundingRect())) continue;
                 const QRegion common = a.region.intersected(b.region);
                 if (common.isEmpty()) continue;
                 if (a.frame && a.id > 0 && b.region.subtracted(QRegion(a.inner)).isEmpty()) continue;

@@ -8,6 +8,9 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <map>
+#include <utility>
+
 namespace testsupport {
 
 // The widget of a control (nullptr when the panel has no such widget).
@@ -30,6 +33,33 @@ inline QWidget* LabelWidget(int panel, int control) {
     }
     return nullptr;
 }
+
+// The widgets and labels of every control of the loaded panels, found in one
+// pass over the widgets: for a test that looks up many controls at once
+// (each lookup above walks all widgets). The same widget as the lookups above.
+class WidgetIndex {
+public:
+    WidgetIndex() {
+        for (QWidget* w : QApplication::allWidgets()) {
+            const QVariant p = w->property("kui_panel"), c = w->property("kui_ctrl");
+            if (p.isValid() && c.isValid()) ctrls_.emplace(std::pair(p.toInt(), c.toInt()), w);
+            const QVariant of = w->property("kui_label_of");
+            if (!of.isValid() || !w->parentWidget()) continue;
+            const QVariant lp = w->parentWidget()->property("kui_panel");
+            if (lp.isValid()) labels_.emplace(std::pair(lp.toInt(), of.toInt()), w);
+        }
+    }
+    QWidget* Ctrl(int panel, int control) const { return find(ctrls_, panel, control); }
+    QWidget* Label(int panel, int control) const { return find(labels_, panel, control); }
+
+private:
+    using Map = std::map<std::pair<int, int>, QWidget*>;
+    static QWidget* find(const Map& m, int panel, int control) {
+        const auto it = m.find({panel, control});
+        return it == m.end() ? nullptr : it->second;
+    }
+    Map ctrls_, labels_;
+};
 
 // What of a widget is seen, in its parent's coordinates: its place, cut to
 // its mask when it has one.
