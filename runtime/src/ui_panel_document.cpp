@@ -6,6 +6,7 @@
 #include <QJsonParseError>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -240,7 +241,12 @@ int LoadFile(const char* fileName, Ctx* cx, ParsedFile* out, std::string* path, 
         S().lastError = (shown + QStringLiteral(": file too large")).toStdString();
         return UIE_BAD_FILE;
     }
-    QByteArray data = f.read(kMaxPanelFile + 1);
+    // As much as the file holds and one byte more (a read of the whole bound
+    // would take 16 MB for each panel); a file that grew since is read on, to
+    // the bound.
+    const qint64 want = std::min<qint64>(f.size(), kMaxPanelFile) + 1;
+    QByteArray data = f.read(want);
+    if (data.size() == want && want <= kMaxPanelFile) data += f.read(kMaxPanelFile + 1 - want);
     if (data.size() > kMaxPanelFile) {
         S().lastError = (shown + QStringLiteral(": file too large")).toStdString();
         return UIE_BAD_FILE;

@@ -19,10 +19,11 @@ std::string ExeDir() {
 
 bool CheckKeys(Ctx& cx, const QJsonObject& o, const QString& place, std::initializer_list<const char*> keys) {
     for (auto it = o.begin(); it != o.end(); ++it) {
-        bool known = it.key() == QLatin1String("comment") || it.key() == QLatin1String("name");
+        const QString key = it.key();  // a new string at each call
+        bool known = key == QLatin1String("comment") || key == QLatin1String("name");
         for (const char* k : keys)
-            if (it.key() == QLatin1String(k)) known = true;
-        if (!known) return cx.fail(place, QStringLiteral("unknown field \"%1\"").arg(it.key()));
+            if (!known && key == QLatin1String(k)) known = true;
+        if (!known) return cx.fail(place, QStringLiteral("unknown field \"%1\"").arg(key));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -258,6 +259,22 @@ TEST_F(PanelFileTest, MissingFileIsNotFound) {
     EXPECT_EQ(LoadPanel(0, "", 1), UIE_FILE_NOT_FOUND);
     EXPECT_EQ(LoadPanel(0, nullptr, 1), UIE_FILE_NOT_FOUND);
     EXPECT_EQ(LoadPanel(12345, "Good.uir", 1), UIE_BAD_HANDLE);  // no such parent
+}
+
+// A panel file is read up to 16 MiB: a file of that size loads (a good panel
+// padded with blanks), one byte more is refused.
+TEST_F(PanelFileTest, FileOfTheBoundLoadsAndOneByteMoreIsRefused) {
+    const std::size_t bound = 16u * 1024 * 1024;
+    std::string json = kGood;
+    json.append(bound - json.size(), ' ');
+    Write("Big.json", json.c_str());
+    const int h = LoadPanel(0, "Big.uir", 1);
+    ASSERT_GT(h, 0) << UILastError();
+    EXPECT_EQ(DiscardPanel(h), 0);
+    json += ' ';
+    Write("Big.json", json.c_str());
+    EXPECT_EQ(LoadPanel(0, "Big.uir", 1), UIE_BAD_FILE);
+    EXPECT_NE(std::string(UILastError()).find("Big.json: file too large"), std::string::npos) << UILastError();
 }
 
 TEST_F(PanelFileTest, MenuBarCallbacksAreCheckedToo) {
