@@ -12,11 +12,12 @@ JOBS=$(nproc)
 BUILD=${BUILD_DIR:-$ROOT/build-test}
 FUZZ=${FUZZ_DIR:-$ROOT/build-fuzz}
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
-# Many tests spend most of their time waiting on serial timing (the simulator
-# keeps the line's pace), so more of them run at once than there are cores:
-# four a core keeps two cores busy (two a core left a third of their time
-# idle), up to 24 on a larger machine.
-TEST_JOBS=${TEST_JOBS:-$((JOBS * 4 < 24 ? JOBS * 4 : 24))}
+# Two tests at once a core, up to 24 on a larger machine: the tests wait on
+# the simulated line part of their time, and at two a core they keep the
+# cores about three quarters busy, which leaves the rest to the fuzz build
+# and the static checks beside them. Four or more a core took longer on 2
+# cores (each test process costs more processor time when more run at once).
+TEST_JOBS=${TEST_JOBS:-$((JOBS * 2 < 24 ? JOBS * 2 : 24))}
 
 phase() { echo "== $1 ($(date +%T), ${SECONDS}s since start)"; }
 

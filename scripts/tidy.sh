@@ -77,6 +77,22 @@ fi
 EXTRA=(-extra-arg=-Wmissing-prototypes -extra-arg=-Wunused-member-function -extra-arg=-Wunused-template
        -extra-arg=-Wno-unknown-warning-option)
 header_re="$ROOT/($folder_re)/"
+
+# cppcheck: functions nothing uses. The whole program is read at once (the
+# tests and benchmarks too, as users); only the folders' findings count.
+# Overrides that Qt calls and the functions kept as part of a library's
+# interface are listed in scripts/tidy-keep.xml. It reads on one core, beside
+# clang-tidy.
+cppcheck_pid=""
+if [ -z "${TIDY_NO_CPPCHECK:-}" ]; then
+  mapfile -t ALL < <(git ls-files '*.cpp' | grep -E '^(runtime|common|sim|tools|progshell|confshell|scanner|launcher|brenta|calvo|dorvik|felsk_r|felsk_m|tests|bench|fuzz)/')
+  INCLUDES=()
+  for d in */include progshell confshell tests/support bench/support; do [ -d "$d" ] && INCLUDES+=(-I "$d"); done
+  cppcheck -q --enable=unusedFunction --library=qt --library=googletest --library=posix --std=c++20 \
+    --suppress-xml=scripts/tidy-keep.xml --template='{file}:{line}:{column}: warning: {message} [cppcheck-{id}]' \
+    "${INCLUDES[@]}" "${ALL[@]}" 2>"$OUT/cppcheck.txt" >/dev/null &
+  cppcheck_pid=$!
+fi
 if command -v run-clang-tidy-14 >/dev/null; then
   run-clang-tidy-14 -quiet -j "$JOBS" -p "$OUT" -clang-tidy-binary "$(command -v clang-tidy-14)" \
     -header-filter="$header_re" "${EXTRA[@]}" "${FILES[@]}" >"$OUT/tidy.txt" 2>"$OUT/tidy.err"
@@ -92,17 +108,8 @@ if grep -q ': error: ' "$OUT/findings.txt"; then
   grep ': error: ' "$OUT/findings.txt" | head -20 >&2
 fi
 
-# cppcheck: functions nothing uses. The whole program is read at once (the
-# tests and benchmarks too, as users); only the folders' findings count.
-# Overrides that Qt calls and the functions kept as part of a library's
-# interface are listed in scripts/tidy-keep.xml.
-if [ -z "${TIDY_NO_CPPCHECK:-}" ]; then
-  mapfile -t ALL < <(git ls-files '*.cpp' | grep -E '^(runtime|common|sim|tools|progshell|confshell|scanner|launcher|brenta|calvo|dorvik|felsk_r|felsk_m|tests|bench|fuzz)/')
-  INCLUDES=()
-  for d in */include progshell confshell tests/support bench/support; do [ -d "$d" ] && INCLUDES+=(-I "$d"); done
-  cppcheck -q --enable=unusedFunction --library=qt --library=googletest --library=posix --std=c++20 \
-    --suppress-xml=scripts/tidy-keep.xml --template='{file}:{line}:{column}: warning: {message} [cppcheck-{id}]' \
-    "${INCLUDES[@]}" "${ALL[@]}" 2>"$OUT/cppcheck.txt" >/dev/null
+if [ -n "$cppcheck_pid" ]; then
+  wait "$cppcheck_pid"
   grep -E '\[cppcheck-unusedFunction\]$' "$OUT/cppcheck.txt" | grep -E "^($folder_re)/" |
     sort -u -t: -k1,1 -k2,2n >>"$OUT/findings.txt"
 fi
