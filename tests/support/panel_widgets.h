@@ -9,28 +9,42 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace testsupport {
 
+using PanelCtrl = std::pair<int, int>;  // panel handle, control id
+
+// The panel and control a widget shows, when it is a control's own widget.
+inline std::optional<PanelCtrl> CtrlOf(const QWidget* w) {
+    const QVariant p = w->property("kui_panel"), c = w->property("kui_ctrl");
+    if (!p.isValid() || !c.isValid()) return std::nullopt;
+    return PanelCtrl(p.toInt(), c.toInt());
+}
+
+// The panel and control a widget is the label of, when the run-time drew it
+// as one.
+inline std::optional<PanelCtrl> LabelOf(const QWidget* w) {
+    const QVariant of = w->property("kui_label_of");
+    if (!of.isValid() || !w->parentWidget()) return std::nullopt;
+    const QVariant p = w->parentWidget()->property("kui_panel");
+    if (!p.isValid()) return std::nullopt;
+    return PanelCtrl(p.toInt(), of.toInt());
+}
+
 // The widget of a control (nullptr when the panel has no such widget).
 inline QWidget* CtrlWidget(int panel, int control) {
-    for (QWidget* w : QApplication::allWidgets()) {
-        const QVariant p = w->property("kui_panel"), c = w->property("kui_ctrl");
-        if (p.isValid() && c.isValid() && p.toInt() == panel && c.toInt() == control) return w;
-    }
+    for (QWidget* w : QApplication::allWidgets())
+        if (CtrlOf(w) == PanelCtrl(panel, control)) return w;
     return nullptr;
 }
 
 // The label the run-time draws for a control (nullptr when it draws none
 // apart from the control: buttons, radio buttons and texts carry their own).
 inline QWidget* LabelWidget(int panel, int control) {
-    for (QWidget* w : QApplication::allWidgets()) {
-        const QVariant of = w->property("kui_label_of");
-        if (!of.isValid() || of.toInt() != control || !w->parentWidget()) continue;
-        const QVariant p = w->parentWidget()->property("kui_panel");
-        if (p.isValid() && p.toInt() == panel) return w;
-    }
+    for (QWidget* w : QApplication::allWidgets())
+        if (LabelOf(w) == PanelCtrl(panel, control)) return w;
     return nullptr;
 }
 
@@ -41,19 +55,15 @@ class WidgetIndex {
 public:
     WidgetIndex() {
         for (QWidget* w : QApplication::allWidgets()) {
-            const QVariant p = w->property("kui_panel"), c = w->property("kui_ctrl");
-            if (p.isValid() && c.isValid()) ctrls_.emplace(std::pair(p.toInt(), c.toInt()), w);
-            const QVariant of = w->property("kui_label_of");
-            if (!of.isValid() || !w->parentWidget()) continue;
-            const QVariant lp = w->parentWidget()->property("kui_panel");
-            if (lp.isValid()) labels_.emplace(std::pair(lp.toInt(), of.toInt()), w);
+            if (const auto c = CtrlOf(w)) ctrls_.emplace(*c, w);
+            if (const auto l = LabelOf(w)) labels_.emplace(*l, w);
         }
     }
     QWidget* Ctrl(int panel, int control) const { return find(ctrls_, panel, control); }
     QWidget* Label(int panel, int control) const { return find(labels_, panel, control); }
 
 private:
-    using Map = std::map<std::pair<int, int>, QWidget*>;
+    using Map = std::map<PanelCtrl, QWidget*>;
     static QWidget* find(const Map& m, int panel, int control) {
         const auto it = m.find({panel, control});
         return it == m.end() ? nullptr : it->second;
